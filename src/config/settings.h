@@ -1,0 +1,31 @@
+#pragma once
+// The program's settings. Defaults point at the bundled stand-in service on
+// loopback; the user's config file overrides them, then the environment, then
+// the command line (see README).
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+struct AppSettings
+{
+    QString serviceUrl;       // ends with "/"
+    QString mediaUrl;         // ends with "/"
+    QString clientKey;
+    QString crashReporterDsn; // empty: reports stay on disk
+    QString probeHost;
+    int requestTimeoutMs = 45000;
+    QString configFile;       // the file actually read, if any
+
+    // The settings of this process, as loaded by load() (defaults until then).
+    static const AppSettings &current();
+    static void setCurrent(const AppSettings &settings);
+
+    // Adds --service-url, --media-url, --client-key, --crash-dsn, --probe-host,
+    // --request-timeout and --config to a parser.
+    static void addOptions(QCommandLineParser &parser);
+    // Defaults < config file < environment < parsed options. Fills an error
+    // text and returns false on a malformed value.
+    static bool load(const QCommandLineParser &parser, AppSettings &out, QString *error);
+    static AppSettings defaults();
+};
