@@ -1,0 +1,7 @@
+#include "config/di.h"
+
+Locator &locator()
+{
+    static Locator instance;
+    return instance;
+}
