@@ -1,0 +1,90 @@
+#include "config/app_styles.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace {
+QString &familyStore()
+{
+    static QString family;
+    return family;
+}
+} // namespace
+
+namespace AppStyles {
+
+QString faceName(FontFace face)
+{
+    switch (face) {
+    case FontFace::Regular:
+        return QStringLiteral("regular");
+    case FontFace::Medium:
+        return QStringLiteral("medium");
+    case FontFace::Bold:
+        return QStringLiteral("bold");
+    }
+    return {};
+}
+
+QString fontFileName(FontFace face)
+{
+    switch (face) {
+    case FontFace::Regular:
+        return QStringLiteral("Vazirmatn-Regular.ttf");
+    case FontFace::Medium:
+        return QStringLiteral("Vazirmatn-Medium.ttf");
+    case FontFace::Bold:
+        return QStringLiteral("Vazirmatn-Bold.ttf");
+    }
+    return {};
+}
+
+QFont::Weight fontWeight(FontFace face)
+{
+    switch (face) {
+    case FontFace::Regular:
+        return QFont::Normal;
+    case FontFace::Medium:
+        return QFont::Medium;
+    case FontFace::Bold:
+        return QFont::Bold;
+    }
+    return QFont::Normal;
+}
+
+bool loadFontFaces(const QString &fontsDir, QString *error)
+{
+    QStringList failed;
+    QString family;
+    for (FontFace face : {FontFace::Regular, FontFace::Medium, FontFace::Bold}) {
+        const QString file = fontsDir + QLatin1Char('/') + fontFileName(face);
+        const int id = QFontDatabase::addApplicationFont(file);
+        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            failed << file;
+            continue;
+        }
+        family = families.first();
+    }
+    if (!failed.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("cannot load fonts: ") + failed.join(QStringLiteral(", "));
+        return false;
+    }
+    familyStore() = family;
+    return true;
+}
+
+QString loadedFamily() { return familyStore(); }
+
+QFont font(const TextStyle &style)
+{
+    QFont f;
+    if (!familyStore().isEmpty())
+        f.setFamilies({familyStore()});
+    f.setWeight(fontWeight(style.face));
+    f.setPixelSize(style.size);
+    return f;
+}
+
+} // namespace AppStyles
