@@ -1,7 +1,6 @@
 // Every picture and font the program names must ship, be readable, and (for
 // icons) be one colour so that views can tint it.
 #include "config/app_styles.h"
-
 #include "test_paths.h"
 
 #include <QDir>
@@ -13,15 +12,24 @@
 #include <QtTest>
 
 namespace {
-QString assetsRoot() { return QDir::cleanPath(QString::fromUtf8(kTestDataDir) + QStringLiteral("/../..")); }
+QString assetsRoot()
+{
+    return QDir::cleanPath(QString::fromUtf8(kTestDataDir) + QStringLiteral("/../.."));
+}
 
 const QStringList kPictures = {
-    QStringLiteral("assets/image/png/action.png"),       QStringLiteral("assets/image/png/comedy.png"),
-    QStringLiteral("assets/image/png/desktop-login-bg.png"), QStringLiteral("assets/image/png/drama.png"),
-    QStringLiteral("assets/image/png/imaginary.png"),    QStringLiteral("assets/image/png/logo-text-white.png"),
-    QStringLiteral("assets/image/png/logo-text.png"),    QStringLiteral("assets/image/png/meta.png"),
-    QStringLiteral("assets/image/png/metacritic.png"),   QStringLiteral("assets/image/png/place.jpg"),
-    QStringLiteral("assets/image/png/romantic.png"),     QStringLiteral("assets/image/png/scary.png"),
+    QStringLiteral("assets/image/png/action.png"),
+    QStringLiteral("assets/image/png/comedy.png"),
+    QStringLiteral("assets/image/png/desktop-login-bg.png"),
+    QStringLiteral("assets/image/png/drama.png"),
+    QStringLiteral("assets/image/png/imaginary.png"),
+    QStringLiteral("assets/image/png/logo-text-white.png"),
+    QStringLiteral("assets/image/png/logo-text.png"),
+    QStringLiteral("assets/image/png/meta.png"),
+    QStringLiteral("assets/image/png/metacritic.png"),
+    QStringLiteral("assets/image/png/place.jpg"),
+    QStringLiteral("assets/image/png/romantic.png"),
+    QStringLiteral("assets/image/png/scary.png"),
 };
 
 // Drawn in their own colours, never tinted.
@@ -31,25 +39,43 @@ const QStringList kColouredSvgs = {
 };
 
 const QStringList kIcons = {
-    QStringLiteral("assets/image/svg/arrow-left.svg"),     QStringLiteral("assets/image/svg/back.svg"),
-    QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"), QStringLiteral("assets/image/svg/bottom-nav-exit.svg"),
-    QStringLiteral("assets/image/svg/bottom-nav-home.svg"), QStringLiteral("assets/image/svg/bottom-nav-profile.svg"),
-    QStringLiteral("assets/image/svg/bottom-nav-search.svg"), QStringLiteral("assets/image/svg/bottom-nav-watching.svg"),
-    QStringLiteral("assets/image/svg/clock.svg"),          QStringLiteral("assets/image/svg/close-circle.svg"),
-    QStringLiteral("assets/image/svg/country.svg"),        QStringLiteral("assets/image/svg/downloads.svg"),
-    QStringLiteral("assets/image/svg/favorite.svg"),       QStringLiteral("assets/image/svg/film.svg"),
-    QStringLiteral("assets/image/svg/filter.svg"),         QStringLiteral("assets/image/svg/heart.svg"),
-    QStringLiteral("assets/image/svg/logout.svg"),         QStringLiteral("assets/image/svg/message-text.svg"),
-    QStringLiteral("assets/image/svg/messages-2.svg"),     QStringLiteral("assets/image/svg/music-note.svg"),
-    QStringLiteral("assets/image/svg/notice.svg"),         QStringLiteral("assets/image/svg/oscar.svg"),
-    QStringLiteral("assets/image/svg/play.svg"),           QStringLiteral("assets/image/svg/rate-empty.svg"),
-    QStringLiteral("assets/image/svg/rate-yellow.svg"),    QStringLiteral("assets/image/svg/search.svg"),
-    QStringLiteral("assets/image/svg/star.svg"),           QStringLiteral("assets/image/svg/trash.svg"),
-    QStringLiteral("assets/image/svg/tv.svg"),             QStringLiteral("assets/image/svg/watchlist-line.svg"),
+    QStringLiteral("assets/image/svg/arrow-left.svg"),
+    QStringLiteral("assets/image/svg/back.svg"),
+    QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"),
+    QStringLiteral("assets/image/svg/bottom-nav-exit.svg"),
+    QStringLiteral("assets/image/svg/bottom-nav-home.svg"),
+    QStringLiteral("assets/image/svg/bottom-nav-profile.svg"),
+    QStringLiteral("assets/image/svg/bottom-nav-search.svg"),
+    QStringLiteral("assets/image/svg/bottom-nav-watching.svg"),
+    QStringLiteral("assets/image/svg/clock.svg"),
+    QStringLiteral("assets/image/svg/close-circle.svg"),
+    QStringLiteral("assets/image/svg/country.svg"),
+    QStringLiteral("assets/image/svg/downloads.svg"),
+    QStringLiteral("assets/image/svg/favorite.svg"),
+    QStringLiteral("assets/image/svg/film.svg"),
+    QStringLiteral("assets/image/svg/filter.svg"),
+    QStringLiteral("assets/image/svg/heart.svg"),
+    QStringLiteral("assets/image/svg/logout.svg"),
+    QStringLiteral("assets/image/svg/message-text.svg"),
+    QStringLiteral("assets/image/svg/messages-2.svg"),
+    QStringLiteral("assets/image/svg/music-note.svg"),
+    QStringLiteral("assets/image/svg/notice.svg"),
+    QStringLiteral("assets/image/svg/oscar.svg"),
+    QStringLiteral("assets/image/svg/play.svg"),
+    QStringLiteral("assets/image/svg/rate-empty.svg"),
+    QStringLiteral("assets/image/svg/rate-yellow.svg"),
+    QStringLiteral("assets/image/svg/search.svg"),
+    QStringLiteral("assets/image/svg/star.svg"),
+    QStringLiteral("assets/image/svg/trash.svg"),
+    QStringLiteral("assets/image/svg/tv.svg"),
+    QStringLiteral("assets/image/svg/watchlist-line.svg"),
     QStringLiteral("assets/image/svg/watchlist.svg"),
 };
 
-QString full(const QString &relative) { return assetsRoot() + QLatin1Char('/') + relative; }
+QString full(const QString &relative)
+{
+    return assetsRoot() + QLatin1Char('/') + relative;
+}
 
 // Colours painted by an SVG: fill and stroke values other than none.
 QSet<QString> paintedColours(const QString &file, QString *error)
@@ -67,12 +93,13 @@ QSet<QString> paintedColours(const QString &file, QString *error)
             continue;
         if (!sawRoot) {
             sawRoot = true;
-            if (xml.name() != QLatin1String("svg") || !xml.attributes().hasAttribute(QLatin1String("viewBox"))) {
+            if (xml.name() != QLatin1String("svg")
+                || !xml.attributes().hasAttribute(QLatin1String("viewBox"))) {
                 *error = QStringLiteral("root is not an <svg> with a viewBox");
                 return {};
             }
         }
-        for (const char *key : {"fill", "stroke", "stop-color"}) {
+        for (const char *key : { "fill", "stroke", "stop-color" }) {
             const QString v = xml.attributes().value(QLatin1String(key)).toString().toUpper();
             if (!v.isEmpty() && v != QLatin1String("NONE"))
                 colours.insert(v);
@@ -86,8 +113,7 @@ QSet<QString> paintedColours(const QString &file, QString *error)
 }
 } // namespace
 
-class TestKitAssets : public QObject
-{
+class TestKitAssets : public QObject {
     Q_OBJECT
 private slots:
     void picturesDecode_data()
@@ -101,7 +127,8 @@ private slots:
         QFETCH(QString, path);
         QImageReader reader(full(path));
         // The extension is what views ask for; the content must match it.
-        QCOMPARE(reader.format(), path.endsWith(QLatin1String(".jpg")) ? QByteArray("jpeg") : QByteArray("png"));
+        QCOMPARE(
+            reader.format(), path.endsWith(QLatin1String(".jpg")) ? QByteArray("jpeg") : QByteArray("png"));
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         QVERIFY(image.width() >= 32 && image.height() >= 32);
@@ -130,7 +157,7 @@ private slots:
 
     void fontFacesShip()
     {
-        for (FontFace face : {FontFace::Regular, FontFace::Medium, FontFace::Bold}) {
+        for (FontFace face : { FontFace::Regular, FontFace::Medium, FontFace::Bold }) {
             const QFileInfo info(full(QStringLiteral("assets/fonts/") + AppStyles::fontFileName(face)));
             QVERIFY2(info.isFile() && info.size() > 10000, qPrintable(info.filePath()));
         }

@@ -5,8 +5,7 @@
 
 Q_DECLARE_METATYPE(MediaFolder)
 
-class TestKitMediaUrl : public QObject
-{
+class TestKitMediaUrl : public QObject {
     Q_OBJECT
 private slots:
     void addresses_data()
@@ -24,8 +23,8 @@ private slots:
         // Joined as they are: no escaping, no slash clean-up.
         QTest::newRow("unescaped") << MediaFolder::Upload << QStringLiteral("a b/پوستر.jpg")
                                    << base + QStringLiteral("upload/a b/پوستر.jpg");
-        QTest::newRow("leading slash kept") << MediaFolder::Upload << QStringLiteral("/x.jpg")
-                                            << base + QStringLiteral("upload//x.jpg");
+        QTest::newRow("leading slash kept")
+            << MediaFolder::Upload << QStringLiteral("/x.jpg") << base + QStringLiteral("upload//x.jpg");
         QTest::newRow("empty path") << MediaFolder::Upload << QStringLiteral("") << QString();
         QTest::newRow("null path") << MediaFolder::People << QString() << QString();
     }
@@ -43,10 +42,12 @@ private slots:
         AppSettings s = saved;
         s.mediaUrl = QStringLiteral("http://127.0.0.1:9/m/");
         AppSettings::setCurrent(s);
-        QCOMPARE(MediaUrl::upload(QStringLiteral("a.jpg")), QStringLiteral("http://127.0.0.1:9/m/upload/a.jpg"));
-        QCOMPARE(MediaUrl::people(QStringLiteral("b.jpg")), QStringLiteral("http://127.0.0.1:9/m/upload/people/b.jpg"));
+        QCOMPARE(
+            MediaUrl::upload(QStringLiteral("a.jpg")), QStringLiteral("http://127.0.0.1:9/m/upload/a.jpg"));
+        QCOMPARE(MediaUrl::people(QStringLiteral("b.jpg")),
+            QStringLiteral("http://127.0.0.1:9/m/upload/people/b.jpg"));
         QCOMPARE(MediaUrl::avatar(QStringLiteral("c.jpg")),
-                 QStringLiteral("http://127.0.0.1:9/m/user-upload/avatars/112/c.jpg"));
+            QStringLiteral("http://127.0.0.1:9/m/user-upload/avatars/112/c.jpg"));
         QCOMPARE(MediaUrl::upload(std::nullopt), QString());
         QCOMPARE(MediaUrl::avatar(QString()), QString());
         AppSettings::setCurrent(saved);

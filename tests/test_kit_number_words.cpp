@@ -1,11 +1,9 @@
 #include "core/utils/number_to_words.h"
 
 #include <QtTest>
-
 #include <climits>
 
-class TestKitNumberWords : public QObject
-{
+class TestKitNumberWords : public QObject {
     Q_OBJECT
 private slots:
     void words_data()
@@ -59,7 +57,7 @@ private slots:
             const QString &w = it.value();
             QVERIFY2(!w.isEmpty() && w == w.trimmed(), qPrintable(QString::number(it.key())));
             QVERIFY2(!w.contains(QStringLiteral(" و  ")) && !w.contains(QStringLiteral("  ")),
-                     qPrintable(QString::number(it.key())));
+                qPrintable(QString::number(it.key())));
             QVERIFY2(!seen.contains(w), qPrintable(QStringLiteral("duplicate words for %1").arg(it.key())));
             seen.insert(w);
         }

@@ -4,8 +4,7 @@
 
 using namespace PersianDate;
 
-class TestKitPersianDate : public QObject
-{
+class TestKitPersianDate : public QObject {
     Q_OBJECT
 private slots:
     void gregorianToJalali_data()
@@ -41,7 +40,7 @@ private slots:
         QFETCH(int, year);
         QFETCH(int, month);
         QFETCH(int, day);
-        QCOMPARE(fromGregorian(gregorian), (JalaliDate{year, month, day}));
+        QCOMPARE(fromGregorian(gregorian), (JalaliDate { year, month, day }));
     }
 
     // Walking day by day over two centuries, each Jalali date follows the one
@@ -51,7 +50,9 @@ private slots:
         JalaliDate prev = fromGregorian(QDate(1900, 1, 1));
         for (QDate d = QDate(1900, 1, 2); d <= QDate(2100, 12, 31); d = d.addDays(1)) {
             const JalaliDate cur = fromGregorian(d);
-            const int monthLength = prev.month <= 6 ? 31 : prev.month <= 11 ? 30 : (isJalaliLeapYear(prev.year) ? 30 : 29);
+            const int monthLength = prev.month <= 6 ? 31
+                : prev.month <= 11                  ? 30
+                                                    : (isJalaliLeapYear(prev.year) ? 30 : 29);
             JalaliDate expected = prev;
             if (prev.day < monthLength) {
                 ++expected.day;
@@ -59,13 +60,17 @@ private slots:
                 ++expected.month;
                 expected.day = 1;
             } else {
-                expected = JalaliDate{prev.year + 1, 1, 1};
+                expected = JalaliDate { prev.year + 1, 1, 1 };
             }
             if (!(cur == expected))
                 QFAIL(qPrintable(QStringLiteral("%1 gave %2-%3-%4 after %5-%6-%7")
                                      .arg(d.toString(Qt::ISODate))
-                                     .arg(cur.year).arg(cur.month).arg(cur.day)
-                                     .arg(prev.year).arg(prev.month).arg(prev.day)));
+                                     .arg(cur.year)
+                                     .arg(cur.month)
+                                     .arg(cur.day)
+                                     .arg(prev.year)
+                                     .arg(prev.month)
+                                     .arg(prev.day)));
             prev = cur;
         }
     }
@@ -84,18 +89,22 @@ private slots:
         QTest::newRow("space separator") << QStringLiteral("2024-03-21 08:00:00") << mar21;
         QTest::newRow("minutes only") << QStringLiteral("2024-03-21T08:00") << mar21;
         QTest::newRow("west of utc rolls forward") << QStringLiteral("2024-03-20T22:00:00-03:00") << mar21;
-        QTest::newRow("east of utc rolls back") << QStringLiteral("2024-03-21T01:00:00+03:30")
-                                               << QStringLiteral("۰۱ فروردین  ۱۴۰۳");
-        QTest::newRow("compact offset") << QStringLiteral("2024-03-21T01:00:00+0330")
-                                        << QStringLiteral("۰۱ فروردین  ۱۴۰۳");
+        QTest::newRow("east of utc rolls back")
+            << QStringLiteral("2024-03-21T01:00:00+03:30") << QStringLiteral("۰۱ فروردین  ۱۴۰۳");
+        QTest::newRow("compact offset")
+            << QStringLiteral("2024-03-21T01:00:00+0330") << QStringLiteral("۰۱ فروردین  ۱۴۰۳");
         QTest::newRow("hour offset") << QStringLiteral("2024-03-21T02:00:00+03")
                                      << QStringLiteral("۰۱ فروردین  ۱۴۰۳");
-        QTest::newRow("end of leap Esfand") << QStringLiteral("2025-03-20T12:00:00Z")
-                                            << QStringLiteral("۳۰ اسفند  ۱۴۰۳");
-        QTest::newRow("Aban spelling") << QStringLiteral("2024-10-22T00:00:00Z") << QStringLiteral("۰۱ ابان  ۱۴۰۳");
-        QTest::newRow("Azar spelling") << QStringLiteral("2024-11-21T00:00:00Z") << QStringLiteral("۰۱ اذر  ۱۴۰۳");
-        QTest::newRow("two-digit day") << QStringLiteral("2024-12-31T00:00:00Z") << QStringLiteral("۱۱ دی  ۱۴۰۳");
-        QTest::newRow("leap day") << QStringLiteral("2024-02-29T00:00:00Z") << QStringLiteral("۱۰ اسفند  ۱۴۰۲");
+        QTest::newRow("end of leap Esfand")
+            << QStringLiteral("2025-03-20T12:00:00Z") << QStringLiteral("۳۰ اسفند  ۱۴۰۳");
+        QTest::newRow("Aban spelling")
+            << QStringLiteral("2024-10-22T00:00:00Z") << QStringLiteral("۰۱ ابان  ۱۴۰۳");
+        QTest::newRow("Azar spelling")
+            << QStringLiteral("2024-11-21T00:00:00Z") << QStringLiteral("۰۱ اذر  ۱۴۰۳");
+        QTest::newRow("two-digit day")
+            << QStringLiteral("2024-12-31T00:00:00Z") << QStringLiteral("۱۱ دی  ۱۴۰۳");
+        QTest::newRow("leap day") << QStringLiteral("2024-02-29T00:00:00Z")
+                                  << QStringLiteral("۱۰ اسفند  ۱۴۰۲");
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("garbage") << QStringLiteral("yesterday") << QString();
         QTest::newRow("no leap day in 2023") << QStringLiteral("2023-02-29T00:00:00Z") << QString();

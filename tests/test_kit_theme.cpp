@@ -1,6 +1,5 @@
 #include "config/app_colors.h"
 #include "config/app_styles.h"
-
 #include "test_paths.h"
 
 #include <QDir>
@@ -11,11 +10,13 @@
 #include <QtTest>
 
 namespace {
-QString fontsDir() { return QDir::cleanPath(QString::fromUtf8(kTestDataDir) + QStringLiteral("/../../assets/fonts")); }
+QString fontsDir()
+{
+    return QDir::cleanPath(QString::fromUtf8(kTestDataDir) + QStringLiteral("/../../assets/fonts"));
+}
 } // namespace
 
-class TestKitTheme : public QObject
-{
+class TestKitTheme : public QObject {
     Q_OBJECT
 private slots:
     // Views look colours up by name: a repeated name would hide a colour.

@@ -2,7 +2,6 @@
 // The palette. The interface is dark: near-black backgrounds, white text.
 #include <QColor>
 #include <QRgb>
-
 #include <array>
 #include <string_view>
 
@@ -13,9 +12,9 @@ inline constexpr QRgb black10 = 0xFF101010;
 inline constexpr QRgb black11 = 0xFF111111;
 inline constexpr QRgb black13 = 0xFF131313;
 inline constexpr QRgb white = 0xFFFFFFFF;
-inline constexpr QRgb red40 = 0xFFFE3440;   // error snack bars
+inline constexpr QRgb red40 = 0xFFFE3440; // error snack bars
 inline constexpr QRgb green42 = 0xFF12BE42; // success snack bars
-inline constexpr QRgb grey6F = 0xFF6F6F6F;  // field borders, divider lines
+inline constexpr QRgb grey6F = 0xFF6F6F6F; // field borders, divider lines
 inline constexpr QRgb grey31 = 0xFF313131;
 inline constexpr QRgb grey3A = 0xFF3A3A3A;
 inline constexpr QRgb grey3E = 0xFF3A3B3E;
@@ -35,23 +34,44 @@ inline constexpr QRgb blue93 = 0xFF014A93;
 inline constexpr QRgb yellow34 = 0xFFFEBF34;
 inline constexpr QRgb orange1C = 0xFFFA6C1C;
 
-struct NamedColor
-{
+struct NamedColor {
     std::string_view name;
     QRgb value;
 };
 
 // Every colour by its name, for handing the palette to the views.
-inline constexpr std::array<NamedColor, 26> all = {{
-    {"black06", black06},       {"black10", black10},         {"black11", black11},       {"black13", black13},
-    {"white", white},           {"red40", red40},             {"green42", green42},       {"grey6F", grey6F},
-    {"grey31", grey31},         {"grey3A", grey3A},           {"grey3E", grey3E},         {"greyAF", greyAF},
-    {"greyAA", greyAA},         {"greyText5F", greyText5F},   {"greyTextB5", greyTextB5}, {"greyStroke38", greyStroke38},
-    {"greyBG23", greyBG23},     {"greyCard1D", greyCard1D},   {"greyCard26", greyCard26}, {"greyCard28", greyCard28},
-    {"blueC8", blueC8},         {"blueFF", blueFF},           {"blueE9", blueE9},         {"blue93", blue93},
-    {"yellow34", yellow34},     {"orange1C", orange1C},
-}};
+inline constexpr std::array<NamedColor, 26> all = { {
+    { "black06", black06 },
+    { "black10", black10 },
+    { "black11", black11 },
+    { "black13", black13 },
+    { "white", white },
+    { "red40", red40 },
+    { "green42", green42 },
+    { "grey6F", grey6F },
+    { "grey31", grey31 },
+    { "grey3A", grey3A },
+    { "grey3E", grey3E },
+    { "greyAF", greyAF },
+    { "greyAA", greyAA },
+    { "greyText5F", greyText5F },
+    { "greyTextB5", greyTextB5 },
+    { "greyStroke38", greyStroke38 },
+    { "greyBG23", greyBG23 },
+    { "greyCard1D", greyCard1D },
+    { "greyCard26", greyCard26 },
+    { "greyCard28", greyCard28 },
+    { "blueC8", blueC8 },
+    { "blueFF", blueFF },
+    { "blueE9", blueE9 },
+    { "blue93", blue93 },
+    { "yellow34", yellow34 },
+    { "orange1C", orange1C },
+} };
 
-inline QColor color(QRgb rgb) { return QColor::fromRgba(rgb); }
+inline QColor color(QRgb rgb)
+{
+    return QColor::fromRgba(rgb);
+}
 
 } // namespace AppColors

@@ -56,7 +56,7 @@ bool loadFontFaces(const QString &fontsDir, QString *error)
 {
     QStringList failed;
     QString family;
-    for (FontFace face : {FontFace::Regular, FontFace::Medium, FontFace::Bold}) {
+    for (FontFace face : { FontFace::Regular, FontFace::Medium, FontFace::Bold }) {
         const QString file = fontsDir + QLatin1Char('/') + fontFileName(face);
         const int id = QFontDatabase::addApplicationFont(file);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
@@ -75,13 +75,16 @@ bool loadFontFaces(const QString &fontsDir, QString *error)
     return true;
 }
 
-QString loadedFamily() { return familyStore(); }
+QString loadedFamily()
+{
+    return familyStore();
+}
 
 QFont font(const TextStyle &style)
 {
     QFont f;
     if (!familyStore().isEmpty())
-        f.setFamilies({familyStore()});
+        f.setFamilies({ familyStore() });
     f.setWeight(fontWeight(style.face));
     f.setPixelSize(style.size);
     return f;

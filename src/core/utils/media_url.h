@@ -2,7 +2,6 @@
 // Addresses of pictures on the media host: media base URL + folder + the path
 // the record holds, joined as they are.
 #include <QString>
-
 #include <optional>
 
 enum class MediaFolder {
@@ -23,8 +22,17 @@ QString build(const QString &mediaBaseUrl, MediaFolder folder, const QString &pa
 QString build(MediaFolder folder, const QString &path);
 QString build(MediaFolder folder, const std::optional<QString> &path);
 
-inline QString upload(const std::optional<QString> &path) { return build(MediaFolder::Upload, path); }
-inline QString people(const std::optional<QString> &path) { return build(MediaFolder::People, path); }
-inline QString avatar(const std::optional<QString> &path) { return build(MediaFolder::Avatar, path); }
+inline QString upload(const std::optional<QString> &path)
+{
+    return build(MediaFolder::Upload, path);
+}
+inline QString people(const std::optional<QString> &path)
+{
+    return build(MediaFolder::People, path);
+}
+inline QString avatar(const std::optional<QString> &path)
+{
+    return build(MediaFolder::Avatar, path);
+}
 
 } // namespace MediaUrl

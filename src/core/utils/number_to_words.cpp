@@ -13,10 +13,12 @@ const QMap<int, QString> &words()
 
 QMap<int, QString> NumberToWords::generateNumbersInWords()
 {
-    static const char16_t *const units[] = {u"یک", u"دو", u"سه", u"چهار", u"پنج", u"شش", u"هفت", u"هشت", u"نه"};
-    static const char16_t *const tens[] = {u"ده", u"بیست", u"سی", u"چهل", u"پنجاه", u"شصت", u"هفتاد", u"هشتاد", u"نود"};
-    static const char16_t *const teens[] = {u"ده",   u"یازده", u"دوازده", u"سیزده", u"چهارده", u"پانزده",
-                                            u"شانزده", u"هفده", u"هجده",   u"نوزده", u"بیست"};
+    static const char16_t *const units[]
+        = { u"یک", u"دو", u"سه", u"چهار", u"پنج", u"شش", u"هفت", u"هشت", u"نه" };
+    static const char16_t *const tens[]
+        = { u"ده", u"بیست", u"سی", u"چهل", u"پنجاه", u"شصت", u"هفتاد", u"هشتاد", u"نود" };
+    static const char16_t *const teens[] = { u"ده", u"یازده", u"دوازده", u"سیزده", u"چهارده", u"پانزده",
+        u"شانزده", u"هفده", u"هجده", u"نوزده", u"بیست" };
 
     QMap<int, QString> map;
     for (int n = 1; n <= 9; ++n)

@@ -4,8 +4,7 @@
 #include <QMap>
 #include <QString>
 
-class NumberToWords
-{
+class NumberToWords {
 public:
     // Exactly the keys 1 to 200.
     static QMap<int, QString> generateNumbersInWords();

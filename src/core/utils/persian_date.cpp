@@ -15,20 +15,23 @@ QString toPersianDigits(const QString &text)
     return out;
 }
 
-QString persianNumber(long long value) { return toPersianDigits(QString::number(value)); }
+QString persianNumber(long long value)
+{
+    return toPersianDigits(QString::number(value));
+}
 
 JalaliDate fromGregorian(const QDate &date)
 {
     if (!date.isValid() || date.year() < 1)
         return {};
-    static constexpr int monthStart[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr int monthStart[] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
     const long long gy = date.year();
     const long long gm = date.month();
     const long long gd = date.day();
     // Days since a fixed origin, counting the Gregorian leap days up to this date.
     const long long gy2 = gm > 2 ? gy + 1 : gy;
-    long long days = 355666 + 365 * gy + (gy2 + 3) / 4 - (gy2 + 99) / 100 + (gy2 + 399) / 400 + gd
-                     + monthStart[gm - 1];
+    long long days
+        = 355666 + 365 * gy + (gy2 + 3) / 4 - (gy2 + 99) / 100 + (gy2 + 399) / 400 + gd + monthStart[gm - 1];
     long long jy = -1595 + 33 * (days / 12053);
     days %= 12053;
     jy += 4 * (days / 1461);
@@ -58,8 +61,8 @@ bool isJalaliLeapYear(int jalaliYear)
 
 QString monthName(int month)
 {
-    static const char16_t *const names[] = {u"فروردین", u"اردیبهشت", u"خرداد", u"تیر", u"مرداد", u"شهریور",
-                                            u"مهر",     u"ابان",     u"اذر",   u"دی",  u"بهمن",  u"اسفند"};
+    static const char16_t *const names[] = { u"فروردین", u"اردیبهشت", u"خرداد", u"تیر", u"مرداد", u"شهریور",
+        u"مهر", u"ابان", u"اذر", u"دی", u"بهمن", u"اسفند" };
     if (month < 1 || month > 12)
         return {};
     return QString::fromUtf16(names[month - 1]);
@@ -111,7 +114,8 @@ QString commentDate(const QString &createdAt)
     if (j.year == 0)
         return {};
     const QString day = QStringLiteral("%1").arg(j.day, 2, 10, QLatin1Char('0'));
-    return toPersianDigits(day + QLatin1Char(' ') + monthName(j.month) + QStringLiteral("  ") + QString::number(j.year));
+    return toPersianDigits(
+        day + QLatin1Char(' ') + monthName(j.month) + QStringLiteral("  ") + QString::number(j.year));
 }
 
 } // namespace PersianDate

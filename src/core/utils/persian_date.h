@@ -3,14 +3,12 @@
 // comment dates shown to the viewer.
 #include <QDate>
 #include <QString>
-
 #include <optional>
 
-struct JalaliDate
-{
+struct JalaliDate {
     int year = 0;
     int month = 0; // 1..12
-    int day = 0;   // 1..31
+    int day = 0; // 1..31
     friend bool operator==(const JalaliDate &, const JalaliDate &) = default;
 };
 
