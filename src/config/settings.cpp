@@ -1,12 +1,106 @@
 #include "config/settings.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <functional>
 
 namespace {
 AppSettings &currentSettings()
 {
     static AppSettings s = AppSettings::defaults();
     return s;
+}
+
+// One setting under its three names.
+struct Source
+{
+    const char *fileKey;
+    const char *envName;
+    const char *option;
+    std::function<bool(AppSettings &, const QString &, QString *)> apply;
+};
+
+bool setUrl(QString &field, const QString &value, const QString &name, QString *error)
+{
+    const QUrl url(value.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+        || url.host().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        *error = QStringLiteral("%1: \"%2\" is not an http(s) address").arg(name, value);
+        return false;
+    }
+    field = url.toString();
+    if (!field.endsWith(QLatin1Char('/')))
+        field += QLatin1Char('/');
+    return true;
+}
+
+bool setText(QString &field, const QString &value, const QString &name, bool mayBeEmpty, QString *error)
+{
+    if (!mayBeEmpty && value.trimmed().isEmpty()) {
+        *error = QStringLiteral("%1 must not be empty").arg(name);
+        return false;
+    }
+    field = value.trimmed();
+    return true;
+}
+
+const QList<Source> &sources()
+{
+    static const QList<Source> list{
+        {"serviceUrl", "ORLAVO_SERVICE_URL", "service-url",
+         [](AppSettings &s, const QString &v, QString *e) { return setUrl(s.serviceUrl, v, "service URL", e); }},
+        {"mediaUrl", "ORLAVO_MEDIA_URL", "media-url",
+         [](AppSettings &s, const QString &v, QString *e) { return setUrl(s.mediaUrl, v, "media URL", e); }},
+        {"clientKey", "ORLAVO_CLIENT_KEY", "client-key",
+         [](AppSettings &s, const QString &v, QString *e) { return setText(s.clientKey, v, "client key", false, e); }},
+        {"crashReporterDsn", "ORLAVO_CRASH_DSN", "crash-dsn",
+         [](AppSettings &s, const QString &v, QString *e) {
+             return setText(s.crashReporterDsn, v, "crash-reporter DSN", true, e);
+         }},
+        {"probeHost", "ORLAVO_PROBE_HOST", "probe-host",
+         [](AppSettings &s, const QString &v, QString *e) { return setText(s.probeHost, v, "probe host", false, e); }},
+        {"requestTimeoutMs", "ORLAVO_REQUEST_TIMEOUT", "request-timeout",
+         [](AppSettings &s, const QString &v, QString *e) {
+             bool ok = false;
+             const int ms = v.trimmed().toInt(&ok);
+             if (!ok || ms <= 0) {
+                 *e = QStringLiteral("request time-out: \"%1\" is not a positive number of milliseconds").arg(v);
+                 return false;
+             }
+             s.requestTimeoutMs = ms;
+             return true;
+         }},
+    };
+    return list;
+}
+
+bool readConfigFile(const QString &path, AppSettings &out, QString *error)
+{
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError) {
+        *error = QStringLiteral("%1: cannot read this settings file").arg(path);
+        return false;
+    }
+    for (const Source &source : sources()) {
+        const QString key = QString::fromLatin1(source.fileKey);
+        if (!file.contains(key))
+            continue;
+        const QVariant raw = file.value(key);
+        // QSettings splits a value with commas into a list: put it back.
+        const QString value = raw.typeId() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
+                                                                      : raw.toString();
+        QString why;
+        if (!source.apply(out, value, &why)) {
+            *error = QStringLiteral("%1: %2").arg(path, why);
+            return false;
+        }
+    }
+    out.configFile = path;
+    return true;
 }
 } // namespace
 
@@ -23,10 +117,79 @@ AppSettings AppSettings::defaults()
     return s;
 }
 
-void AppSettings::addOptions(QCommandLineParser &) {}
-
-bool AppSettings::load(const QCommandLineParser &, AppSettings &out, QString *)
+QString AppSettings::defaultConfigFile()
 {
-    out = defaults();
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/orlavo/orlavo.conf");
+}
+
+void AppSettings::addOptions(QCommandLineParser &parser)
+{
+    parser.addOptions({
+        {QStringLiteral("service-url"), QStringLiteral("Service base URL."), QStringLiteral("url")},
+        {QStringLiteral("media-url"), QStringLiteral("Media base URL."), QStringLiteral("url")},
+        {QStringLiteral("client-key"), QStringLiteral("Client key sent with every request."), QStringLiteral("key")},
+        {QStringLiteral("crash-dsn"), QStringLiteral("Crash-reporter DSN (empty: reports stay on disk)."),
+         QStringLiteral("dsn")},
+        {QStringLiteral("probe-host"), QStringLiteral("Host name looked up to test connectivity."),
+         QStringLiteral("host")},
+        {QStringLiteral("request-timeout"), QStringLiteral("Request time-out in milliseconds."),
+         QStringLiteral("ms")},
+        {QStringLiteral("config"), QStringLiteral("Settings file to read."), QStringLiteral("file")},
+    });
+}
+
+bool AppSettings::load(const QCommandLineParser &parser, AppSettings &out, QString *error)
+{
+    return load(parser, QProcessEnvironment::systemEnvironment(), out, error);
+}
+
+bool AppSettings::load(const QCommandLineParser &parser, const QProcessEnvironment &environment, AppSettings &out,
+                       QString *error)
+{
+    QString ignored;
+    QString &why = error ? *error : ignored;
+    AppSettings result = defaults();
+
+    // An empty environment variable counts as unset.
+    const auto fromEnvironment = [&environment](const char *name) {
+        return environment.value(QString::fromLatin1(name)).trimmed();
+    };
+    const auto optionSet = [&parser](const char *name) {
+        return parser.optionNames().contains(QString::fromLatin1(name));
+    };
+
+    QString configPath = optionSet("config") ? parser.value(QStringLiteral("config")) : fromEnvironment("ORLAVO_CONFIG");
+    const bool namedFile = !configPath.isEmpty();
+    if (!namedFile)
+        configPath = defaultConfigFile();
+    if (QFileInfo::exists(configPath)) {
+        if (!readConfigFile(configPath, result, &why))
+            return false;
+    } else if (namedFile) {
+        why = QStringLiteral("%1: no such settings file").arg(configPath);
+        return false;
+    }
+
+    for (const Source &source : sources()) {
+        const QString value = fromEnvironment(source.envName);
+        if (value.isEmpty())
+            continue;
+        QString problem;
+        if (!source.apply(result, value, &problem)) {
+            why = QStringLiteral("%1: %2").arg(QString::fromLatin1(source.envName), problem);
+            return false;
+        }
+    }
+    for (const Source &source : sources()) {
+        if (!optionSet(source.option))
+            continue;
+        QString problem;
+        if (!source.apply(result, parser.value(QString::fromLatin1(source.option)), &problem)) {
+            why = QStringLiteral("--%1: %2").arg(QString::fromLatin1(source.option), problem);
+            return false;
+        }
+    }
+    out = result;
     return true;
 }

@@ -2,6 +2,7 @@
 // The program's settings. Defaults point at the bundled stand-in service on
 // loopback; the user's config file overrides them, then the environment, then
 // the command line (see README).
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -27,5 +28,10 @@ struct AppSettings
     // Defaults < config file < environment < parsed options. Fills an error
     // text and returns false on a malformed value.
     static bool load(const QCommandLineParser &parser, AppSettings &out, QString *error);
+    // The same with a given environment instead of the process's.
+    static bool load(const QCommandLineParser &parser, const QProcessEnvironment &environment, AppSettings &out,
+                     QString *error);
+    // The config file read when neither --config nor ORLAVO_CONFIG names one.
+    static QString defaultConfigFile();
     static AppSettings defaults();
 };

@@ -1,10 +1,79 @@
 #pragma once
-#include <QObject>
+// The one shared HTTP client: a QNetworkAccessManager plus the interceptors
+// that run around every request of the request functions (http_handler.h):
+//   before sending  append "key=<client key>" to the address, log the address
+//                   and the headers (secrets masked);
+//   on a failure    log "ERROR [<status>] => DATA: <body>"; on 403 renew the
+//                   tokens (AuthenticationRepository::refreshToken, looked up in
+//                   the locator) and repeat the request once with the new
+//                   token; on 401 emit unauthorized() and fail.
+// Registered last in the locator (registerHttp); the request functions look it
+// up there for every request.
+#include "core/network/http_handler.h"
 
-// Placeholder until the request layer lands.
+#include <QByteArray>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+class PendingHttpCall;
+class TokenRenewal;
+
+struct HttpRequest
+{
+    QByteArray method;             // "GET", "POST", "PUT", "DELETE"
+    QString address;               // complete, without the client key
+    HttpHeaders headers;           // sent in this order
+    std::optional<QByteArray> body;
+    bool renewOnForbidden = true;  // false: a 403 goes straight to the caller
+};
+
 class HttpClient : public QObject
 {
     Q_OBJECT
 public:
-    explicit HttpClient(QObject *parent = nullptr) : QObject(parent) {}
+    explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override;
+
+    // Sends the request through the interceptors. The whole call, renewal and
+    // retry included, is bounded by AppSettings::current().requestTimeoutMs:
+    // past it the reply in flight is aborted and TimeoutError is thrown.
+    QCoro::Task<HttpReply> send(HttpRequest request);
+
+    QNetworkAccessManager &manager() { return m_manager; }
+
+    // Token renewals started since construction (diagnostics and tests).
+    int renewalCount() const { return m_renewals; }
+
+    // The address with "?key=<client key>" or "&key=<client key>" appended.
+    static QString withClientKey(const QString &address, const QString &clientKey);
+    // The address as logged: every "key" parameter's value masked.
+    static QString maskedAddress(const QString &address);
+    // "{Name: value, ...}" with the "Authorization" value masked.
+    static QString maskedHeaders(const HttpHeaders &headers);
+
+Q_SIGNALS:
+    // The service refused the sign-in (401). The GUI goes to the sign-in page.
+    void unauthorized();
+
+private:
+    QCoro::Task<> run(std::shared_ptr<PendingHttpCall> call, HttpRequest request);
+    QCoro::Task<HttpReply> perform(std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew);
+    QCoro::Task<bool> renewTokens(QString usedToken);
+    QCoro::Task<> runRenewal(std::shared_ptr<TokenRenewal> renewal, QString usedToken);
+
+    QNetworkAccessManager m_manager;
+    // One renewal in flight per access token that failed, shared by every
+    // request that failed with that token.
+    QHash<QString, std::shared_ptr<TokenRenewal>> m_renewing;
+    int m_renewals = 0;
 };
+
+// Registers the shared client in the locator (the last registration).
+void registerHttp();

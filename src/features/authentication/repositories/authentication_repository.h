@@ -1,12 +1,20 @@
 #pragma once
-#include <QObject>
 #include "features/authentication/data/data_source/authentication_api_provider.h"
-// Filled in by its own work item; the name and place are fixed.
+
+#include <QObject>
+#include <QCoro/QCoroTask>
+
 class AuthenticationRepository : public QObject
 {
     Q_OBJECT
 public:
     explicit AuthenticationRepository(AuthenticationApiProvider &provider, QObject *parent = nullptr)
         : QObject(parent), apiProvider(provider) {}
+
+    // Renews both tokens with the stored refresh token. True when renewed;
+    // false when the service refused or could not be reached (nothing is
+    // stored then). A reply without "at"/"rt" throws FormatError.
+    QCoro::Task<bool> refreshToken();
+
     AuthenticationApiProvider &apiProvider;
 };

@@ -1,10 +1,17 @@
 #pragma once
+#include "core/network/http_handler.h"
+
 #include <QObject>
 
-// Filled in by its own work item; the name and place are fixed.
+// Endpoints of the sign-in area. Holds nothing: every call reads the service
+// address from the settings.
 class AuthenticationApiProvider : public QObject
 {
     Q_OBJECT
 public:
     explicit AuthenticationApiProvider(QObject *parent = nullptr) : QObject(parent) {}
+
+    // POST auth/refresh-token {"refreshToken": ...} with the current access
+    // token. A 403 to this request never starts another renewal.
+    QCoro::Task<HttpReply> refreshToken(QString refreshToken);
 };

@@ -1,0 +1,266 @@
+#include "core/local_storage/app_data.h"
+
+#include "core/json/json.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <optional>
+
+#ifdef ORLAVO_HAVE_KEYCHAIN
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QCoro/QCoroSignal>
+#include <qt6keychain/keychain.h>
+#endif
+
+Q_LOGGING_CATEGORY(lcTokens, "orlavo.tokens")
+
+namespace {
+
+const QString kAccessKey = QStringLiteral("access_token");
+const QString kRefreshKey = QStringLiteral("refresh_token");
+const QString kFileName = QStringLiteral("tokens.json");
+
+struct TokenState
+{
+    std::optional<AppData::Backend> backend;
+    QString directory;            // file store; empty: the app's data directory
+    QHash<QString, QString> cache; // keys read or written in this run
+    bool fileRead = false;
+};
+
+TokenState &state()
+{
+    static TokenState s;
+    return s;
+}
+
+QString storeDirectory()
+{
+    const TokenState &s = state();
+    return s.directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : s.directory;
+}
+
+// ---- file store ------------------------------------------------------------
+
+void readFileIntoCache()
+{
+    TokenState &s = state();
+    if (s.fileRead)
+        return;
+    s.fileRead = true;
+    QFile file(AppData::tokenFilePath());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcTokens) << "cannot read the token file:" << file.errorString();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    const Json stored = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (!stored.is_object()) {
+        qCWarning(lcTokens) << "the token file is damaged; signed out";
+        return;
+    }
+    for (const QString &key : {kAccessKey, kRefreshKey}) {
+        const auto it = stored.find(key.toStdString());
+        if (it != stored.end() && it->is_string() && !s.cache.contains(key))
+            s.cache.insert(key, QString::fromStdString(it->get<std::string>()));
+    }
+}
+
+void writeCacheToFile()
+{
+    readFileIntoCache(); // keep the other key
+    const TokenState &s = state();
+    Json stored = Json::object();
+    for (const QString &key : {kAccessKey, kRefreshKey}) {
+        if (s.cache.contains(key))
+            stored[key.toStdString()] = s.cache.value(key).toStdString();
+    }
+    const QString path = AppData::tokenFilePath();
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        qCWarning(lcTokens) << "cannot create" << QFileInfo(path).absolutePath();
+        return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcTokens) << "cannot write the token file:" << file.errorString();
+        return;
+    }
+    // Owner-only before a byte of the secret is written (the temporary file
+    // replaces the old one on commit, mode included).
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        qCWarning(lcTokens) << "cannot restrict the token file; not written";
+        file.cancelWriting();
+        return;
+    }
+    file.write(QByteArray::fromStdString(stored.dump()));
+    if (!file.commit())
+        qCWarning(lcTokens) << "cannot write the token file:" << file.errorString();
+}
+
+// ---- secret store ------------------------------------------------------------
+
+#ifdef ORLAVO_HAVE_KEYCHAIN
+const QString kKeychainService = QStringLiteral("orlavo");
+
+// Quick, local checks only: no call that can wait for a D-Bus time-out.
+bool secretServiceReachable()
+{
+    const QString runtimeBus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+        && (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") || !QFileInfo::exists(runtimeBus)))
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    const QStringList services{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd6"),
+                               QStringLiteral("org.kde.kwalletd5")};
+    for (const QString &name : services) {
+        if (bus.interface()->isServiceRegistered(name))
+            return true;
+    }
+    const QDBusMessage query = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+    const QDBusMessage answer = bus.call(query, QDBus::Block, 500);
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return false;
+    const QStringList activatable = answer.arguments().constFirst().toStringList();
+    for (const QString &name : services) {
+        if (activatable.contains(name))
+            return true;
+    }
+    return false;
+}
+
+struct DeleteLaterJob
+{
+    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
+};
+
+void fallBackToFile(const QString &why)
+{
+    qCWarning(lcTokens).noquote() << "secret store unavailable (" + why + "); tokens go to" << AppData::tokenFilePath();
+    state().backend = AppData::Backend::File;
+}
+
+QCoro::Task<QString> keychainRead(QString key)
+{
+    std::unique_ptr<QKeychain::ReadPasswordJob, DeleteLaterJob> job(new QKeychain::ReadPasswordJob(kKeychainService));
+    job->setAutoDelete(false);
+    job->setKey(key);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() == QKeychain::NoError)
+        co_return job->textData();
+    if (job->error() == QKeychain::EntryNotFound)
+        co_return QString();
+    fallBackToFile(job->errorString());
+    readFileIntoCache();
+    co_return state().cache.value(key);
+}
+
+QCoro::Task<> keychainWrite(QString key, QString value)
+{
+    std::unique_ptr<QKeychain::WritePasswordJob, DeleteLaterJob> job(new QKeychain::WritePasswordJob(kKeychainService));
+    job->setAutoDelete(false);
+    job->setKey(key);
+    job->setTextData(value);
+    job->start();
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
+    if (job->error() != QKeychain::NoError) {
+        fallBackToFile(job->errorString());
+        writeCacheToFile();
+    }
+}
+#endif
+
+AppData::Backend decideBackend()
+{
+    const QString forced = qEnvironmentVariable("ORLAVO_TOKEN_STORE").trimmed().toLower();
+    AppData::Backend chosen = AppData::Backend::File;
+#ifdef ORLAVO_HAVE_KEYCHAIN
+    if (forced == QLatin1String("keychain"))
+        chosen = AppData::Backend::Keychain;
+    else if (forced != QLatin1String("file"))
+        chosen = secretServiceReachable() ? AppData::Backend::Keychain : AppData::Backend::File;
+#else
+    if (forced == QLatin1String("keychain"))
+        qCWarning(lcTokens) << "built without secret-store support; using the token file";
+#endif
+    if (chosen == AppData::Backend::File)
+        qCInfo(lcTokens) << "tokens are kept in" << AppData::tokenFilePath();
+    return chosen;
+}
+
+QCoro::Task<QString> readToken(QString key)
+{
+    TokenState &s = state();
+    if (s.cache.contains(key))
+        co_return s.cache.value(key);
+    QString value;
+#ifdef ORLAVO_HAVE_KEYCHAIN
+    if (AppData::backend() == AppData::Backend::Keychain) {
+        value = co_await keychainRead(key);
+    } else
+#endif
+    {
+        readFileIntoCache();
+        value = s.cache.value(key);
+    }
+    // A write that happened while we waited is newer than what we read.
+    if (!s.cache.contains(key))
+        s.cache.insert(key, value);
+    co_return s.cache.value(key);
+}
+
+QCoro::Task<> writeToken(QString key, QString value)
+{
+    TokenState &s = state();
+#ifdef ORLAVO_HAVE_KEYCHAIN
+    if (AppData::backend() == AppData::Backend::Keychain) {
+        s.cache.insert(key, value);
+        co_await keychainWrite(key, value);
+        co_return;
+    }
+#endif
+    readFileIntoCache();
+    s.cache.insert(key, value);
+    writeCacheToFile();
+    co_return;
+}
+
+} // namespace
+
+QCoro::Task<QString> AppData::getAccessToken() { return readToken(kAccessKey); }
+QCoro::Task<QString> AppData::getRefreshToken() { return readToken(kRefreshKey); }
+QCoro::Task<> AppData::saveAccessToken(QString token) { return writeToken(kAccessKey, std::move(token)); }
+QCoro::Task<> AppData::saveRefreshToken(QString token) { return writeToken(kRefreshKey, std::move(token)); }
+
+AppData::Backend AppData::backend()
+{
+    TokenState &s = state();
+    if (!s.backend)
+        s.backend = decideBackend();
+    return *s.backend;
+}
+
+QString AppData::tokenFilePath() { return storeDirectory() + QLatin1Char('/') + kFileName; }
+
+void AppData::useFileStoreIn(const QString &directory)
+{
+    TokenState &s = state();
+    s.backend = Backend::File;
+    s.directory = directory;
+    s.cache.clear();
+    s.fileRead = false;
+}

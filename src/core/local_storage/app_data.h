@@ -1,0 +1,28 @@
+#pragma once
+// The two sign-in tokens. Signed in means: the access token is not empty.
+// Keys are never deleted; signing out writes "" to both.
+//
+// Tokens are secrets: they live in the desktop's secret store when one is
+// reachable, else in a file of the app's data directory readable by the user
+// alone. ORLAVO_TOKEN_STORE=file|keychain forces the choice. Values are cached
+// in memory after the first read; the store stays the truth across runs.
+#include <QString>
+#include <QCoro/QCoroTask>
+
+class AppData
+{
+public:
+    static QCoro::Task<QString> getAccessToken();
+    static QCoro::Task<QString> getRefreshToken();
+    static QCoro::Task<> saveAccessToken(QString token);
+    static QCoro::Task<> saveRefreshToken(QString token);
+
+    enum class Backend { File, Keychain };
+    // The store chosen for this run (decided on first use).
+    static Backend backend();
+    // The file used by the file store.
+    static QString tokenFilePath();
+
+    // Tests: use the file store in `directory` and forget the cache.
+    static void useFileStoreIn(const QString &directory);
+};

@@ -1,0 +1,314 @@
+#include "core/network/http_client.h"
+
+#include "config/di.h"
+#include "config/settings.h"
+#include "core/local_storage/app_data.h"
+#include "core/network/network_log.h"
+#include "features/authentication/repositories/authentication_repository.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+
+#include <exception>
+
+// One call of send(): settled exactly once, by the reply or by the deadline,
+// whichever comes first.
+class PendingHttpCall : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PendingHttpCall(int timeoutMs)
+    {
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, &PendingHttpCall::expire);
+        m_deadline.start(timeoutMs);
+    }
+
+    bool settled = false;
+    bool timedOut = false;
+    std::optional<HttpReply> reply;
+    std::exception_ptr error;
+    QPointer<QNetworkReply> inFlight;
+
+    void complete(HttpReply value)
+    {
+        if (settled)
+            return;
+        reply = std::move(value);
+        settle();
+    }
+    void fail(std::exception_ptr e)
+    {
+        if (settled)
+            return;
+        error = std::move(e);
+        settle();
+    }
+
+Q_SIGNALS:
+    void done();
+
+private:
+    void expire()
+    {
+        if (settled)
+            return;
+        timedOut = true;
+        settle();
+        // The caller has gone; nothing waits for this reply any more.
+        if (inFlight)
+            inFlight->abort();
+    }
+    void settle()
+    {
+        settled = true;
+        m_deadline.stop();
+        Q_EMIT done();
+    }
+
+    QTimer m_deadline;
+};
+
+// One token renewal, awaited by every request that failed with the same token.
+class TokenRenewal : public QObject
+{
+    Q_OBJECT
+public:
+    bool finished = false;
+    bool renewed = false;
+    void finish(bool ok)
+    {
+        finished = true;
+        renewed = ok;
+        Q_EMIT done();
+    }
+Q_SIGNALS:
+    void done();
+};
+
+namespace {
+
+struct DeleteLater
+{
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+Json decodeBody(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return nullptr;
+    Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (value.is_discarded())
+        return QString::fromUtf8(bytes).toStdString();
+    return value;
+}
+
+QString bodyForLog(const Json &data)
+{
+    if (data.is_string())
+        return QString::fromStdString(data.get<std::string>());
+    return QString::fromStdString(data.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+QString tokenOf(const HttpHeaders &headers)
+{
+    static const QString bearer = QStringLiteral("Bearer ");
+    for (const auto &[name, value] : headers) {
+        if (name.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0)
+            return value.startsWith(bearer) ? value.mid(bearer.size()) : value;
+    }
+    return {};
+}
+
+void checkAlive(const QPointer<HttpClient> &client)
+{
+    if (!client)
+        throw HttpClientError(std::nullopt, nullptr, "the HTTP client was shut down");
+}
+
+} // namespace
+
+HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(this) {}
+
+HttpClient::~HttpClient() = default;
+
+QString HttpClient::withClientKey(const QString &address, const QString &clientKey)
+{
+    const QChar separator = address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    return address + separator + QStringLiteral("key=") + clientKey;
+}
+
+QString HttpClient::maskedAddress(const QString &address)
+{
+    static const QRegularExpression keyValue(QStringLiteral("([?&]key=)[^&#\\s]*"));
+    QString masked = address;
+    masked.replace(keyValue, QStringLiteral("\\1****"));
+    return masked;
+}
+
+QString HttpClient::maskedHeaders(const HttpHeaders &headers)
+{
+    QStringList parts;
+    for (const auto &[name, value] : headers) {
+        const bool secret = name.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0;
+        parts << name + QStringLiteral(": ") + (secret ? QStringLiteral("****") : value);
+    }
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
+{
+    auto call = std::make_shared<PendingHttpCall>(AppSettings::current().requestTimeoutMs);
+    run(call, std::move(request)); // detached: settles `call` when it ends
+    if (!call->settled)
+        co_await qCoro(call.get(), &PendingHttpCall::done);
+    if (call->timedOut)
+        throw TimeoutError("the service did not answer within "
+                           + std::to_string(AppSettings::current().requestTimeoutMs) + " ms");
+    if (call->error)
+        std::rethrow_exception(call->error);
+    co_return std::move(*call->reply);
+}
+
+QCoro::Task<> HttpClient::run(std::shared_ptr<PendingHttpCall> call, HttpRequest request)
+{
+    try {
+        call->complete(co_await perform(call, std::move(request), true));
+    } catch (...) {
+        call->fail(std::current_exception());
+    }
+}
+
+QCoro::Task<HttpReply> HttpClient::perform(std::shared_ptr<PendingHttpCall> call, HttpRequest request,
+                                           bool mayRenew)
+{
+    QPointer<HttpClient> self(this);
+    const QString address = withClientKey(request.address, AppSettings::current().clientKey);
+    qCInfo(lcHttp).noquote() << QStringLiteral("REQUEST [%1] => PATH: %2")
+                                    .arg(QString::fromLatin1(request.method), maskedAddress(address));
+    qCInfo(lcHttp).noquote() << QStringLiteral("REQUEST [%1]").arg(maskedHeaders(request.headers));
+
+    QNetworkRequest networkRequest{QUrl(address)};
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+
+    QNetworkReply *sent = request.body ? m_manager.sendCustomRequest(networkRequest, request.method, *request.body)
+                                       : m_manager.sendCustomRequest(networkRequest, request.method);
+    // The manager parents its replies; if it goes first it deletes them.
+    const QPointer<QNetworkReply> guard(sent);
+    const auto release = qScopeGuard([guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+    call->inFlight = sent;
+    co_await sent;
+    if (call->timedOut)
+        throw TimeoutError("abandoned");
+    checkAlive(self);
+    call->inFlight = nullptr;
+
+    const QVariant statusAttribute = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    const bool transferOk = sent->error() == QNetworkReply::NoError;
+    const bool statusOk = status >= 200 && status <= 299;
+    // A 2xx status with a broken transfer (e.g. the connection dropped mid-body)
+    // is a connection failure, not a reply.
+    const bool hasReply = statusAttribute.isValid() && !(statusOk && !transferOk);
+
+    HttpReply reply;
+    reply.status = status;
+    for (const auto &[name, value] : sent->rawHeaderPairs())
+        reply.headers.emplace_back(QString::fromLatin1(name), QString::fromUtf8(value));
+    reply.data = decodeBody(sent->readAll());
+    if (statusOk && transferOk)
+        co_return reply;
+
+    const std::optional<int> failedStatus = hasReply ? std::optional<int>(status) : std::nullopt;
+    const Json failedData = hasReply ? reply.data : Json();
+    qCWarning(lcHttp).noquote() << QStringLiteral("ERROR [%1] => DATA: %2")
+                                       .arg(hasReply ? QString::number(status) : QStringLiteral("null"),
+                                            hasReply ? bodyForLog(failedData) : QStringLiteral("null"));
+    const std::string what =
+        hasReply ? "HTTP " + std::to_string(status) + " from " + maskedAddress(request.address).toStdString()
+                 : "no reply from " + maskedAddress(request.address).toStdString() + ": "
+                       + maskedAddress(sent->errorString()).toStdString();
+
+    if (failedStatus == 403 && mayRenew && request.renewOnForbidden) {
+        const bool renewed = co_await renewTokens(tokenOf(request.headers));
+        if (call->timedOut)
+            throw TimeoutError("abandoned");
+        checkAlive(self);
+        if (renewed) {
+            const QString token = co_await AppData::getAccessToken();
+            checkAlive(self);
+            HttpRequest retry;
+            retry.method = request.method;
+            // The retry passes the request interceptor again: the key is added once more.
+            retry.address = address;
+            retry.headers = {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token}};
+            for (auto &header : defaultHeaders())
+                retry.headers.push_back(std::move(header));
+            retry.body = request.body;
+            retry.renewOnForbidden = false;
+            co_return co_await perform(call, std::move(retry), false);
+        }
+    }
+    if (failedStatus == 401)
+        Q_EMIT unauthorized();
+    throw HttpClientError(failedStatus, failedData, what);
+}
+
+QCoro::Task<bool> HttpClient::renewTokens(QString usedToken)
+{
+    QPointer<HttpClient> self(this);
+    // Another request may have renewed the tokens since this one was sent.
+    const QString current = co_await AppData::getAccessToken();
+    if (!self)
+        co_return false;
+    if (!current.isEmpty() && current != usedToken)
+        co_return true;
+
+    std::shared_ptr<TokenRenewal> renewal = m_renewing.value(usedToken);
+    if (!renewal) {
+        renewal = std::make_shared<TokenRenewal>();
+        m_renewing.insert(usedToken, renewal);
+        ++m_renewals;
+        runRenewal(renewal, usedToken); // detached
+    }
+    if (!renewal->finished)
+        co_await qCoro(renewal.get(), &TokenRenewal::done);
+    co_return renewal->renewed;
+}
+
+QCoro::Task<> HttpClient::runRenewal(std::shared_ptr<TokenRenewal> renewal, QString usedToken)
+{
+    QPointer<HttpClient> self(this);
+    bool ok = false;
+    try {
+        if (locator().isRegistered<AuthenticationRepository>())
+            ok = co_await locator().get<AuthenticationRepository>().refreshToken();
+        else
+            qCWarning(lcHttp) << "token renewal skipped: no AuthenticationRepository";
+    } catch (const std::exception &e) {
+        // Not an HTTP refusal (e.g. a malformed reply): the waiting request
+        // still gets its first failure at once.
+        qCWarning(lcHttp) << "token renewal failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcHttp) << "token renewal failed";
+    }
+    if (self && m_renewing.value(usedToken) == renewal)
+        m_renewing.remove(usedToken);
+    renewal->finish(ok);
+}
+
+void registerHttp()
+{
+    locator().registerSingleton<HttpClient>(std::make_shared<HttpClient>());
+}
+
+#include "http_client.moc"

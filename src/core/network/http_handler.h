@@ -1,0 +1,112 @@
+#pragma once
+// The request functions every endpoint provider calls. Each one builds its
+// header list, looks up the shared HttpClient in the locator, sends the request
+// through the client's interceptors (client key, logging, token renewal on 403,
+// the unauthorized() signal on 401) and completes with the reply.
+//
+// Addresses are complete: callers write the service base URL plus their path
+// and query, e.g. AppSettings::current().serviceUrl + "init?api=true". Nothing
+// here adds a base; the client key is appended by the client.
+//
+// Failures are exceptions, in three kinds (src/core/network/errors.h,
+// src/core/json/json.h):
+//   HttpClientError  a status outside 200..299 (status + decoded body), or no
+//                    reply at all (connection refused, reset, DNS...): status
+//                    is then std::nullopt and data is null. Repositories catch
+//                    this one and turn it into their empty result.
+//   TimeoutError     AppSettings::current().requestTimeoutMs passed before the
+//                    reply was complete. The deadline covers the whole call,
+//                    including a token renewal and the retried request. Not
+//                    caught by repositories.
+//   FormatError      thrown by record readers, never by these functions.
+//
+// Every function is a coroutine that starts at once; co_await it from another
+// coroutine. Arguments are taken by value, so temporaries are safe.
+//
+// Example (inside a provider):
+//   QCoro::Task<HttpReply> MainApiProvider::getHomeData(int scrollIndex)
+//   {
+//       co_return co_await dioGet(AppSettings::current().serviceUrl + "api/home?scrollIndex="
+//                                     + QString::number(scrollIndex),
+//                                 {.sendTokenIfAvailable = true});
+//   }
+//   ...
+//   try {
+//       const HttpReply reply = co_await apiProvider.getHomeData(0);
+//       return HomeModel::fromJson(reply.data);   // may throw FormatError
+//   } catch (const HttpClientError &) {
+//       co_return {};                              // the empty result
+//   }
+#include "core/json/json.h"
+#include "core/network/errors.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QCoro/QCoroTask>
+
+#include <utility>
+#include <vector>
+
+// Header names and values in the order they are sent. Names compare
+// case-insensitively on the wire; we keep them as written.
+using HttpHeaders = std::vector<std::pair<QString, QString>>;
+
+// A completed reply with a status in 200..299.
+struct HttpReply
+{
+    int status = 0;
+    HttpHeaders headers;  // as received, in order
+    // The body decoded from JSON (usually an object or an array, key order
+    // kept); a body that is not JSON comes as a Json string holding the text;
+    // an empty body is null.
+    Json data;
+
+    // The value of a reply header, case-insensitive; empty when absent.
+    QString header(const QString &name) const;
+};
+
+// The named options of dioGet.
+struct GetOptions
+{
+    // Sent exactly as given when not empty: no default header and no token is
+    // added, and sendTokenIfAvailable is ignored.
+    HttpHeaders headers;
+    // With the default headers, also send "Authorization: Bearer <token>" when
+    // a non-empty access token is stored.
+    bool sendTokenIfAvailable = false;
+};
+
+// The named options of the token-carrying writes.
+struct TokenRequestOptions
+{
+    // A 403 reply normally renews the tokens and repeats the request once. The
+    // renewal request itself turns this off so that it can never start
+    // another renewal.
+    bool renewOnForbidden = true;
+};
+
+// The default headers: "Content-Type" and "Accept", both "application/json".
+HttpHeaders defaultHeaders();
+
+// GET. Headers: options.headers if not empty; otherwise the default headers,
+// then "Authorization: Bearer <token>" if sendTokenIfAvailable and a token is
+// stored.
+QCoro::Task<HttpReply> dioGet(QString address, GetOptions options = {});
+
+// GET with "Authorization: Bearer <token>" first, then the default headers.
+// No "Authorization" header at all when no token is stored.
+QCoro::Task<HttpReply> dioGetWithToken(QString address);
+
+// POST, PUT and DELETE with a JSON body (sent as body.dump(), key order kept;
+// a null Json sends no body). Headers: `headers` if not empty, otherwise the
+// default headers.
+QCoro::Task<HttpReply> dioPost(QString address, Json body, HttpHeaders headers = {});
+QCoro::Task<HttpReply> dioPut(QString address, Json body, HttpHeaders headers = {});
+QCoro::Task<HttpReply> dioDelete(QString address, Json body, HttpHeaders headers = {});
+
+// The same with "Authorization: Bearer <token>" first, then the default
+// headers. The header is sent even with no stored token, as "Bearer " with
+// nothing after it. Callers of dioDeleteWithToken pass Json::object().
+QCoro::Task<HttpReply> dioPostWithToken(QString address, Json body, TokenRequestOptions options = {});
+QCoro::Task<HttpReply> dioPutWithToken(QString address, Json body, TokenRequestOptions options = {});
+QCoro::Task<HttpReply> dioDeleteWithToken(QString address, Json body, TokenRequestOptions options = {});
