@@ -57,7 +57,7 @@ DownloadsTestServer::DownloadsTestServer() : m_server(std::make_unique<httplib::
                 return sink.write(buf.data(), buf.size());
             });
     };
-    m_server->Get(R"(/files/[^/]+)", serveFile);
+    m_server->Get(R"(/files/.+)", serveFile);
     m_server->Get(R"(/redirect/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) {
         std::string target = "/files/" + req.matches[1].str();
         if (req.has_param("size"))

@@ -236,7 +236,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
     const bool cancelled = state->cancelled;
 
     decide();
-    if (state->accepting) {
+    if (state->accepting && r->isOpen()) {
         const QByteArray rest = r->readAll();
         if (!rest.isEmpty() && file->write(rest) == rest.size())
             state->written += rest.size();
