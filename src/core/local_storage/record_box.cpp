@@ -1,0 +1,378 @@
+#include "core/local_storage/record_box.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QtEndian>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr quint8 kIntKey = 0;
+constexpr quint8 kTextKey = 1;
+constexpr quint8 kNullValue = 0;
+constexpr quint8 kTextValue = 4;
+constexpr qsizetype kMinFrame = 4 + 1 + 1 + 4; // length, kind, empty text key, checksum
+
+std::array<std::array<quint32, 256>, 4> makeCrcTables()
+{
+    std::array<std::array<quint32, 256>, 4> t {};
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        t[0][i] = c;
+    }
+    for (quint32 i = 0; i < 256; ++i) {
+        for (int s = 1; s < 4; ++s)
+            t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+    }
+    return t;
+}
+
+const auto kCrc = makeCrcTables();
+
+std::string ioError(const QString &what, const QString &path)
+{
+    return QStringLiteral("record box: %1 %2: %3")
+        .arg(what, path, QString::fromLocal8Bit(std::strerror(errno)))
+        .toStdString();
+}
+
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void syncDirectory(const QString &dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+quint32 crc32Ieee(const char *data, qsizetype size, quint32 crc)
+{
+    crc = ~crc;
+    auto p = reinterpret_cast<const uchar *>(data);
+    while (size >= 4) {
+        crc ^= quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+        crc = kCrc[3][crc & 0xFF] ^ kCrc[2][(crc >> 8) & 0xFF] ^ kCrc[1][(crc >> 16) & 0xFF] ^ kCrc[0][crc >> 24];
+        p += 4;
+        size -= 4;
+    }
+    while (size-- > 0)
+        crc = kCrc[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+// --- values ---------------------------------------------------------------
+
+void BinaryWriter::writeU32(quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    m_out.append(bytes, 4);
+}
+
+void BinaryWriter::writeNullableText(const std::optional<QString> &text)
+{
+    if (!text) {
+        writeU8(kNullValue);
+        return;
+    }
+    const QByteArray utf8 = text->toUtf8();
+    writeU8(kTextValue);
+    writeU32(quint32(utf8.size()));
+    m_out.append(utf8);
+}
+
+void BinaryReader::need(qsizetype count) const
+{
+    if (count > m_size - m_pos)
+        throw RecordBoxError(RecordBoxError::Kind::Read, "record box: a value ends early");
+}
+
+quint8 BinaryReader::readU8()
+{
+    need(1);
+    return quint8(m_data[m_pos++]);
+}
+
+quint32 BinaryReader::readU32()
+{
+    need(4);
+    const quint32 value = qFromLittleEndian<quint32>(m_data + m_pos);
+    m_pos += 4;
+    return value;
+}
+
+QByteArray BinaryReader::readBytes(qsizetype count)
+{
+    need(count);
+    QByteArray out(m_data + m_pos, count);
+    m_pos += count;
+    return out;
+}
+
+std::optional<QString> BinaryReader::readNullableText()
+{
+    const quint8 kind = readU8();
+    if (kind == kNullValue)
+        return std::nullopt;
+    if (kind != kTextValue)
+        throw RecordBoxError(RecordBoxError::Kind::Type,
+                             "record box: field of kind " + std::to_string(kind) + " where text was expected");
+    const quint32 length = readU32();
+    need(qsizetype(length));
+    QString text = QString::fromUtf8(m_data + m_pos, qsizetype(length));
+    m_pos += qsizetype(length);
+    return text;
+}
+
+// --- the file -------------------------------------------------------------
+
+struct BoxFile::Lock
+{
+    explicit Lock(const QString &path) : file(path) {}
+    QLockFile file;
+};
+
+QByteArray BoxFile::encodeFrame(const BoxKey &key, const QByteArray *value)
+{
+    QByteArray frame;
+    BinaryWriter writer(frame);
+    writer.writeU32(0); // patched below
+    if (const auto *number = std::get_if<quint32>(&key)) {
+        writer.writeU8(kIntKey);
+        writer.writeU32(*number);
+    } else {
+        const QByteArray utf8 = std::get<QString>(key).toUtf8();
+        if (utf8.size() > 255)
+            throw RecordBoxError(RecordBoxError::Kind::Type, "record box: a text key is longer than 255 bytes");
+        writer.writeU8(kTextKey);
+        writer.writeU8(quint8(utf8.size()));
+        writer.writeBytes(utf8);
+    }
+    if (value)
+        writer.writeBytes(*value);
+    qToLittleEndian(quint32(frame.size() + 4), frame.data());
+    writer.writeU32(crc32Ieee(frame.constData(), frame.size()));
+    return frame;
+}
+
+std::unique_ptr<BoxFile> BoxFile::open(const QString &home, const QString &name, const BoxOpenOptions &options)
+{
+    std::unique_ptr<BoxFile> box(new BoxFile);
+    box->m_home = home;
+    box->m_name = name;
+    box->m_options = options;
+    box->m_path = QDir(home).filePath(name + QLatin1String(kExtension));
+
+    if (!options.readOnly) {
+        if (!QDir().mkpath(home))
+            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot create"), home));
+        box->m_lock = std::make_unique<Lock>(QDir(home).filePath(name + QStringLiteral(".lock")));
+        // Only a dead holder makes a lock stale, never its age: the app runs for hours.
+        box->m_lock->file.setStaleLockTime(0);
+        if (!box->m_lock->file.tryLock(0)) {
+            qint64 pid = 0;
+            QString host, app;
+            box->m_lock->file.getLockInfo(&pid, &host, &app);
+            if (box->m_lock->file.error() == QLockFile::LockFailedError)
+                throw RecordBoxError(RecordBoxError::Kind::Locked,
+                                     QStringLiteral("record box '%1' is in use by another running program (%2, pid %3)")
+                                         .arg(name, app.isEmpty() ? QStringLiteral("unknown") : app)
+                                         .arg(pid)
+                                         .toStdString());
+            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot lock"), home));
+        }
+    }
+
+    QFile file(box->m_path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot read"), box->m_path));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        box->replay(bytes);
+        if (box->m_recovery.damagedOffset >= 0 && !options.readOnly)
+            box->setTailAside(bytes);
+    }
+
+    if (!options.readOnly) {
+        box->m_fd = ::open(QFile::encodeName(box->m_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (box->m_fd < 0)
+            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot open"), box->m_path));
+        box->compactIfWorthIt();
+    }
+    return box;
+}
+
+BoxFile::~BoxFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void BoxFile::replay(const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        const qsizetype left = size - pos;
+        bool ok = left >= 4;
+        qsizetype length = 0;
+        if (ok) {
+            length = qsizetype(qFromLittleEndian<quint32>(data + pos));
+            ok = length >= kMinFrame && length <= left;
+        }
+        ok = ok && crc32Ieee(data + pos, length - 4) == qFromLittleEndian<quint32>(data + pos + length - 4);
+        const qsizetype bodyEnd = pos + length - 4;
+        qsizetype cursor = pos + 5;
+        BoxKey key;
+        if (ok) {
+            const quint8 kind = quint8(data[pos + 4]);
+            if (kind == kIntKey && cursor + 4 <= bodyEnd) {
+                key = qFromLittleEndian<quint32>(data + cursor);
+                cursor += 4;
+            } else if (kind == kTextKey && cursor + 1 + quint8(data[cursor]) <= bodyEnd) {
+                const qsizetype n = quint8(data[cursor]);
+                key = QString::fromUtf8(data + cursor + 1, n);
+                cursor += 1 + n;
+            } else {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            m_recovery.damagedOffset = pos;
+            m_recovery.damagedBytes = left;
+            return;
+        }
+        if (cursor == bodyEnd)
+            m_entries.erase(key);
+        else
+            m_entries.insert_or_assign(std::move(key), QByteArray(data + cursor, bodyEnd - cursor));
+        ++m_frames;
+        pos += length;
+    }
+}
+
+void BoxFile::setTailAside(const QByteArray &bytes)
+{
+    QString side = m_path + QStringLiteral(".damaged");
+    for (int i = 1; QFile::exists(side); ++i)
+        side = m_path + QStringLiteral(".damaged.%1").arg(i);
+    QFile out(side);
+    if (!out.open(QIODevice::WriteOnly)
+        || out.write(bytes.constData() + m_recovery.damagedOffset, m_recovery.damagedBytes)
+            != m_recovery.damagedBytes
+        || !out.flush() || ::fsync(out.handle()) != 0)
+        throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot keep the damaged part in"), side));
+    out.close();
+    // Cut the file back to its last good frame so new frames follow good ones.
+    if (::truncate(QFile::encodeName(m_path).constData(), off_t(m_recovery.damagedOffset)) != 0)
+        throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot repair"), m_path));
+    m_recovery.sideFile = side;
+    syncDirectory(m_home);
+}
+
+void BoxFile::append(const QByteArray &frame)
+{
+    if (m_fd < 0)
+        throw RecordBoxError(RecordBoxError::Kind::Io, "record box: opened read-only");
+    const off_t before = ::lseek(m_fd, 0, SEEK_END);
+    if (!writeAll(m_fd, frame.constData(), frame.size()) || ::fdatasync(m_fd) != 0) {
+        const std::string error = ioError(QStringLiteral("cannot write"), m_path);
+        if (before >= 0 && ::ftruncate(m_fd, before) != 0) {
+            // The torn frame stays; the next open sets it aside.
+        }
+        throw RecordBoxError(RecordBoxError::Kind::Io, error);
+    }
+    ++m_frames;
+}
+
+const QByteArray *BoxFile::value(const BoxKey &key) const
+{
+    const auto it = m_entries.find(key);
+    return it == m_entries.end() ? nullptr : &it->second;
+}
+
+void BoxFile::put(const BoxKey &key, const QByteArray &value)
+{
+    append(encodeFrame(key, &value));
+    m_entries.insert_or_assign(key, value);
+    compactIfWorthIt();
+}
+
+void BoxFile::remove(const BoxKey &key)
+{
+    if (!m_entries.contains(key))
+        return;
+    append(encodeFrame(key, nullptr));
+    m_entries.erase(key);
+    compactIfWorthIt();
+}
+
+void BoxFile::compactIfWorthIt()
+{
+    const qsizetype dead = m_frames - qsizetype(m_entries.size());
+    if (dead >= m_options.compactMinDeadFrames && dead > qsizetype(m_entries.size()))
+        compact();
+}
+
+void BoxFile::compact()
+{
+    if (m_fd < 0)
+        throw RecordBoxError(RecordBoxError::Kind::Io, "record box: opened read-only");
+    const QString temp = m_path + QStringLiteral(".compacting");
+    const QByteArray tempName = QFile::encodeName(temp);
+    const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot create"), temp));
+    QByteArray chunk;
+    bool ok = true;
+    for (const auto &[key, value] : m_entries) {
+        chunk.append(encodeFrame(key, &value));
+        if (chunk.size() >= (1 << 20)) {
+            ok = writeAll(fd, chunk.constData(), chunk.size());
+            chunk.clear();
+            if (!ok)
+                break;
+        }
+    }
+    ok = ok && writeAll(fd, chunk.constData(), chunk.size()) && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(tempName.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        const std::string error = ioError(QStringLiteral("cannot compact"), m_path);
+        ::unlink(tempName.constData());
+        throw RecordBoxError(RecordBoxError::Kind::Io, error);
+    }
+    syncDirectory(m_home);
+    // The old handle points at the replaced file.
+    ::close(m_fd);
+    m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (m_fd < 0)
+        throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot open"), m_path));
+    m_frames = qsizetype(m_entries.size());
+}

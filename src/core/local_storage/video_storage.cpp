@@ -1,0 +1,58 @@
+#include "core/local_storage/video_storage.h"
+
+#include <QDebug>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+// Shown by the screens when another copy of the app holds the downloads list.
+const char *const kLockedText = "نسخهٔ دیگری از برنامه در حال اجراست؛ فهرست دانلودها باز نشد.";
+const char *const kIoText = "فهرست دانلودها باز نشد.";
+} // namespace
+
+QString VideoStorage::defaultHome()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+VideoStorage::VideoStorage(const QString &home, QObject *parent)
+    : QObject(parent), m_home(home.isEmpty() ? defaultHome() : home)
+{
+    m_worker = QThread::create([this, home = m_home] {
+        RecordBoxStore store(home);
+        store.registerAdapter<DownloadsModel>(std::make_shared<DownloadsModelAdapter>());
+        std::shared_ptr<Box> box;
+        QString error, detail;
+        try {
+            box = store.openBox<DownloadsModel>(QString::fromLatin1(kBoxName));
+        } catch (const RecordBoxError &e) {
+            error = QString::fromUtf8(e.kind == RecordBoxError::Kind::Locked ? kLockedText : kIoText);
+            detail = QString::fromStdString(e.what());
+        }
+        // The destructor waits for this thread, so `this` is alive here; a
+        // queued call to a deleted object is dropped.
+        QMetaObject::invokeMethod(
+            this,
+            [this, box, error, detail]() mutable {
+                if (box) {
+                    if (!box->file().recovery().sideFile.isEmpty())
+                        qWarning().noquote() << "video-storage: damaged frames set aside in"
+                                             << box->file().recovery().sideFile;
+                    m_box = std::move(box);
+                    Q_EMIT opened();
+                } else {
+                    qWarning().noquote() << "video-storage:" << detail;
+                    m_errorText = error;
+                    Q_EMIT openFailed(error);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+    m_worker->start();
+}
+
+VideoStorage::~VideoStorage()
+{
+    m_worker->wait();
+    delete m_worker;
+}

@@ -1,0 +1,283 @@
+#include "core/utils/download_manager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+void CancelToken::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    Q_EMIT cancelled();
+}
+
+namespace {
+struct ReplyDeleter
+{
+    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+};
+
+// "bytes 100-199/200" → (start, total); total -1 when "*".
+std::optional<std::pair<qint64, qint64>> parseContentRange(const QByteArray &header)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\s*bytes\s+(?:(\d+)-\d+|\*)/(\d+|\*)\s*$)"));
+    const auto match = pattern.match(QString::fromLatin1(header));
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 start = match.captured(1).isEmpty() ? -1 : match.captured(1).toLongLong();
+    const qint64 total = match.captured(2) == QLatin1String("*") ? -1 : match.captured(2).toLongLong();
+    return std::make_pair(start, total);
+}
+} // namespace
+
+QString DownloadManager::defaultDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+DownloadManager::DownloadManager(const QString &downloadDir, QNetworkAccessManager *network)
+    : m_dir(downloadDir.isEmpty() ? defaultDirectory() : downloadDir), m_network(network)
+{
+    if (!m_network) {
+        m_network = new QNetworkAccessManager;
+        m_ownsNetwork = true;
+    }
+}
+
+DownloadManager::~DownloadManager()
+{
+    if (m_ownsNetwork)
+        delete m_network;
+}
+
+std::optional<QString> DownloadManager::localFileName(const QString &address)
+{
+    const QUrl url(address);
+    const QString path = url.path(QUrl::FullyEncoded);
+    // Decode the last segment only: an encoded "/" must not open a new segment.
+    const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    QString name = QUrl::fromPercentEncoding(segment.toUtf8());
+    // A decoded name is one file name in the download directory, never a path.
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    name.replace(QChar(0), QLatin1Char('_'));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<QString> DownloadManager::localPath(const QString &address) const
+{
+    const auto name = localFileName(address);
+    if (!name)
+        return std::nullopt;
+    return m_dir + QLatin1Char('/') + *name;
+}
+
+bool DownloadManager::findFile(const QString &name) const
+{
+    if (name.isEmpty())
+        return false;
+    const QFileInfo info(QDir(m_dir).filePath(name));
+    return info.fileName() == name && info.isFile();
+}
+
+QSet<QString> DownloadManager::filesOnDisk() const
+{
+    const QStringList names = QDir(m_dir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return QSet<QString>(names.begin(), names.end());
+}
+
+bool DownloadManager::isOnDisk(const QString &address) const
+{
+    const auto name = localFileName(address);
+    return name && findFile(*name);
+}
+
+QCoro::Task<std::optional<QString>> DownloadManager::download(QString address, std::function<void(int)> onProgress,
+                                                              QPointer<CancelToken> cancelToken)
+{
+    auto onBytes = [onProgress = std::move(onProgress)](qint64 received, qint64 total) {
+        if (!onProgress)
+            return;
+        onProgress(total > 0 ? int(received * 100 / total) : -1);
+    };
+    const DownloadOutcome outcome = co_await transfer(std::move(address), std::move(onBytes), cancelToken);
+    co_return outcome.path;
+}
+
+QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::function<void(qint64, qint64)> onBytes,
+                                                       QPointer<CancelToken> cancelToken)
+{
+    DownloadOutcome outcome;
+    const auto name = localFileName(address);
+    if (!name) {
+        outcome.error = QStringLiteral("the address has no file name: '%1'").arg(address);
+        co_return outcome;
+    }
+    const QString finalPath = m_dir + QLatin1Char('/') + *name;
+    if (findFile(*name)) {
+        outcome.path = finalPath;
+        outcome.alreadyOnDisk = true;
+        co_return outcome;
+    }
+    if (cancelToken && cancelToken->isCancelled()) {
+        outcome.cancelled = true;
+        outcome.error = QStringLiteral("cancelled");
+        co_return outcome;
+    }
+    if (!QDir().mkpath(m_dir)) {
+        outcome.error = QStringLiteral("cannot create the download directory %1").arg(m_dir);
+        co_return outcome;
+    }
+
+    const QString partPath = finalPath + QLatin1String(kPartSuffix);
+    auto file = std::make_shared<QFile>(partPath);
+    const qint64 onDisk = file->exists() ? file->size() : 0;
+
+    QNetworkRequest request{QUrl(address)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Byte ranges only make sense on the file's own bytes, not a compressed form of them.
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (onDisk > 0)
+        request.setRawHeader("Range", "bytes=" + QByteArray::number(onDisk) + "-");
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->get(request));
+    QNetworkReply *const r = reply.get();
+
+    // Shared with the signal handlers, which may run after this frame is gone
+    // only if the reply outlives it: it does not (deleted below).
+    struct State
+    {
+        bool accepting = false; // headers said 200 or a usable 206
+        bool decided = false;
+        qint64 offset = 0;      // bytes kept from an earlier attempt
+        qint64 written = 0;
+        qint64 expected = -1;   // body length of this reply
+        int status = 0;
+        bool writeFailed = false;
+        bool rangeMismatch = false;
+        bool partComplete = false; // 416: the part already holds the whole file
+        bool cancelled = false;
+    };
+    auto state = std::make_shared<State>();
+
+    const auto decide = [r, state, file, onDisk]() {
+        if (state->decided)
+            return;
+        const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status < 400 && !r->isFinished())
+            return; // a redirect being followed
+        state->decided = true;
+        state->status = status;
+        const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+        state->expected = length.isValid() ? length.toLongLong() : -1;
+        if (state->status == 200) {
+            state->offset = 0;
+            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+        } else if (state->status == 206 && onDisk > 0) {
+            const auto range = parseContentRange(r->rawHeader("Content-Range"));
+            if (!range || range->first != onDisk) {
+                state->rangeMismatch = true;
+                r->abort();
+                return;
+            }
+            state->offset = onDisk;
+            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Append);
+        } else if (state->status == 416 && onDisk > 0) {
+            const auto range = parseContentRange(r->rawHeader("Content-Range"));
+            state->partComplete = range && range->second == onDisk;
+        }
+        if ((state->status == 200 || state->status == 206) && !state->accepting)
+            state->writeFailed = true;
+    };
+
+    QObject::connect(r, &QNetworkReply::metaDataChanged, r, decide);
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, file, decide]() {
+        decide();
+        const QByteArray chunk = r->readAll();
+        if (!state->accepting || chunk.isEmpty())
+            return;
+        if (file->write(chunk) != chunk.size()) {
+            state->writeFailed = true;
+            state->accepting = false;
+            r->abort();
+            return;
+        }
+        state->written += chunk.size();
+    });
+    QObject::connect(r, &QNetworkReply::downloadProgress, r, [state, onBytes](qint64, qint64) {
+        if (!onBytes || !state->accepting)
+            return;
+        const qint64 total = state->expected >= 0 ? state->offset + state->expected : -1;
+        onBytes(state->offset + state->written, total);
+    });
+    QMetaObject::Connection cancelConnection;
+    if (cancelToken) {
+        cancelConnection = QObject::connect(cancelToken.data(), &CancelToken::cancelled, r, [r, state]() {
+            state->cancelled = true;
+            r->abort();
+        });
+    }
+
+    co_await qCoro(r).waitForFinished();
+    QObject::disconnect(cancelConnection);
+    const bool cancelled = state->cancelled;
+
+    decide();
+    if (state->accepting && r->isOpen()) {
+        const QByteArray rest = r->readAll();
+        if (!rest.isEmpty() && file->write(rest) == rest.size())
+            state->written += rest.size();
+    }
+    const bool flushed = !file->isOpen() || (file->flush() && ::fsync(file->handle()) == 0);
+    file->close();
+    QObject::disconnect(r, nullptr, nullptr, nullptr);
+
+    outcome.resumed = state->offset > 0;
+    const bool bodyComplete = r->error() == QNetworkReply::NoError && state->accepting && !state->writeFailed
+        && flushed && (state->expected < 0 || state->written == state->expected);
+    if (cancelled) {
+        // The viewer asked for it to stop: keep nothing.
+        QFile::remove(partPath);
+        outcome.cancelled = true;
+        outcome.error = QStringLiteral("cancelled");
+    } else if (bodyComplete || state->partComplete) {
+        if (::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData()) == 0) {
+            outcome.path = finalPath;
+        } else {
+            outcome.error = QStringLiteral("cannot move the finished file to %1").arg(finalPath);
+        }
+    } else {
+        if (state->rangeMismatch) {
+            outcome.error = QStringLiteral("the server sent another part of the file than asked for");
+            QFile::remove(partPath);
+        } else if (state->writeFailed) {
+            outcome.error = QStringLiteral("cannot write %1").arg(partPath);
+        } else if (state->status != 0 && state->status != 200 && state->status != 206) {
+            outcome.error = QStringLiteral("the server answered %1").arg(state->status);
+            // An error page is not a part of the file; a part from an earlier attempt stays.
+        } else if (r->error() != QNetworkReply::NoError) {
+            outcome.error = r->errorString();
+        } else {
+            outcome.error = QStringLiteral("the transfer ended after %1 of %2 bytes")
+                                .arg(state->written)
+                                .arg(state->expected);
+        }
+        // Bytes that did arrive stay in the part file so the next attempt resumes.
+        if (QFileInfo(partPath).exists() && QFileInfo(partPath).size() == 0)
+            QFile::remove(partPath);
+    }
+    co_return outcome;
+}

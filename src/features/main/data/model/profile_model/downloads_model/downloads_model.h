@@ -1,0 +1,49 @@
+#pragma once
+// One file of the downloads list as kept in the record box, the in-memory
+// queue entry made for it, and the serializer that writes the record's bytes.
+#include "core/enums/download_state_enum.h"
+#include "core/local_storage/record_box.h"
+
+#include <QString>
+
+#include <optional>
+
+struct DownloadsModel
+{
+    std::optional<QString> id; // also the record's key in the box
+    std::optional<QString> title;
+    std::optional<QString> fileSize;
+    std::optional<QString> downloadUrl;
+    std::optional<QString> image;
+    std::optional<QString> episodeTitle;
+    bool isDownloaded = false; // never stored
+
+    bool operator==(const DownloadsModel &) const = default;
+};
+
+struct DownloadQueueModel
+{
+    DownloadQueueModel() = default; // the not-found answer: null id and address
+    DownloadQueueModel(QString downloadUrl, std::optional<QString> id)
+        : downloadUrl(std::move(downloadUrl)), id(std::move(id)) {}
+
+    std::optional<QString> downloadUrl;
+    std::optional<QString> id;
+    DownloadStateEnum state = DownloadStateEnum::inQueue;
+    quint64 serial = 0; // tells two entries for the same record apart
+};
+
+class DownloadsModelAdapter final : public TypeAdapter<DownloadsModel>
+{
+public:
+    static constexpr int kTypeId = 0;
+    int typeId() const override { return kTypeId; }
+    DownloadsModel read(BinaryReader &reader) const override;
+    void write(BinaryWriter &writer, const DownloadsModel &record) const override;
+    bool operator==(const DownloadsModelAdapter &) const { return true; }
+};
+
+inline size_t qHash(const DownloadsModelAdapter &adapter, size_t seed = 0)
+{
+    return ::qHash(adapter.typeId(), seed);
+}

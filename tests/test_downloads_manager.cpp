@@ -1,0 +1,251 @@
+// File transfers against a local server: names that stay inside the download
+// directory, whole-name look-ups, no half file under the real name, resume.
+#include "core/utils/download_manager.h"
+#include "downloads_test_server.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+DownloadOutcome run(DownloadManager &manager, const QString &address, QList<qint64> *progress = nullptr,
+                    CancelToken *token = nullptr)
+{
+    auto onBytes = [progress](qint64 received, qint64 total) {
+        if (progress && total > 0)
+            progress->append(received * 100 / total);
+    };
+    return QCoro::waitFor(manager.transfer(address, onBytes, token));
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+class TestDownloadsManager : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void localFileNames_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("name"); // null: no local file name
+
+        QTest::newRow("last segment") << "https://cdn.example/v/2/movie.mp4" << "movie.mp4";
+        QTest::newRow("query and fragment dropped") << "https://cdn.example/v/movie.mp4?t=1#x" << "movie.mp4";
+        QTest::newRow("percent-decoded space") << "https://cdn.example/v/my%20movie.mp4" << "my movie.mp4";
+        QTest::newRow("Persian name") << "https://cdn.example/%D9%81%DB%8C%D9%84%D9%85.mp4" << "فیلم.mp4";
+        QTest::newRow("encoded slash stays in the name") << "https://cdn.example/v/..%2F..%2Fx" << ".._.._x";
+        QTest::newRow("encoded backslash") << "https://cdn.example/v/a%5Cb.mp4" << "a_b.mp4";
+        QTest::newRow("decodes to ..") << "https://cdn.example/v/%2E%2E" << QString();
+        QTest::newRow("decodes to .") << "https://cdn.example/v/%2e" << QString();
+        QTest::newRow("ends with a slash") << "https://cdn.example/v/" << QString();
+        QTest::newRow("no path") << "https://cdn.example" << QString();
+        QTest::newRow("empty address") << "" << QString();
+    }
+
+    void localFileNames()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, name);
+        const auto got = DownloadManager::localFileName(address);
+        QCOMPARE(got.value_or(QString()), name);
+        QCOMPARE(got.has_value(), !name.isNull());
+        if (got) {
+            DownloadManager manager(QStringLiteral("/downloads"));
+            QCOMPARE(manager.localPath(address).value(), QStringLiteral("/downloads/") + name);
+        }
+    }
+
+    void findFileComparesWholeNames()
+    {
+        QTemporaryDir dir;
+        for (const char *name : {"BA.mp4", "C.mp4.part"})
+            QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+        QDir(dir.path()).mkdir(QStringLiteral("D.mp4"));
+        DownloadManager manager(dir.path());
+        QVERIFY(manager.findFile(QStringLiteral("BA.mp4")));
+        QVERIFY(!manager.findFile(QStringLiteral("A.mp4")));
+        QVERIFY(!manager.findFile(QStringLiteral("C.mp4"))); // only a part of it
+        QVERIFY(!manager.findFile(QStringLiteral("D.mp4"))); // a directory
+        QVERIFY(!manager.findFile(QString()));
+        QCOMPARE(manager.filesOnDisk(), (QSet<QString> {"BA.mp4", "C.mp4.part"}));
+    }
+
+    void downloadsTheWholeFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("direct") << "/files/movie.mp4";
+        QTest::newRow("after a redirect") << "/redirect/movie.mp4";
+    }
+
+    void downloadsTheWholeFile()
+    {
+        QFETCH(QString, path);
+        DownloadsTestServer server;
+        QTemporaryDir dir;
+        DownloadManager manager(dir.filePath(QStringLiteral("sub")));
+        QList<qint64> progress;
+        const qint64 size = 1'000'003;
+        const DownloadOutcome outcome = run(manager, server.url(path + QStringLiteral("?size=%1").arg(size)), &progress);
+        QCOMPARE(outcome.path.value_or(QString()), dir.filePath(QStringLiteral("sub/movie.mp4")));
+        QVERIFY(readFile(*outcome.path) == DownloadsTestServer::bytes(size));
+        QCOMPARE(entries(dir.filePath(QStringLiteral("sub"))), QStringList {"movie.mp4"});
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), 100);
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+
+        // Now on disk: answered without a request.
+        const int requests = server.fileRequests();
+        const DownloadOutcome again = run(manager, server.fileUrl(QStringLiteral("movie.mp4"), size));
+        QVERIFY(again.alreadyOnDisk);
+        QCOMPARE(again.path, outcome.path);
+        QCOMPARE(server.fileRequests(), requests);
+    }
+
+    void failedRepliesLeaveNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("404") << "/status/404";
+        QTest::newRow("500") << "/status/500";
+        QTest::newRow("204 is not a file either") << "/status/204";
+    }
+
+    void failedRepliesLeaveNothing()
+    {
+        QFETCH(QString, path);
+        DownloadsTestServer server;
+        QTemporaryDir dir;
+        DownloadManager manager(dir.path());
+        const DownloadOutcome outcome = run(manager, server.url(path));
+        QVERIFY(!outcome.path);
+        QVERIFY(!outcome.error.isEmpty());
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    void addressWithoutFileNameFailsAtOnce()
+    {
+        QTemporaryDir dir;
+        DownloadManager manager(dir.path());
+        const DownloadOutcome outcome = run(manager, QString());
+        QVERIFY(!outcome.path);
+        QVERIFY(outcome.error.contains(QLatin1String("no file name")));
+    }
+
+    void unreachableServerFails()
+    {
+        QTemporaryDir dir;
+        DownloadManager manager(dir.path());
+        QVERIFY(!run(manager, QStringLiteral("http://127.0.0.1:1/files/x.mp4")).path);
+        QCOMPARE(entries(dir.path()), QStringList());
+    }
+
+    // A name that decodes to a path is written as one file inside the directory.
+    void encodedPathStaysInside()
+    {
+        DownloadsTestServer server;
+        QTemporaryDir root;
+        const QString dir = root.filePath(QStringLiteral("downloads"));
+        DownloadManager manager(dir);
+        const DownloadOutcome outcome = run(manager, server.url(QStringLiteral("/files/..%2Fx?size=100")));
+        QCOMPARE(outcome.path.value_or(QString()), dir + QStringLiteral("/.._x"));
+        QCOMPARE(entries(root.path()), QStringList());
+        QCOMPARE(entries(dir), QStringList {".._x"});
+    }
+
+    void cutOffTransferResumes_data()
+    {
+        QTest::addColumn<bool>("rangeSupport");
+        QTest::addColumn<QString>("expectedRange");
+        QTest::newRow("server honours Range: continues") << true << "bytes=300000-";
+        QTest::newRow("server ignores Range: starts over") << false << "bytes=300000-";
+    }
+
+    void cutOffTransferResumes()
+    {
+        QFETCH(bool, rangeSupport);
+        QFETCH(QString, expectedRange);
+        DownloadsTestServer server;
+        QTemporaryDir dir;
+        DownloadManager manager(dir.path());
+        const qint64 size = 600'000;
+        const QString address = server.fileUrl(QStringLiteral("movie.mp4"), size);
+
+        server.cutNextBodyAt(size / 2);
+        const DownloadOutcome cut = run(manager, address);
+        QVERIFY(!cut.path);
+        QVERIFY(!cut.cancelled);
+        // Never counts as downloaded, and the bytes that came are kept aside.
+        QVERIFY(!manager.findFile(QStringLiteral("movie.mp4")));
+        QCOMPARE(entries(dir.path()), QStringList {"movie.mp4.part"});
+        QVERIFY(readFile(dir.filePath(QStringLiteral("movie.mp4.part"))) == DownloadsTestServer::bytes(size / 2));
+
+        server.setRangeSupport(rangeSupport);
+        QList<qint64> progress;
+        const DownloadOutcome resumed = run(manager, address, &progress);
+        QVERIFY2(resumed.path, qPrintable(resumed.error));
+        QCOMPARE(resumed.resumed, rangeSupport);
+        QCOMPARE(QString::fromStdString(server.rangeHeaders().back()), expectedRange);
+        QVERIFY(readFile(*resumed.path) == DownloadsTestServer::bytes(size));
+        QCOMPARE(entries(dir.path()), QStringList {"movie.mp4"});
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        if (rangeSupport)
+            QVERIFY(progress.first() >= 50); // counts the bytes already on disk
+    }
+
+    // The whole body had arrived but the program ended before the rename.
+    void completePartIsFinishedWithoutTheBody()
+    {
+        DownloadsTestServer server;
+        QTemporaryDir dir;
+        QFile part(dir.filePath(QStringLiteral("movie.mp4.part")));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write(DownloadsTestServer::bytes(5000));
+        part.close();
+        DownloadManager manager(dir.path());
+        const DownloadOutcome outcome = run(manager, server.fileUrl(QStringLiteral("movie.mp4"), 5000));
+        QVERIFY2(outcome.path, qPrintable(outcome.error));
+        QVERIFY(readFile(*outcome.path) == DownloadsTestServer::bytes(5000));
+        QCOMPARE(entries(dir.path()), QStringList {"movie.mp4"});
+    }
+
+    void cancelLeavesNothing()
+    {
+        DownloadsTestServer server;
+        server.setChunkDelayMs(20);
+        server.setChunkSize(16 * 1024);
+        QTemporaryDir dir;
+        DownloadManager manager(dir.path());
+        CancelToken token;
+        QList<qint64> progress;
+        auto onBytes = [&](qint64 received, qint64) {
+            progress.append(received);
+            if (progress.size() == 3)
+                token.cancel();
+        };
+        const DownloadOutcome outcome
+            = QCoro::waitFor(manager.transfer(server.fileUrl(QStringLiteral("big.mp4"), 50'000'000), onBytes, &token));
+        QVERIFY(outcome.cancelled);
+        QVERIFY(!outcome.path);
+        QCOMPARE(entries(dir.path()), QStringList());
+
+        // A token already cancelled makes no request at all.
+        const int requests = server.fileRequests();
+        QVERIFY(run(manager, server.fileUrl(QStringLiteral("big.mp4"), 10), nullptr, &token).cancelled);
+        QCOMPARE(server.fileRequests(), requests);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadsManager)
+#include "test_downloads_manager.moc"

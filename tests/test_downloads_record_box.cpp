@@ -1,0 +1,350 @@
+// The record box: the exact bytes of download records and frames, replay after
+// a crash or damage, the lock against a second program, compaction.
+#include "core/local_storage/record_box.h"
+#include "core/local_storage/video_storage.h"
+#include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+QByteArray encodeValue(const DownloadsModel &record)
+{
+    QByteArray bytes;
+    BinaryWriter writer(bytes);
+    writer.writeU8(32);
+    DownloadsModelAdapter().write(writer, record);
+    return bytes;
+}
+
+DownloadsModel decodeValue(const QByteArray &bytes)
+{
+    BinaryReader reader(bytes.constData(), bytes.size());
+    if (reader.readU8() != 32)
+        throw RecordBoxError(RecordBoxError::Kind::Type, "not a download record");
+    return DownloadsModelAdapter().read(reader);
+}
+
+DownloadsModel titled(const QString &id, const QString &title)
+{
+    DownloadsModel r;
+    r.id = id;
+    r.title = title;
+    r.downloadUrl = QStringLiteral("http://files.example/v/%1.mp4").arg(id);
+    return r;
+}
+
+std::unique_ptr<RecordBox<DownloadsModel>> openBox(const QString &home, BoxOpenOptions options = {})
+{
+    RecordBoxStore store(home);
+    store.registerAdapter<DownloadsModel>(std::make_shared<DownloadsModelAdapter>());
+    return store.openBox<DownloadsModel>(QStringLiteral("video-storage"), options);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+{
+    QFile f(path);
+    QVERIFY(f.open(mode));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+} // namespace
+
+class TestDownloadsRecordBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void crcMatchesTheStandardCheckValue()
+    {
+        QCOMPARE(crc32Ieee("123456789", 9), 0xCBF43926u);
+        // Split input continues the same checksum.
+        QCOMPARE(crc32Ieee("6789", 4, crc32Ieee("12345", 5)), 0xCBF43926u);
+    }
+
+    void recordBytes_data()
+    {
+        QTest::addColumn<DownloadsModel>("record");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("all six fields null: 14 bytes")
+            << DownloadsModel() << hex("20 06  00 00  01 00  02 00  03 00  04 00  05 00");
+
+        DownloadsModel movie;
+        movie.id = QStringLiteral("8812");
+        movie.fileSize = QStringLiteral("1.2G");
+        QTest::newRow("text fields with their byte length")
+            << movie
+            << hex("20 06  00 04 04000000 38383132  01 00  02 04 04000000 312e3247  03 00  04 00  05 00");
+
+        DownloadsModel persian;
+        persian.title = QStringLiteral("سلام");
+        QTest::newRow("Persian title: UTF-8 byte length, not characters")
+            << persian << hex("20 06  00 00  01 04 08000000 d8b3d984d8a7d985  02 00  03 00  04 00  05 00");
+    }
+
+    void recordBytes()
+    {
+        QFETCH(DownloadsModel, record);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(encodeValue(record).toHex(' '), bytes.toHex(' '));
+        QCOMPARE(decodeValue(bytes), record);
+    }
+
+    void readingRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<DownloadsModel>("expected");
+
+        DownloadsModel four;
+        four.id = QStringLiteral("12");
+        four.downloadUrl = QStringLiteral("abc");
+        QTest::newRow("count 4: fields 0 to 3 only")
+            << hex("20 04  00 04 02000000 3132  01 00  02 00  03 04 03000000 616263") << four;
+
+        DownloadsModel unknown;
+        unknown.title = QStringLiteral("x");
+        QTest::newRow("unknown index ignored, fields in any order")
+            << hex("20 03  09 04 01000000 7a  01 04 01000000 78  00 00") << unknown;
+    }
+
+    void readingRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(DownloadsModel, expected);
+        const DownloadsModel r = decodeValue(bytes);
+        QCOMPARE(r, expected);
+        QVERIFY(!r.isDownloaded);
+    }
+
+    void unreadableRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("ends inside a text") << hex("20 06  00 04 09000000 3132") << int(RecordBoxError::Kind::Read);
+        QTest::newRow("ends before the count") << hex("20") << int(RecordBoxError::Kind::Read);
+        QTest::newRow("ends after three fields") << hex("20 06  00 00  01 00  02 00") << int(RecordBoxError::Kind::Read);
+        QTest::newRow("an integer field") << hex("20 01  00 03 01000000") << int(RecordBoxError::Kind::Type);
+        QTest::newRow("another record type") << hex("21 00") << int(RecordBoxError::Kind::Type);
+    }
+
+    void unreadableRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        try {
+            decodeValue(bytes);
+            QFAIL("read succeeded");
+        } catch (const RecordBoxError &e) {
+            QCOMPARE(int(e.kind), kind);
+        }
+    }
+
+    void frameLayout()
+    {
+        QTemporaryDir home;
+        openBox(home.path())->put(QStringLiteral("9"), DownloadsModel());
+        const QByteArray file = readFile(home.filePath(QStringLiteral("video-storage.box")));
+        const QByteArray body = hex("19000000  01  01 39") + hex("20 06 00 00 01 00 02 00 03 00 04 00 05 00");
+        QCOMPARE(file.size(), 25);
+        QCOMPARE(file.left(21).toHex(' '), body.toHex(' '));
+        QCOMPARE(qFromLittleEndian<quint32>(file.constData() + 21), crc32Ieee(body.constData(), body.size()));
+    }
+
+    void putReplacesAndKeysComeInTextOrder()
+    {
+        QTemporaryDir home;
+        {
+            auto box = openBox(home.path());
+            for (const char *key : {"120", "9", "1000"})
+                box->put(QString::fromLatin1(key), titled(QString::fromLatin1(key), QStringLiteral("old")));
+            box->put(QStringLiteral("9"), titled(QStringLiteral("9"), QStringLiteral("new")));
+            QCOMPARE(box->keys(), (QStringList {"1000", "120", "9"}));
+        }
+        auto box = openBox(home.path());
+        QCOMPARE(box->keys(), (QStringList {"1000", "120", "9"}));
+        const auto values = box->values();
+        QCOMPARE(values.size(), size_t(3));
+        QCOMPARE(values[2].title, std::optional<QString>(QStringLiteral("new")));
+        QCOMPARE(box->get(QStringLiteral("120"))->title, std::optional<QString>(QStringLiteral("old")));
+        QVERIFY(!box->get(QStringLiteral("7")));
+    }
+
+    void nullKeyStoresNothing()
+    {
+        QTemporaryDir home;
+        auto box = openBox(home.path());
+        QVERIFY_THROWS_EXCEPTION(RecordBoxError, box->put(std::nullopt, DownloadsModel()));
+        QVERIFY_THROWS_EXCEPTION(RecordBoxError, box->get(std::nullopt));
+        QCOMPARE(box->size(), 0);
+        QCOMPARE(QFileInfo(box->file().filePath()).size(), 0);
+    }
+
+    // The program died in the middle of an append: every complete frame is
+    // kept, the torn one is set aside and new frames follow the good ones.
+    void tornLastFrameIsSetAside()
+    {
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("video-storage.box"));
+        {
+            auto box = openBox(home.path());
+            for (int i = 1; i <= 3; ++i)
+                box->put(QString::number(i), titled(QString::number(i), QStringLiteral("t")));
+        }
+        const qint64 good = QFileInfo(path).size();
+        const QByteArray value = encodeValue(DownloadsModel());
+        const QByteArray torn = BoxFile::encodeFrame(QStringLiteral("4"), &value);
+        writeFile(path, torn.left(torn.size() - 5), QIODevice::Append);
+        {
+            auto box = openBox(home.path());
+            QCOMPARE(box->keys(), (QStringList {"1", "2", "3"}));
+            QCOMPARE(box->file().recovery().damagedOffset, good);
+            QCOMPARE(readFile(box->file().recovery().sideFile), torn.left(torn.size() - 5));
+            QCOMPARE(QFileInfo(path).size(), good);
+            box->put(QStringLiteral("4"), titled(QStringLiteral("4"), QStringLiteral("t")));
+        }
+        auto box = openBox(home.path());
+        QCOMPARE(box->keys(), (QStringList {"1", "2", "3", "4"}));
+        QCOMPARE(box->file().recovery().damagedOffset, -1);
+    }
+
+    void damagedFramesEndTheReplay_data()
+    {
+        QTest::addColumn<int>("damageAt"); // offset inside the second frame
+        QTest::addColumn<char>("byte");
+        QTest::newRow("flipped value byte (checksum)") << 20 << char(0x55);
+        QTest::newRow("length too small") << 0 << char(3);
+        QTest::newRow("length past the end") << 2 << char(0x7f);
+        QTest::newRow("unknown key kind") << 4 << char(7);
+    }
+
+    void damagedFramesEndTheReplay()
+    {
+        QFETCH(int, damageAt);
+        QFETCH(char, byte);
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("video-storage.box"));
+        {
+            auto box = openBox(home.path());
+            for (int i = 1; i <= 3; ++i)
+                box->put(QString::number(i), titled(QString::number(i), QStringLiteral("title")));
+        }
+        QByteArray bytes = readFile(path);
+        const qint64 first = qFromLittleEndian<quint32>(bytes.constData());
+        bytes[first + damageAt] = byte;
+        writeFile(path, bytes);
+
+        {
+            auto box = openBox(home.path(), {.readOnly = true});
+            QCOMPARE(box->keys(), QStringList {"1"});
+            QVERIFY(box->file().recovery().sideFile.isEmpty());
+            QCOMPARE(readFile(path), bytes); // read-only never repairs
+        }
+        auto box = openBox(home.path());
+        QCOMPARE(box->keys(), QStringList {"1"});
+        // Nothing is lost: the rest of the file is kept beside it, byte for byte.
+        QCOMPARE(readFile(box->file().recovery().sideFile), bytes.mid(first));
+        QCOMPARE(readFile(path), bytes.left(first));
+    }
+
+    void secondOpenerIsLockedOut()
+    {
+        QTemporaryDir home;
+        {
+            auto box = openBox(home.path());
+            box->put(QStringLiteral("1"), titled(QStringLiteral("1"), QStringLiteral("a")));
+            try {
+                openBox(home.path());
+                QFAIL("a second writer opened the box");
+            } catch (const RecordBoxError &e) {
+                QCOMPARE(e.kind, RecordBoxError::Kind::Locked);
+                QVERIFY(QString::fromUtf8(e.what()).contains(QLatin1String("in use")));
+            }
+            // Inspecting without writing is allowed.
+            QCOMPARE(openBox(home.path(), {.readOnly = true})->keys(), QStringList {"1"});
+        }
+        QCOMPARE(openBox(home.path())->keys(), QStringList {"1"});
+    }
+
+    void compactionKeepsTheLatestValues()
+    {
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("video-storage.box"));
+        {
+            auto box = openBox(home.path(), {.compactMinDeadFrames = 1000000});
+            for (int round = 0; round < 50; ++round) {
+                for (int key = 0; key < 4; ++key)
+                    box->put(QString::number(key), titled(QString::number(key), QString::number(round)));
+            }
+            box->file().remove(QStringLiteral("3"));
+            QCOMPARE(box->file().frameCount(), 201);
+            box->file().compact();
+            QCOMPARE(box->file().frameCount(), 3);
+            // Appends go to the new file.
+            box->put(QStringLiteral("9"), titled(QStringLiteral("9"), QStringLiteral("after")));
+        }
+        QVERIFY(!QFile::exists(path + QStringLiteral(".compacting")));
+        auto box = openBox(home.path());
+        QCOMPARE(box->keys(), (QStringList {"0", "1", "2", "9"}));
+        QCOMPARE(box->get(QStringLiteral("2"))->title, std::optional<QString>(QStringLiteral("49")));
+        QCOMPARE(box->file().frameCount(), 4);
+    }
+
+    void compactsByItselfWhenMostFramesAreReplaced()
+    {
+        QTemporaryDir home;
+        auto box = openBox(home.path(), {.compactMinDeadFrames = 10});
+        for (int i = 0; i < 30; ++i)
+            box->put(QStringLiteral("1"), titled(QStringLiteral("1"), QString::number(i)));
+        QVERIFY(box->file().frameCount() < 12);
+        QCOMPARE(box->get(QStringLiteral("1"))->title, std::optional<QString>(QStringLiteral("29")));
+    }
+
+    void videoStorageOpensInTheBackground()
+    {
+        QTemporaryDir home;
+        {
+            auto box = openBox(home.path());
+            box->put(QStringLiteral("5"), titled(QStringLiteral("5"), QStringLiteral("ready")));
+        }
+        VideoStorage storage(home.path());
+        QVERIFY(!storage.box()); // never ready on return
+        QSignalSpy opened(&storage, &VideoStorage::opened);
+        QVERIFY(opened.wait(5000));
+        QVERIFY(storage.box());
+        QCOMPARE(storage.box()->get(QStringLiteral("5"))->title, std::optional<QString>(QStringLiteral("ready")));
+
+        VideoStorage second(home.path());
+        QSignalSpy failed(&second, &VideoStorage::openFailed);
+        QVERIFY(failed.wait(5000));
+        QVERIFY(!second.box());
+        QVERIFY(!second.errorText().isEmpty());
+    }
+
+    void videoStorageDestroyedWhileOpening()
+    {
+        QTemporaryDir home;
+        for (int i = 0; i < 5; ++i)
+            VideoStorage storage(home.path());
+        QCoreApplication::processEvents(); // the dropped results must not land anywhere
+        VideoStorage storage(home.path());
+        QSignalSpy opened(&storage, &VideoStorage::opened);
+        QVERIFY(opened.wait(5000)); // and the lock was released each time
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadsRecordBox)
+#include "test_downloads_record_box.moc"
