@@ -205,7 +205,7 @@ def draw_login_background():
         for col in range(6):
             x = col * 150 - 60 + (row % 2) * 75
             y = row * 200 - 80
-            opacity = max(0.03, 0.16 - row * 0.025)
+            opacity = max(0.02, 0.09 - row * 0.014)
             tiles.append(f'<rect x="{x}" y="{y}" width="120" height="175" rx="12" '
                          f'fill="#FFFFFF" fill-opacity="{opacity:.3f}"/>')
     body = ('<rect width="720" height="960" fill="url(#bg)"/>'
@@ -213,8 +213,8 @@ def draw_login_background():
             '<rect width="720" height="960" fill="url(#glow)"/>')
     out = os.path.join(PNG_DIR, "desktop-login-bg.png")
     render_png(svg_doc(720, 960, body, defs), out)
-    # Smooth gradients compress badly as true colour; a palette keeps it small.
-    Image.open(out).convert("RGB").quantize(colors=128, dither=Image.Dither.FLOYDSTEINBERG).save(out, optimize=True)
+    # No transparency needed; true colour keeps the gradients free of bands.
+    Image.open(out).convert("RGB").save(out, optimize=True)
 
 
 def draw_placeholder(icons_dir):

@@ -56,6 +56,8 @@ private slots:
         QString error;
         QVERIFY2(AppStyles::loadFontFaces(fontsDir(), &error), qPrintable(error));
         QCOMPARE(AppStyles::loadedFamily(), QStringLiteral("Vazirmatn"));
+        QVERIFY2(
+            AppStyles::loadFontFaces(fontsDir(), &error), qPrintable(error)); // a second load is harmless
 
         const QFont bold = AppStyles::font(AppStyles::bold14Style);
         QCOMPARE(bold.pixelSize(), 14);
@@ -73,6 +75,8 @@ private slots:
         QString error;
         QVERIFY(!AppStyles::loadFontFaces(QStringLiteral("/nonexistent-fonts"), &error));
         QVERIFY2(error.contains(QStringLiteral("Vazirmatn-Medium.ttf")), qPrintable(error));
+        // A failed attempt keeps the faces loaded before it.
+        QCOMPARE(AppStyles::loadedFamily(), QStringLiteral("Vazirmatn"));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "config/app_styles.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -8,6 +9,13 @@ QString &familyStore()
 {
     static QString family;
     return family;
+}
+
+// Font file -> family it registered, so loading twice does not register twice.
+QHash<QString, QString> &registered()
+{
+    static QHash<QString, QString> files;
+    return files;
 }
 } // namespace
 
@@ -58,6 +66,10 @@ bool loadFontFaces(const QString &fontsDir, QString *error)
     QString family;
     for (FontFace face : { FontFace::Regular, FontFace::Medium, FontFace::Bold }) {
         const QString file = fontsDir + QLatin1Char('/') + fontFileName(face);
+        if (const auto it = registered().constFind(file); it != registered().constEnd()) {
+            family = it.value();
+            continue;
+        }
         const int id = QFontDatabase::addApplicationFont(file);
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
@@ -65,6 +77,7 @@ bool loadFontFaces(const QString &fontsDir, QString *error)
             continue;
         }
         family = families.first();
+        registered().insert(file, family);
     }
     if (!failed.isEmpty()) {
         if (error)
