@@ -4,59 +4,19 @@
 #include "cli_command.h"
 
 #include "core/json/json.h"
-#include "core/params/search_param.h"
-#include "features/main/data/model/init_model.h"
-#include "features/main/data/model/main_model/comment_model.h"
-#include "features/main/data/model/main_model/home_model.h"
-#include "features/main/data/model/main_model/notification_model.h"
-#include "features/main/data/model/main_model/slideshow_model.h"
-#include "features/main/data/model/main_model/video_content_model.h"
-#include "features/main/data/model/profile_model/favorite_model.h"
-#include "features/main/data/model/profile_model/profile_model.h"
-#include "features/main/data/model/profile_model/watch_list_model.h"
-#include "features/main/data/model/profile_model/watching_list_model.h"
-#include "features/main/data/model/search_model/discover_model.h"
-#include "features/main/data/model/search_model/typing_search_model.h"
+#include "core/json/json_read.h"
+#include "features/main/data/model/record_decoders.h"
 
 #include <cstdio>
-#include <functional>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <string>
 
 namespace {
 
-using Decoder = std::function<Json(const Json &)>;
-
-template<class T>
-Decoder decoderOf()
+const std::map<std::string, RecordDecoder> &decoders()
 {
-    return [](const Json &j) { return T::fromJson(j).toJson(); };
-}
-
-const std::map<std::string, Decoder> &decoders()
-{
-    static const std::map<std::string, Decoder> table = {
-        {"InitModel", decoderOf<InitModel>()},
-        {"BaseInitModel", decoderOf<BaseInitModel>()},
-        {"ProfileModel", decoderOf<ProfileModel>()},
-        {"MovieContent", decoderOf<MovieContent>()},
-        {"GenreList", decoderOf<GenreList>()},
-        {"HomeModel", decoderOf<HomeModel>()},
-        {"SlideshowModel", decoderOf<SlideshowModel>()},
-        {"NotificationModel", decoderOf<NotificationModel>()},
-        {"CommentModel", decoderOf<CommentModel>()},
-        {"VideoContentModel", decoderOf<VideoContentModel>()},
-        {"DownloadList", decoderOf<DownloadList>()},
-        {"FavoriteModel", decoderOf<FavoriteModel>()},
-        {"WatchListModel", decoderOf<WatchListModel>()},
-        {"WatchingListModel", decoderOf<WatchingListModel>()},
-        {"DiscoverModel", decoderOf<DiscoverModel>()},
-        {"TypingSearchModel", decoderOf<TypingSearchModel>()},
-        {"SearchParam", decoderOf<SearchParam>()},
-    };
-    return table;
+    return recordDecoders();
 }
 
 std::string recordNames()
@@ -70,29 +30,6 @@ std::string recordNames()
 // Nesting beyond this is no service reply; refusing it keeps the copy and
 // dump of "any" values (recursive in the JSON library) off a deep stack.
 constexpr int kMaxDepth = 256;
-
-bool tooDeep(const std::string &text)
-{
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth)
-                return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 int run(const QStringList &args)
 {
@@ -108,7 +45,7 @@ int run(const QStringList &args)
     }
 
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-    if (tooDeep(input)) {
+    if (jsonread::nestedDeeperThan(input, kMaxDepth)) {
         std::fprintf(stderr, "error: input nested deeper than %d levels\n", kMaxDepth);
         return ExitData;
     }

@@ -53,6 +53,11 @@ OptInt cursor(const Json &object, std::string_view key);
 // any other value keeps fallback.
 OptInt pageIndexOr(const Json &object, OptInt fallback);
 
+// True when the JSON text nests arrays/objects deeper than limit. Cheap byte
+// scan, meant to run before parsing outside input: copying or dumping a value
+// recurses once per level.
+bool nestedDeeperThan(std::string_view text, int limit);
+
 // Writers: null fields become JSON null.
 Json write(const OptText &value);
 Json write(const OptInt &value);
