@@ -25,6 +25,7 @@ public:
     explicit PendingHttpCall(int timeoutMs)
     {
         m_deadline.setSingleShot(true);
+        m_deadline.setTimerType(Qt::PreciseTimer); // never give up early
         connect(&m_deadline, &QTimer::timeout, this, &PendingHttpCall::expire);
         m_deadline.start(timeoutMs);
     }
