@@ -271,7 +271,7 @@ QCoro::Task<bool> HttpClient::renewTokens(QString usedToken)
     const QString current = co_await AppData::getAccessToken();
     if (!self)
         co_return false;
-    if (!current.isEmpty() && current != usedToken)
+    if (!usedToken.isEmpty() && !current.isEmpty() && current != usedToken)
         co_return true;
 
     std::shared_ptr<TokenRenewal> renewal = m_renewing.value(usedToken);
