@@ -25,6 +25,7 @@ public:
     explicit PendingHttpCall(int timeoutMs)
     {
         m_deadline.setSingleShot(true);
+        m_deadline.setTimerType(Qt::PreciseTimer); // never give up early
         connect(&m_deadline, &QTimer::timeout, this, &PendingHttpCall::expire);
         m_deadline.start(timeoutMs);
     }
@@ -270,7 +271,7 @@ QCoro::Task<bool> HttpClient::renewTokens(QString usedToken)
     const QString current = co_await AppData::getAccessToken();
     if (!self)
         co_return false;
-    if (!current.isEmpty() && current != usedToken)
+    if (!usedToken.isEmpty() && !current.isEmpty() && current != usedToken)
         co_return true;
 
     std::shared_ptr<TokenRenewal> renewal = m_renewing.value(usedToken);

@@ -65,6 +65,27 @@ QString HttpReply::header(const QString &name) const
     return {};
 }
 
+GetOptions GetOptions::tokenIfAvailable()
+{
+    GetOptions options;
+    options.sendTokenIfAvailable = true;
+    return options;
+}
+
+GetOptions GetOptions::exactly(HttpHeaders headers)
+{
+    GetOptions options;
+    options.headers = std::move(headers);
+    return options;
+}
+
+TokenRequestOptions TokenRequestOptions::withoutRenewal()
+{
+    TokenRequestOptions options;
+    options.renewOnForbidden = false;
+    return options;
+}
+
 HttpHeaders defaultHeaders()
 {
     return {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
@@ -93,7 +114,7 @@ QCoro::Task<HttpReply> dioGetWithToken(QString address)
         headers.emplace_back(kAuthorization, kBearer + token);
     for (auto &header : defaultHeaders())
         headers.push_back(std::move(header));
-    co_return co_await dioGet(std::move(address), {.headers = std::move(headers)});
+    co_return co_await dioGet(std::move(address), GetOptions::exactly(std::move(headers)));
 }
 
 QCoro::Task<HttpReply> dioPost(QString address, Json body, HttpHeaders headers)

@@ -21,14 +21,16 @@
 //   FormatError      thrown by record readers, never by these functions.
 //
 // Every function is a coroutine that starts at once; co_await it from another
-// coroutine. Arguments are taken by value, so temporaries are safe.
+// coroutine. Arguments are taken by value, so temporaries are safe, except
+// braced aggregates inside a co_await expression (a g++ 12 fault, see
+// GetOptions): build such values in a named variable first.
 //
 // Example (inside a provider):
 //   QCoro::Task<HttpReply> MainApiProvider::getHomeData(int scrollIndex)
 //   {
 //       co_return co_await dioGet(AppSettings::current().serviceUrl + "api/home?scrollIndex="
 //                                     + QString::number(scrollIndex),
-//                                 {.sendTokenIfAvailable = true});
+//                                 GetOptions::tokenIfAvailable());
 //   }
 //   ...
 //   try {
@@ -65,23 +67,35 @@ struct HttpReply
     QString header(const QString &name) const;
 };
 
-// The named options of dioGet.
-struct GetOptions
+// The named options of dioGet. Deliberately not an aggregate: g++ 12
+// destroys a braced aggregate temporary written inside a co_await expression
+// twice, so `co_await dioGet(url, {.sendTokenIfAvailable = true})` must not
+// compile. Write `co_await dioGet(url, GetOptions::tokenIfAvailable())`.
+class GetOptions
 {
-    // Sent exactly as given when not empty: no default header and no token is
-    // added, and sendTokenIfAvailable is ignored.
-    HttpHeaders headers;
+public:
+    GetOptions() = default;
     // With the default headers, also send "Authorization: Bearer <token>" when
     // a non-empty access token is stored.
+    static GetOptions tokenIfAvailable();
+    // Sent exactly as given when not empty: no default header and no token
+    // is added, and sendTokenIfAvailable is ignored.
+    static GetOptions exactly(HttpHeaders headers);
+
+    HttpHeaders headers;
     bool sendTokenIfAvailable = false;
 };
 
-// The named options of the token-carrying writes.
-struct TokenRequestOptions
+// The named options of the token-carrying writes (not an aggregate either).
+class TokenRequestOptions
 {
-    // A 403 reply normally renews the tokens and repeats the request once. The
-    // renewal request itself turns this off so that it can never start
+public:
+    TokenRequestOptions() = default;
+    // A 403 reply normally renews the tokens and repeats the request once.
+    // The renewal request itself uses this so that it can never start
     // another renewal.
+    static TokenRequestOptions withoutRenewal();
+
     bool renewOnForbidden = true;
 };
 

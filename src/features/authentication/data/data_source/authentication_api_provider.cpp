@@ -7,5 +7,5 @@ QCoro::Task<HttpReply> AuthenticationApiProvider::refreshToken(QString refreshTo
     Json body = Json::object();
     body["refreshToken"] = refreshToken.toStdString();
     co_return co_await dioPostWithToken(AppSettings::current().serviceUrl + QStringLiteral("auth/refresh-token"),
-                                        std::move(body), {.renewOnForbidden = false});
+                                        std::move(body), TokenRequestOptions::withoutRenewal());
 }

@@ -1,0 +1,168 @@
+// Settings precedence: defaults < config file < environment < options.
+#include "config/settings.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+// "NAME=value" pairs into an environment that holds nothing else.
+QProcessEnvironment environmentOf(const QStringList &pairs)
+{
+    QProcessEnvironment env;
+    for (const QString &pair : pairs)
+        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    return env;
+}
+
+void writeFile(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+} // namespace
+
+class TestNetworkSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void precedence_data();
+    void precedence();
+    void malformedValues_data();
+    void malformedValues();
+
+private:
+    bool load(const QStringList &args, const QStringList &env, AppSettings &out, QString *error);
+
+    QTemporaryDir m_home;
+};
+
+void TestNetworkSettings::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+    QCOMPARE(AppSettings::defaultConfigFile(), m_home.path() + QStringLiteral("/orlavo/orlavo.conf"));
+}
+
+void TestNetworkSettings::init()
+{
+    QFile::remove(AppSettings::defaultConfigFile());
+    QFile::remove(m_home.path() + QStringLiteral("/other.conf"));
+}
+
+bool TestNetworkSettings::load(const QStringList &args, const QStringList &env, AppSettings &out, QString *error)
+{
+    QCommandLineParser parser;
+    AppSettings::addOptions(parser);
+    if (!parser.parse(QStringList{QStringLiteral("orlavo")} + args)) {
+        *error = parser.errorText();
+        return false;
+    }
+    return AppSettings::load(parser, environmentOf(env), out, error);
+}
+
+void TestNetworkSettings::precedence_data()
+{
+    QTest::addColumn<QString>("defaultFile");
+    QTest::addColumn<QString>("otherFile"); // at $XDG_CONFIG_HOME/other.conf
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("serviceUrl");
+    QTest::addColumn<QString>("clientKey");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<QString>("crashDsn");
+
+    const QString file = QStringLiteral("serviceUrl=http://file.example:81/api\nclientKey=filekey\nrequestTimeoutMs=1000\n"
+                                        "crashReporterDsn=https://k@crash.example/1\n");
+    const QString other = QStringLiteral("serviceUrl=http://other.example/\nrequestTimeoutMs=2000\n");
+
+    QTest::newRow("defaults") << "" << "" << QStringList() << QStringList()
+                              << "http://127.0.0.1:8750/" << "orlavo2024" << 45000 << "";
+    QTest::newRow("file over defaults, slash added") << file << "" << QStringList() << QStringList()
+        << "http://file.example:81/api/" << "filekey" << 1000 << "https://k@crash.example/1";
+    QTest::newRow("env over file") << file << "" << QStringList{"ORLAVO_SERVICE_URL=https://env.example", "ORLAVO_REQUEST_TIMEOUT=1500"}
+        << QStringList() << "https://env.example/" << "filekey" << 1500 << "https://k@crash.example/1";
+    QTest::newRow("options over env") << file << ""
+        << QStringList{"ORLAVO_SERVICE_URL=https://env.example", "ORLAVO_CLIENT_KEY=envkey"}
+        << QStringList{"--service-url", "http://opt.example:9/", "--request-timeout", "300"}
+        << "http://opt.example:9/" << "envkey" << 300 << "https://k@crash.example/1";
+    QTest::newRow("empty env is unset") << file << "" << QStringList{"ORLAVO_CLIENT_KEY="} << QStringList()
+        << "http://file.example:81/api/" << "filekey" << 1000 << "https://k@crash.example/1";
+    QTest::newRow("env names the file") << file << other << QStringList{"ORLAVO_CONFIG=@other"} << QStringList()
+        << "http://other.example/" << "orlavo2024" << 2000 << "";
+    QTest::newRow("option names the file over env") << "" << other << QStringList{"ORLAVO_CONFIG=/nonexistent.conf"}
+        << QStringList{"--config", "@other"} << "http://other.example/" << "orlavo2024" << 2000 << "";
+    QTest::newRow("empty dsn option") << file << "" << QStringList() << QStringList{"--crash-dsn", ""}
+        << "http://file.example:81/api/" << "filekey" << 1000 << "";
+}
+
+void TestNetworkSettings::precedence()
+{
+    QFETCH(QString, defaultFile);
+    QFETCH(QString, otherFile);
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, args);
+    QFETCH(QString, serviceUrl);
+    QFETCH(QString, clientKey);
+    QFETCH(int, timeoutMs);
+    QFETCH(QString, crashDsn);
+
+    const QString otherPath = m_home.path() + QStringLiteral("/other.conf");
+    if (!defaultFile.isEmpty())
+        writeFile(AppSettings::defaultConfigFile(), defaultFile);
+    if (!otherFile.isEmpty())
+        writeFile(otherPath, otherFile);
+    env.replaceInStrings(QStringLiteral("@other"), otherPath);
+    args.replaceInStrings(QStringLiteral("@other"), otherPath);
+
+    AppSettings s;
+    QString error;
+    QVERIFY2(load(args, env, s, &error), qPrintable(error));
+    QCOMPARE(s.serviceUrl, serviceUrl);
+    QCOMPARE(s.clientKey, clientKey);
+    QCOMPARE(s.requestTimeoutMs, timeoutMs);
+    QCOMPARE(s.crashReporterDsn, crashDsn);
+    QCOMPARE(s.mediaUrl, QStringLiteral("http://127.0.0.1:8750/"));
+}
+
+void TestNetworkSettings::malformedValues_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("mentions"); // the error names where the value came from
+
+    QTest::newRow("option url without scheme") << "" << QStringList() << QStringList{"--service-url", "example.com"} << "--service-url";
+    QTest::newRow("option url ftp") << "" << QStringList() << QStringList{"--media-url", "ftp://x/"} << "--media-url";
+    QTest::newRow("env timeout text") << "" << QStringList{"ORLAVO_REQUEST_TIMEOUT=soon"} << QStringList() << "ORLAVO_REQUEST_TIMEOUT";
+    QTest::newRow("file timeout negative") << "requestTimeoutMs=-5\n" << QStringList() << QStringList() << "orlavo.conf";
+    QTest::newRow("file url with spaces") << "serviceUrl=http://a b/\n" << QStringList() << QStringList() << "orlavo.conf";
+    QTest::newRow("named file missing") << "" << QStringList() << QStringList{"--config", "/nonexistent/x.conf"} << "/nonexistent/x.conf";
+    QTest::newRow("empty client key option") << "" << QStringList() << QStringList{"--client-key", " "} << "--client-key";
+}
+
+void TestNetworkSettings::malformedValues()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, args);
+    QFETCH(QString, mentions);
+
+    if (!file.isEmpty())
+        writeFile(AppSettings::defaultConfigFile(), file);
+    AppSettings s = AppSettings::defaults();
+    s.clientKey = QStringLiteral("untouched");
+    QString error;
+    QVERIFY(!load(args, env, s, &error));
+    QVERIFY2(error.contains(mentions), qPrintable(error));
+    QCOMPARE(s.clientKey, QStringLiteral("untouched"));
+}
+
+QTEST_GUILESS_MAIN(TestNetworkSettings)
+#include "test_network_settings.moc"
