@@ -68,6 +68,8 @@ DownloadsTestServer::DownloadsTestServer() : m_server(std::make_unique<httplib::
         res.status = std::stoi(req.matches[1].str());
         res.set_content("no file here", "text/plain");
     });
+    // One request per connection: an idle kept-alive connection would hold up stop().
+    m_server->set_keep_alive_max_count(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // stop() only takes effect once the loop runs.
