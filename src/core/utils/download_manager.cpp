@@ -7,9 +7,11 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroThread>
 
 #include <cstdio>
 #include <memory>
@@ -24,6 +26,9 @@ void CancelToken::cancel()
 }
 
 namespace {
+constexpr qint64 kReadBufferSize = 4 * 1024 * 1024;
+constexpr qsizetype kChunk = 256 * 1024;
+
 struct ReplyDeleter
 {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
@@ -155,6 +160,9 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         request.setRawHeader("Range", "bytes=" + QByteArray::number(onDisk) + "-");
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->get(request));
     QNetworkReply *const r = reply.get();
+    // Without a bound the network thread queues the whole body in memory when
+    // the disk or this thread is slower than the connection.
+    r->setReadBufferSize(kReadBufferSize);
 
     // Shared with the signal handlers, which may run after this frame is gone
     // only if the reply outlives it: it does not (deleted below).
@@ -185,7 +193,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         state->expected = length.isValid() ? length.toLongLong() : -1;
         if (state->status == 200) {
             state->offset = 0;
-            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
         } else if (state->status == 206 && onDisk > 0) {
             const auto range = parseContentRange(r->rawHeader("Content-Range"));
             if (!range || range->first != onDisk) {
@@ -194,7 +202,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
                 return;
             }
             state->offset = onDisk;
-            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Append);
+            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
         } else if (state->status == 416 && onDisk > 0) {
             const auto range = parseContentRange(r->rawHeader("Content-Range"));
             state->partComplete = range && range->second == onDisk;
@@ -204,18 +212,26 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
     };
 
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, decide);
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, file, decide]() {
+    // One reused buffer: a fresh large allocation per chunk costs page faults.
+    auto buffer = std::make_shared<QByteArray>(kChunk, Qt::Uninitialized);
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, file, decide, buffer]() {
         decide();
-        const QByteArray chunk = r->readAll();
-        if (!state->accepting || chunk.isEmpty())
-            return;
-        if (file->write(chunk) != chunk.size()) {
-            state->writeFailed = true;
-            state->accepting = false;
-            r->abort();
+        if (!state->accepting) {
+            r->skip(r->bytesAvailable());
             return;
         }
-        state->written += chunk.size();
+        for (;;) {
+            const qint64 n = r->read(buffer->data(), buffer->size());
+            if (n <= 0)
+                return;
+            if (file->write(buffer->constData(), n) != n) {
+                state->writeFailed = true;
+                state->accepting = false;
+                r->abort();
+                return;
+            }
+            state->written += n;
+        }
     });
     QObject::connect(r, &QNetworkReply::downloadProgress, r, [state, onBytes](qint64, qint64) {
         if (!onBytes || !state->accepting)
@@ -241,7 +257,17 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         if (!rest.isEmpty() && file->write(rest) == rest.size())
             state->written += rest.size();
     }
-    const bool flushed = !file->isOpen() || (file->flush() && ::fsync(file->handle()) == 0);
+    bool flushed = !file->isOpen() || file->flush();
+    if (flushed && file->isOpen() && r->error() == QNetworkReply::NoError && !state->cancelled) {
+        // The bytes must be on disk before the file takes its real name; syncing
+        // a large file takes seconds, so not on this (the UI) thread.
+        const int fd = file->handle();
+        auto synced = std::make_shared<bool>(false);
+        std::unique_ptr<QThread> syncer(QThread::create([fd, synced] { *synced = ::fsync(fd) == 0; }));
+        syncer->start();
+        co_await qCoro(syncer.get()).waitForFinished();
+        flushed = *synced;
+    }
     file->close();
     QObject::disconnect(r, nullptr, nullptr, nullptr);
 
