@@ -167,15 +167,18 @@ private Q_SLOTS:
     void cutOffTransferResumes_data()
     {
         QTest::addColumn<bool>("rangeSupport");
-        QTest::addColumn<QString>("expectedRange");
-        QTest::newRow("server honours Range: continues") << true << "bytes=300000-";
-        QTest::newRow("server ignores Range: starts over") << false << "bytes=300000-";
+        QTest::addColumn<int>("version"); // of the file when the transfer is retried
+        QTest::addColumn<bool>("resumed");
+        QTest::newRow("server honours Range: continues") << true << 1 << true;
+        QTest::newRow("server ignores Range: starts over") << false << 1 << false;
+        QTest::newRow("file changed on the server: starts over") << true << 2 << false;
     }
 
     void cutOffTransferResumes()
     {
         QFETCH(bool, rangeSupport);
-        QFETCH(QString, expectedRange);
+        QFETCH(int, version);
+        QFETCH(bool, resumed);
         DownloadsTestServer server;
         QTemporaryDir dir;
         DownloadManager manager(dir.path());
@@ -192,29 +195,48 @@ private Q_SLOTS:
         QVERIFY(readFile(dir.filePath(QStringLiteral("movie.mp4.part"))) == DownloadsTestServer::bytes(size / 2));
 
         server.setRangeSupport(rangeSupport);
+        server.setVersion(version);
         QList<qint64> progress;
-        const DownloadOutcome resumed = run(manager, address, &progress);
-        QVERIFY2(resumed.path, qPrintable(resumed.error));
-        QCOMPARE(resumed.resumed, rangeSupport);
-        QCOMPARE(QString::fromStdString(server.rangeHeaders().back()), expectedRange);
-        QVERIFY(readFile(*resumed.path) == DownloadsTestServer::bytes(size));
+        const DownloadOutcome again = run(manager, address, &progress);
+        QVERIFY2(again.path, qPrintable(again.error));
+        QCOMPARE(again.resumed, resumed);
+        QCOMPARE(server.rangeHeaders().back(), std::string("bytes=300000-"));
+        // Whole and of one version, never two halves stitched together.
+        QVERIFY(readFile(*again.path) == DownloadsTestServer::bytes(size, version));
         QCOMPARE(entries(dir.path()), QStringList {"movie.mp4"});
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
-        if (rangeSupport)
+        if (resumed)
             QVERIFY(progress.first() >= 50); // counts the bytes already on disk
     }
 
-    // The whole body had arrived but the program ended before the rename.
-    void completePartIsFinishedWithoutTheBody()
+    // A part left when the program ended: complete but not renamed yet, or
+    // longer than the file now is.
+    void leftoverParts_data()
     {
+        QTest::addColumn<qint64>("partSize");
+        QTest::addColumn<bool>("firstAttemptSucceeds");
+        QTest::newRow("complete part is finished without the body") << qint64(5000) << true;
+        QTest::newRow("part longer than the file is dropped") << qint64(6000) << false;
+    }
+
+    void leftoverParts()
+    {
+        QFETCH(qint64, partSize);
+        QFETCH(bool, firstAttemptSucceeds);
         DownloadsTestServer server;
         QTemporaryDir dir;
         QFile part(dir.filePath(QStringLiteral("movie.mp4.part")));
         QVERIFY(part.open(QIODevice::WriteOnly));
-        part.write(DownloadsTestServer::bytes(5000));
+        part.write(DownloadsTestServer::bytes(partSize));
         part.close();
         DownloadManager manager(dir.path());
-        const DownloadOutcome outcome = run(manager, server.fileUrl(QStringLiteral("movie.mp4"), 5000));
+        const QString address = server.fileUrl(QStringLiteral("movie.mp4"), 5000);
+        DownloadOutcome outcome = run(manager, address);
+        QCOMPARE(outcome.path.has_value(), firstAttemptSucceeds);
+        if (!firstAttemptSucceeds) {
+            QCOMPARE(entries(dir.path()), QStringList()); // not stuck on the same answer
+            outcome = run(manager, address);
+        }
         QVERIFY2(outcome.path, qPrintable(outcome.error));
         QVERIFY(readFile(*outcome.path) == DownloadsTestServer::bytes(5000));
         QCOMPARE(entries(dir.path()), QStringList {"movie.mp4"});

@@ -5,11 +5,11 @@
 #include <chrono>
 #include <regex>
 
-QByteArray DownloadsTestServer::bytes(qint64 size)
+QByteArray DownloadsTestServer::bytes(qint64 size, int version)
 {
     QByteArray out(size, Qt::Uninitialized);
     for (qint64 i = 0; i < size; ++i)
-        out[i] = byteAt(i);
+        out[i] = byteAt(i, version);
     return out;
 }
 
@@ -23,8 +23,12 @@ DownloadsTestServer::DownloadsTestServer() : m_server(std::make_unique<httplib::
         }
         qint64 start = 0;
         std::smatch match;
+        const int version = m_version;
+        const std::string etag = "\"v" + std::to_string(version) + "\"";
+        res.set_header("ETag", etag);
         const std::string range = req.get_header_value("Range");
-        if (m_ranges && std::regex_match(range, match, std::regex(R"(bytes=(\d+)-)"))) {
+        const bool sameFile = !req.has_header("If-Range") || req.get_header_value("If-Range") == etag;
+        if (m_ranges && sameFile && std::regex_match(range, match, std::regex(R"(bytes=(\d+)-)"))) {
             start = std::stoll(match[1]);
             if (start >= size) {
                 res.status = 416;
@@ -42,7 +46,7 @@ DownloadsTestServer::DownloadsTestServer() : m_server(std::make_unique<httplib::
         const int delay = m_delayMs;
         res.set_content_provider(
             size_t(size - start), "application/octet-stream",
-            [start, cut, chunk, delay](size_t offset, size_t length, httplib::DataSink &sink) {
+            [start, cut, chunk, delay, version](size_t offset, size_t length, httplib::DataSink &sink) {
                 const qint64 from = start + qint64(offset);
                 qint64 n = std::min<qint64>(qint64(length), chunk);
                 if (cut >= 0 && from + n > cut)
@@ -53,7 +57,7 @@ DownloadsTestServer::DownloadsTestServer() : m_server(std::make_unique<httplib::
                     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
                 std::string buf(size_t(n), '\0');
                 for (qint64 i = 0; i < n; ++i)
-                    buf[size_t(i)] = byteAt(from + i);
+                    buf[size_t(i)] = byteAt(from + i, version);
                 return sink.write(buf.data(), buf.size());
             });
     };
@@ -68,6 +72,8 @@ DownloadsTestServer::DownloadsTestServer() : m_server(std::make_unique<httplib::
         res.status = std::stoi(req.matches[1].str());
         res.set_content("no file here", "text/plain");
     });
+    // One request per connection: an idle kept-alive connection would hold up stop().
+    m_server->set_keep_alive_max_count(1);
     m_port = m_server->bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
     // stop() only takes effect once the loop runs.

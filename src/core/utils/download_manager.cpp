@@ -7,12 +7,15 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroThread>
 
 #include <cstdio>
 #include <memory>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 void CancelToken::cancel()
@@ -24,6 +27,9 @@ void CancelToken::cancel()
 }
 
 namespace {
+constexpr qint64 kReadBufferSize = 4 * 1024 * 1024;
+constexpr qsizetype kChunk = 256 * 1024;
+
 struct ReplyDeleter
 {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
@@ -39,6 +45,24 @@ std::optional<std::pair<qint64, qint64>> parseContentRange(const QByteArray &hea
     const qint64 start = match.captured(1).isEmpty() ? -1 : match.captured(1).toLongLong();
     const qint64 total = match.captured(2) == QLatin1String("*") ? -1 : match.captured(2).toLongLong();
     return std::make_pair(start, total);
+}
+// The ETag or Last-Modified of the reply a part file was started from, kept on
+// the part itself so a resumed transfer is never stitched onto a changed file.
+constexpr const char *kValidatorAttribute = "user.orlavo.validator";
+
+QByteArray partValidator(const QString &partPath)
+{
+    char value[512];
+    const ssize_t n = ::getxattr(QFile::encodeName(partPath).constData(), kValidatorAttribute, value, sizeof value);
+    return n > 0 ? QByteArray(value, n) : QByteArray();
+}
+
+QByteArray replyValidator(const QNetworkReply *reply)
+{
+    const QByteArray etag = reply->rawHeader("ETag").trimmed();
+    if (!etag.isEmpty() && !etag.startsWith("W/")) // weak tags cannot guard a range
+        return etag;
+    return reply->rawHeader("Last-Modified").trimmed();
 }
 } // namespace
 
@@ -151,10 +175,18 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // Byte ranges only make sense on the file's own bytes, not a compressed form of them.
     request.setRawHeader("Accept-Encoding", "identity");
-    if (onDisk > 0)
+    if (onDisk > 0) {
         request.setRawHeader("Range", "bytes=" + QByteArray::number(onDisk) + "-");
+        // Where the file system cannot keep the validator the part is resumed unguarded.
+        const QByteArray validator = partValidator(partPath);
+        if (!validator.isEmpty())
+            request.setRawHeader("If-Range", validator);
+    }
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->get(request));
     QNetworkReply *const r = reply.get();
+    // Without a bound the network thread queues the whole body in memory when
+    // the disk or this thread is slower than the connection.
+    r->setReadBufferSize(kReadBufferSize);
 
     // Shared with the signal handlers, which may run after this frame is gone
     // only if the reply outlives it: it does not (deleted below).
@@ -169,6 +201,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         bool writeFailed = false;
         bool rangeMismatch = false;
         bool partComplete = false; // 416: the part already holds the whole file
+        bool partStale = false;    // 416 otherwise: the part cannot be continued
         bool cancelled = false;
     };
     auto state = std::make_shared<State>();
@@ -185,7 +218,10 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         state->expected = length.isValid() ? length.toLongLong() : -1;
         if (state->status == 200) {
             state->offset = 0;
-            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+            const QByteArray validator = replyValidator(r);
+            if (state->accepting && !validator.isEmpty())
+                ::fsetxattr(file->handle(), kValidatorAttribute, validator.constData(), size_t(validator.size()), 0);
         } else if (state->status == 206 && onDisk > 0) {
             const auto range = parseContentRange(r->rawHeader("Content-Range"));
             if (!range || range->first != onDisk) {
@@ -194,28 +230,37 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
                 return;
             }
             state->offset = onDisk;
-            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Append);
+            state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
         } else if (state->status == 416 && onDisk > 0) {
             const auto range = parseContentRange(r->rawHeader("Content-Range"));
             state->partComplete = range && range->second == onDisk;
+            state->partStale = !state->partComplete;
         }
         if ((state->status == 200 || state->status == 206) && !state->accepting)
             state->writeFailed = true;
     };
 
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, decide);
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, file, decide]() {
+    // One reused buffer: a fresh large allocation per chunk costs page faults.
+    auto buffer = std::make_shared<QByteArray>(kChunk, Qt::Uninitialized);
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, file, decide, buffer]() {
         decide();
-        const QByteArray chunk = r->readAll();
-        if (!state->accepting || chunk.isEmpty())
-            return;
-        if (file->write(chunk) != chunk.size()) {
-            state->writeFailed = true;
-            state->accepting = false;
-            r->abort();
+        if (!state->accepting) {
+            r->skip(r->bytesAvailable());
             return;
         }
-        state->written += chunk.size();
+        for (;;) {
+            const qint64 n = r->read(buffer->data(), buffer->size());
+            if (n <= 0)
+                return;
+            if (file->write(buffer->constData(), n) != n) {
+                state->writeFailed = true;
+                state->accepting = false;
+                r->abort();
+                return;
+            }
+            state->written += n;
+        }
     });
     QObject::connect(r, &QNetworkReply::downloadProgress, r, [state, onBytes](qint64, qint64) {
         if (!onBytes || !state->accepting)
@@ -241,7 +286,17 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         if (!rest.isEmpty() && file->write(rest) == rest.size())
             state->written += rest.size();
     }
-    const bool flushed = !file->isOpen() || (file->flush() && ::fsync(file->handle()) == 0);
+    bool flushed = !file->isOpen() || file->flush();
+    if (flushed && file->isOpen() && r->error() == QNetworkReply::NoError && !state->cancelled) {
+        // The bytes must be on disk before the file takes its real name; syncing
+        // a large file takes seconds, so not on this (the UI) thread.
+        const int fd = file->handle();
+        auto synced = std::make_shared<bool>(false);
+        std::unique_ptr<QThread> syncer(QThread::create([fd, synced] { *synced = ::fsync(fd) == 0; }));
+        syncer->start();
+        co_await qCoro(syncer.get()).waitForFinished();
+        flushed = *synced;
+    }
     file->close();
     QObject::disconnect(r, nullptr, nullptr, nullptr);
 
@@ -254,6 +309,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         outcome.cancelled = true;
         outcome.error = QStringLiteral("cancelled");
     } else if (bodyComplete || state->partComplete) {
+        ::removexattr(QFile::encodeName(partPath).constData(), kValidatorAttribute);
         if (::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData()) == 0) {
             outcome.path = finalPath;
         } else {
@@ -263,6 +319,9 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         if (state->rangeMismatch) {
             outcome.error = QStringLiteral("the server sent another part of the file than asked for");
             QFile::remove(partPath);
+        } else if (state->partStale) {
+            outcome.error = QStringLiteral("the file on the server no longer matches the part on disk");
+            QFile::remove(partPath); // the next attempt starts over
         } else if (state->writeFailed) {
             outcome.error = QStringLiteral("cannot write %1").arg(partPath);
         } else if (state->status != 0 && state->status != 200 && state->status != 206) {

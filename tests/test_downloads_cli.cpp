@@ -1,0 +1,102 @@
+// orlavo-cli download and downloads, run as the user runs them.
+#include "core/json/json.h"
+#include "core/local_storage/record_box.h"
+#include "downloads_test_server.h"
+#include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
+#include "test_paths.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run cli(const QStringList &args)
+{
+    QProcess p;
+    p.start(QString::fromLatin1(kCliBin), args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+} // namespace
+
+class TestDownloadsCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void downloadThenList()
+    {
+        DownloadsTestServer server;
+        QTemporaryDir home, dir;
+        {
+            RecordBoxStore store(home.path());
+            store.registerAdapter<DownloadsModel>(std::make_shared<DownloadsModelAdapter>());
+            auto box = store.openBox<DownloadsModel>(QStringLiteral("video-storage"));
+            for (const char *id : {"120", "9", "1000"}) {
+                DownloadsModel r;
+                r.id = QString::fromLatin1(id);
+                r.title = QStringLiteral("فیلم");
+                r.downloadUrl = server.fileUrl(QStringLiteral("%1.mp4").arg(QLatin1String(id)), 4096);
+                box->put(r.id, r);
+            }
+        }
+        const Run got = cli({QStringLiteral("download"), server.fileUrl(QStringLiteral("9.mp4"), 4096),
+                             QStringLiteral("--dir"), dir.path()});
+        QCOMPARE(got.status, 0);
+        QCOMPARE(got.out.trimmed(), dir.filePath(QStringLiteral("9.mp4")));
+        QCOMPARE(QFile(dir.filePath(QStringLiteral("9.mp4"))).size(), 4096);
+
+        QFile part(dir.filePath(QStringLiteral("1000.mp4.part")));
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("abc");
+        part.close();
+
+        const Run list = cli({QStringLiteral("downloads"), QStringLiteral("--home"), home.path(), QStringLiteral("--dir"),
+                              dir.path(), QStringLiteral("--json")});
+        QCOMPARE(list.status, 0);
+        const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QStringList summary;
+        for (const QString &line : lines) {
+            const Json row = Json::parse(line.toStdString());
+            QCOMPARE(row["title"].get<std::string>(), std::string("فیلم"));
+            summary << QStringLiteral("%1 %2 %3")
+                           .arg(QString::fromStdString(row["id"].get<std::string>()),
+                                QString::fromStdString(row["state"].get<std::string>()))
+                           .arg(row["bytesOnDisk"].get<qint64>());
+        }
+        QCOMPARE(summary, (QStringList {"9 downloaded 4096", "120 not downloaded 0", "1000 partial 3"}));
+    }
+
+    void badUse_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no address") << QStringList {"download"} << 64;
+        QTest::newRow("address without a file name") << QStringList {"download", "http://127.0.0.1:1/"} << 64;
+        QTest::newRow("nothing listening") << QStringList {"download", "http://127.0.0.1:1/x.mp4"} << 1;
+        QTest::newRow("stray word") << QStringList {"downloads", "extra"} << 64;
+    }
+
+    void badUse()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        const Run got = cli(args + QStringList {QStringLiteral("--dir"), dir.path()});
+        QCOMPARE(got.status, status);
+        QVERIFY(!got.err.isEmpty());
+        QVERIFY(got.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadsCli)
+#include "test_downloads_cli.moc"
