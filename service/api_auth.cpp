@@ -51,7 +51,7 @@ void registerAuthRoutes(httplib::Server &server, ServiceContext &ctx)
         const auto phone = validPhone(*body);
         if (!phone)
             return sendMessage(res, 400, messages::kBadPhone);
-        const Json &otp = (*body)["otp"];
+        const Json &otp = field(*body, "otp");
         if (!otp.is_string() || otp.get<std::string>() != ctx.options.otpCode)
             return sendMessage(res, 400, messages::kBadCode);
         const UserRecord user = ctx.store->userForPhone(*phone);
@@ -64,7 +64,7 @@ void registerAuthRoutes(httplib::Server &server, ServiceContext &ctx)
         const auto body = readBody(req, res);
         if (!body)
             return;
-        const Json &rt = (*body)["refreshToken"];
+        const Json &rt = field(*body, "refreshToken");
         if (!rt.is_string())
             return sendMessage(res, 400, messages::kBadRequest);
         const auto pair = ctx.store->refresh(rt.get<std::string>());

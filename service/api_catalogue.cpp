@@ -11,7 +11,7 @@ constexpr int kCommentPage = 10;
 
 const Title *titleFromBody(ServiceContext &ctx, const Json &body, httplib::Response &res)
 {
-    const Json &id = body.contains("imdbId") ? body["imdbId"] : body.contains("imdb_id") ? body["imdb_id"] : Json();
+    const Json &id = field(body, "imdbId").is_null() ? field(body, "imdb_id") : field(body, "imdbId");
     if (!id.is_string()) {
         sendMessage(res, 400, messages::kBadRequest);
         return nullptr;
@@ -233,9 +233,9 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
         const Title *t = titleFromBody(ctx, *body, res);
         if (!t)
             return;
-        const Json &text = (*body)["comment"];
-        const Json &spoiler = (*body)["spoilerAlert"];
-        const Json &replyTo = (*body)["replyTo"];
+        const Json &text = field(*body, "comment");
+        const Json &spoiler = field(*body, "spoilerAlert");
+        const Json &replyTo = field(*body, "replyTo");
         if (!text.is_string() || (!spoiler.is_null() && !spoiler.is_boolean()))
             return sendMessage(res, 400, messages::kBadRequest);
         const std::string comment = text.get<std::string>();
@@ -265,7 +265,7 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
         const Title *t = titleFromBody(ctx, *body, res);
         if (!t)
             return;
-        const Json &rating = (*body)["rating"];
+        const Json &rating = field(*body, "rating");
         int value = 0;
         if (rating.is_string()) {
             const std::string s = rating.get<std::string>();

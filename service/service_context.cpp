@@ -31,6 +31,15 @@ std::optional<Json> readBody(const httplib::Request &req, httplib::Response &res
     return body;
 }
 
+const Json &field(const Json &object, const char *name)
+{
+    static const Json null;
+    if (!object.is_object())
+        return null;
+    const auto it = object.find(name);
+    return it == object.end() ? null : *it;
+}
+
 int64_t queryInt(const httplib::Request &req, const char *name, int64_t fallback)
 {
     if (!req.has_param(name))

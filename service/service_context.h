@@ -49,6 +49,9 @@ void sendMessage(httplib::Response &res, int status, const char *message);
 // Reads a JSON object body; sends 400 and returns nullopt when it is not one.
 std::optional<Json> readBody(const httplib::Request &req, httplib::Response &res);
 
+// A member of a JSON object, or null when absent (the const operator[] must not see a missing key).
+const Json &field(const Json &object, const char *name);
+
 // An integer query parameter; `fallback` when missing or not a whole number.
 int64_t queryInt(const httplib::Request &req, const char *name, int64_t fallback);
 

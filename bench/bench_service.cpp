@@ -1,0 +1,203 @@
+// Measures the stand-in service: small JSON requests a second with the service held to one core,
+// and file transfer speed next to curl fetching the same file from a plain static server.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Child
+{
+    pid_t pid = -1;
+    int port = 0;
+};
+
+Child startService(const std::vector<std::string> &args)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(0, &one);
+        sched_setaffinity(0, sizeof one, &one); // the figure is for one core
+        dup2(out[1], 1);
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 2);
+        close(out[0]);
+        std::vector<char *> argv;
+        std::string bin = ORLAVO_SERVICE_BIN;
+        argv.push_back(bin.data());
+        std::vector<std::string> copy = args;
+        for (auto &a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    close(out[0]);
+    const auto colon = line.rfind(':');
+    Child child{pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1)};
+    return child;
+}
+
+void stopService(const Child &child)
+{
+    if (child.pid > 0) {
+        kill(child.pid, SIGTERM);
+        waitpid(child.pid, nullptr, 0);
+    }
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Requests a second over keep-alive connections, `clients` of them in parallel.
+double requestsPerSecond(int port, const std::string &path, int clients, int perClient)
+{
+    std::atomic<int> failures{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            for (int i = 0; i < perClient; ++i) {
+                const auto r = client.Get(path.c_str());
+                if (!r || r->status != 200)
+                    ++failures;
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (failures > 0)
+        std::printf("  (%d failed requests)\n", failures.load());
+    return clients * perClient / seconds;
+}
+
+double curlMegabytesPerSecond(const std::string &url)
+{
+    const std::string command = "curl -s -o /dev/null -w '%{speed_download}' '" + url + "'";
+    FILE *p = popen(command.c_str(), "r");
+    if (!p)
+        return 0;
+    char buf[64] = {};
+    const size_t n = fread(buf, 1, sizeof buf - 1, p);
+    pclose(p);
+    buf[n] = 0;
+    return std::atof(buf) / (1024.0 * 1024.0);
+}
+
+} // namespace
+
+int main()
+{
+    const fs::path work = fs::temp_directory_path() / ("orlavo-bench-" + std::to_string(getpid()));
+    fs::create_directories(work / "media");
+    const fs::path binMedia = fs::path(ORLAVO_SERVICE_BIN).parent_path() / "media";
+
+    // A larger file than the samples, so the transfer figure is not lost in start-up noise.
+    const size_t bigSize = 256u << 20;
+    {
+        std::ofstream big(work / "media" / "large.mp4", std::ios::binary);
+        std::vector<char> block(1 << 20);
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<char>((i * 2654435761u) >> 13);
+        for (size_t written = 0; written < bigSize; written += block.size())
+            big.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    for (const char *name : {"small.mp4", "medium.mp4", "subtitled.mkv", "subtitles.srt"})
+        fs::copy_file(binMedia / name, work / "media" / name, fs::copy_options::overwrite_existing);
+
+    const Child service = startService({"--port", "0", "--quiet", "--data-dir", (work / "data").string(), "--media-dir",
+                                        (work / "media").string()});
+    if (service.port == 0) {
+        std::fprintf(stderr, "bench_service: the service did not start\n");
+        return 1;
+    }
+    std::printf("orlavo-service on port %d, held to one core\n", service.port);
+
+    const std::string key = "key=orlavo2024";
+    std::printf("small JSON (init), 1 client:   %8.0f requests/s\n",
+                requestsPerSecond(service.port, "/init?api=true&" + key, 1, 4000));
+    std::printf("small JSON (init), 4 clients:  %8.0f requests/s\n",
+                requestsPerSecond(service.port, "/init?api=true&" + key, 4, 2000));
+    std::printf("home page of 20 titles, 4 clients: %8.0f requests/s\n",
+                requestsPerSecond(service.port, "/home?api=true&scrollIndex=1&" + key, 4, 500));
+
+    // A 1080p movie file is served from large.mp4.
+    std::string fileUrl;
+    {
+        httplib::Client client("127.0.0.1", service.port);
+        const auto search = client.Get(("/movies?scrollIndex=1&api=1&" + key).c_str());
+        const auto items = nlohmann::json::parse(search->body)["items"];
+        for (const auto &m : items) {
+            const auto details = client.Get(("/movie/" + m["imdb_id"].get<std::string>() + "?api=files&" + key).c_str());
+            const auto reply = nlohmann::json::parse(details->body);
+            for (const auto &d : reply["downloads"])
+                if (fileUrl.empty() && d["resolution"] == "1920x1080")
+                    fileUrl = d["downloadUrl"].get<std::string>();
+        }
+    }
+
+    if (fileUrl.empty()) {
+        std::fprintf(stderr, "bench_service: no 1080p file in the first page of movies\n");
+        stopService(service);
+        return 1;
+    }
+    std::printf("file: %s\n", fileUrl.c_str());
+
+    // The plain static server: the same library serving the folder as it stands.
+    httplib::Server plain;
+    plain.set_mount_point("/", (work / "media").string());
+    const int plainPort = plain.bind_to_any_port("127.0.0.1");
+    std::thread plainThread([&] { plain.listen_after_bind(); });
+    const std::string plainUrl = "http://127.0.0.1:" + std::to_string(plainPort) + "/large.mp4";
+
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < 5; ++i) {
+        ours.push_back(curlMegabytesPerSecond(fileUrl));
+        theirs.push_back(curlMegabytesPerSecond(plainUrl));
+    }
+    const double a = median(ours), b = median(theirs);
+    std::printf("file transfer, %zu MB, curl, median of 5:\n", bigSize >> 20);
+    std::printf("  orlavo-service (streamed, one core): %8.0f MB/s\n", a);
+    std::printf("  plain static server:                 %8.0f MB/s\n", b);
+    std::printf("  ratio: %.2f\n", b > 0 ? a / b : 0.0);
+
+    plain.stop();
+    plainThread.join();
+    stopService(service);
+    fs::remove_all(work);
+    return 0;
+}
