@@ -8,12 +8,18 @@
 QImage TintedImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
-    const QColor color(slash > 0 ? id.left(slash) : QString());
+    const QColor color(QLatin1Char('#') + (slash > 0 ? id.left(slash) : QString()));
     const QString asset = id.mid(slash + 1);
     // Only our own embedded assets: the id never reaches outside the resources.
     const QString file = QStringLiteral(":/") + asset;
-    if (!color.isValid() || asset.contains(QLatin1String("..")) || !QFile::exists(file))
-        return {};
+    if (!color.isValid() || asset.contains(QLatin1String("..")) || !QFile::exists(file)) {
+        // A missing picture shows nothing, quietly.
+        QImage empty(requestedSize.isValid() ? requestedSize : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        if (size)
+            *size = empty.size();
+        return empty;
+    }
 
     QImage image;
     if (asset.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {

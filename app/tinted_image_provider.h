@@ -1,5 +1,5 @@
 #pragma once
-// "image://tinted/<#rrggbb>/<asset path>": an SVG or PNG asset drawn in one
+// "image://tinted/<rrggbb>/<asset path>": an SVG or PNG asset drawn in one
 // colour. Works on every scene-graph backend, the software one included.
 #include <QQuickImageProvider>
 

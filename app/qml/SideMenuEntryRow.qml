@@ -13,6 +13,10 @@ Item {
 
     implicitHeight: 48
 
+    function tinted(color: color): string {
+        return "image://tinted/" + color.toString().slice(1) + "/" + row.icon;
+    }
+
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 24
@@ -25,7 +29,7 @@ Item {
 
             Image {
                 anchors.fill: parent
-                source: row.icon ? "image://tinted/" + ShellColors.greyAA + "/" + row.icon : ""
+                source: row.icon ? row.tinted(ShellColors.greyAA) : ""
                 sourceSize: Qt.size(48, 48)
                 fillMode: Image.PreserveAspectFit
                 opacity: row.highlighted ? 0 : 1
@@ -35,7 +39,7 @@ Item {
             }
             Image {
                 anchors.fill: parent
-                source: row.icon ? "image://tinted/" + ShellColors.blueE9 + "/" + row.icon : ""
+                source: row.icon ? row.tinted(ShellColors.blueE9) : ""
                 sourceSize: Qt.size(48, 48)
                 fillMode: Image.PreserveAspectFit
                 opacity: row.highlighted ? 1 : 0

@@ -54,7 +54,7 @@ Router::~Router()
 
 Router &Router::instance()
 {
-    static Router self;
+    static Router self(nullptr);
     return self;
 }
 

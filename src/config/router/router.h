@@ -45,7 +45,8 @@ public:
     static constexpr const char *kMobileStart = "/splash";
     static constexpr const char *kNotFoundPage = "NotFoundPage";
 
-    explicit Router(QObject *parent = nullptr);
+    // No default constructor: QML must take the program's router from create().
+    explicit Router(QObject *parent);
     ~Router() override;
 
     // The program's router, reachable from anywhere (snack bars use it too).
