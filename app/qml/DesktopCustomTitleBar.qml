@@ -49,7 +49,8 @@ Rectangle {
 
         Image {
             source: "qrc:/assets/image/svg/logo.svg"
-            sourceSize: Qt.size(20, 20)
+            sourceSize.width: 20
+            sourceSize.height: 20
             Layout.preferredWidth: 20
             Layout.preferredHeight: 20
             fillMode: Image.PreserveAspectFit

@@ -42,7 +42,10 @@ Item {
     }
 
     // Pages read their extra value after their first frame.
-    Component.onCompleted: Qt.callLater(() => {
-        page.extraText = page.extra === undefined || page.extra === null ? "null" : JSON.stringify(page.extra);
-    })
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: page.extraText = page.extra === undefined || page.extra === null
+                     ? "null" : JSON.stringify(page.extra)
+    }
 }

@@ -30,7 +30,8 @@ Item {
             Image {
                 anchors.fill: parent
                 source: row.icon ? row.tinted(ShellColors.greyAA) : ""
-                sourceSize: Qt.size(48, 48)
+                sourceSize.width: 48
+                sourceSize.height: 48
                 fillMode: Image.PreserveAspectFit
                 opacity: row.highlighted ? 0 : 1
                 Behavior on opacity {
@@ -40,7 +41,8 @@ Item {
             Image {
                 anchors.fill: parent
                 source: row.icon ? row.tinted(ShellColors.blueE9) : ""
-                sourceSize: Qt.size(48, 48)
+                sourceSize.width: 48
+                sourceSize.height: 48
                 fillMode: Image.PreserveAspectFit
                 opacity: row.highlighted ? 1 : 0
                 Behavior on opacity {
