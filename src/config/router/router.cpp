@@ -200,7 +200,8 @@ QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arg
         replaceAll(path, QVariant());
         co_return QVariant();
     }
-    // The completion is owned by the router and always emits before it goes.
+    // The completion always emits before it goes; the task resumes from the
+    // event loop, after the stack has settled.
     RouteCompletion *done = push(path, arguments);
     const QVariant result = co_await qCoro(done, &RouteCompletion::closed);
     co_return result;
@@ -236,6 +237,9 @@ void Router::finish(Page &page, const QVariant &result)
 {
     if (RouteCompletion *done = page.done) {
         page.done = nullptr;
+        // The waiting task resumes from the event loop; the completion must
+        // outlive the router until then.
+        done->setParent(nullptr);
         emit done->closed(result);
         done->deleteLater();
     }
