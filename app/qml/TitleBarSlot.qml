@@ -9,14 +9,15 @@ Item {
     id: slot
 
     readonly property bool shown: AppProviders.toolBarProvider.isShow
+    property real shownHeight: shown ? bar.implicitHeight : 0
 
-    Layout.preferredHeight: shown ? bar.implicitHeight : 0
-    implicitHeight: Layout.preferredHeight
-    clip: true
-
-    Behavior on Layout.preferredHeight {
+    Behavior on shownHeight {
         NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
     }
+
+    Layout.preferredHeight: shownHeight
+    implicitHeight: shownHeight
+    clip: true
 
     DesktopCustomTitleBar {
         id: bar
