@@ -1,7 +1,207 @@
+// Start-up: settings, the service locator, the window set-up, the video
+// engine, the crash reporter, then the root view.
+#include "config/app_providers.h"
+#include "config/di.h"
+#include "config/router/router.h"
+#include "config/settings.h"
+#include "core/utils/crash_reporter.h"
+#include "core/utils/platform/desktop/window_manager_helper.h"
+#include "page_registry.h"
+#include "tinted_image_provider.h"
+
+#include <QCommandLineParser>
+#include <QDirIterator>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+
+namespace {
+struct DevOptions
+{
+    bool mobile = false;
+    QString startRoute;
+    QVariant routeArgs;
+    QString screenshot;
+    int screenshotDelayMs = 1500;
+    QSize windowSize;
+};
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "orlavo: %s\n", qPrintable(message));
+    return 2;
+}
+
+// Vazirmatn Regular, Medium and Bold when shipped; plain Text uses the
+// application font, so set it there rather than on the window.
+void loadFonts()
+{
+    QString family;
+    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                    QDir::Files);
+    while (it.hasNext()) {
+        const int id = QFontDatabase::addApplicationFont(it.next());
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
+            family = families.first();
+    }
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(14);
+        QGuiApplication::setFont(font);
+    }
+}
+
+QSize parseSize(const QString &text)
+{
+    const QStringList parts = text.toLower().split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return {};
+    bool okW = false, okH = false;
+    const int w = parts[0].toInt(&okW), h = parts[1].toInt(&okH);
+    return okW && okH && w >= 200 && h >= 200 && w <= 16384 && h <= 16384 ? QSize(w, h) : QSize();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
+    // 1. The application object.
     QGuiApplication app(argc, argv);
-    return 0;
+    QGuiApplication::setApplicationName(QStringLiteral("orlavo"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orlavo"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(ORLAVO_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Orlavo desktop client"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    AppSettings::addOptions(parser);
+    const QCommandLineOption layoutOpt(QStringLiteral("layout"), QStringLiteral("Screen set: desktop or mobile."),
+                                       QStringLiteral("desktop|mobile"), QStringLiteral("desktop"));
+    const QCommandLineOption startOpt(QStringLiteral("start-route"), QStringLiteral("First route to show."),
+                                      QStringLiteral("PATH"));
+    const QCommandLineOption argsOpt(QStringLiteral("route-args"),
+                                     QStringLiteral("Extra value of the start route (JSON value)."),
+                                     QStringLiteral("JSON"));
+    const QCommandLineOption shotOpt(QStringLiteral("screenshot"),
+                                     QStringLiteral("Save the window as PNG after the delay, then quit."),
+                                     QStringLiteral("FILE"));
+    const QCommandLineOption delayOpt(QStringLiteral("screenshot-delay"),
+                                      QStringLiteral("Milliseconds before the screenshot (default 1500)."),
+                                      QStringLiteral("MS"));
+    const QCommandLineOption sizeOpt(QStringLiteral("window-size"),
+                                     QStringLiteral("Size the window is first created with (the shown window "
+                                                    "takes 82 % x 88 % of it)."),
+                                     QStringLiteral("WxH"));
+    parser.addOptions({layoutOpt, startOpt, argsOpt, shotOpt, delayOpt, sizeOpt});
+    parser.process(app);
+
+    AppSettings settings;
+    QString error;
+    if (!AppSettings::load(parser, settings, &error))
+        return fail(error);
+    AppSettings::setCurrent(settings);
+
+    DevOptions dev;
+    const QString layout = parser.value(layoutOpt);
+    if (layout != QLatin1String("desktop") && layout != QLatin1String("mobile"))
+        return fail(QStringLiteral("--layout must be desktop or mobile"));
+    dev.mobile = layout == QLatin1String("mobile");
+    dev.startRoute = parser.value(startOpt);
+    if (parser.isSet(argsOpt)) {
+        dev.routeArgs = Router::parseExtra(parser.value(argsOpt), &error);
+        if (!error.isEmpty())
+            return fail(QStringLiteral("--route-args: ") + error);
+    }
+    dev.screenshot = parser.value(shotOpt);
+    if (parser.isSet(delayOpt)) {
+        bool ok = false;
+        dev.screenshotDelayMs = parser.value(delayOpt).toInt(&ok);
+        if (!ok || dev.screenshotDelayMs < 0)
+            return fail(QStringLiteral("--screenshot-delay must be a number of milliseconds"));
+    }
+    if (parser.isSet(sizeOpt)) {
+        dev.windowSize = parseSize(parser.value(sizeOpt));
+        if (!dev.windowSize.isValid())
+            return fail(QStringLiteral("--window-size must look like 1600x1000"));
+    }
+
+    // 2. The record box lives in the documents folder; VideoStorage opens it.
+    const QString recordBoxHome = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    Q_UNUSED(recordBoxHome)
+
+    // 3. One instance of every long-lived service.
+    setupLocator();
+
+    // 4. The window set-up runs alongside the rest of start-up.
+    auto &windowManager = locator().get<WindowManagerHelper>();
+    [[maybe_unused]] auto windowSetUp = windowManager.init();
+
+    // 5. The video engine reads numbers with the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    // 6. The crash reporter, before anything can go wrong in the views.
+    CrashReporter &crashReporter = CrashReporter::instance();
+    crashReporter.init({settings.crashReporterDsn, true, {}, 15000});
+    crashReporter.installFatalHandlers();
+    crashReporter.installTerminateHandler();
+    [[maybe_unused]] auto sendPending = crashReporter.sendPending();
+
+    // 7. The root view.
+    loadFonts();
+    PageRegistry::s_mobileLayout = dev.mobile;
+    Router &router = Router::instance();
+    router.setInitialLocation(dev.startRoute.isEmpty()
+                                  ? QString::fromLatin1(dev.mobile ? Router::kMobileStart : Router::kDesktopStart)
+                                  : dev.startRoute,
+                              dev.routeArgs);
+    if (dev.mobile)
+        AppProviders::instance().toolBarProvider()->setIsShow(false);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
+    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+
+    if (dev.mobile) {
+        window->resize(dev.windowSize.isValid() ? dev.windowSize : QSize(390, 844));
+        window->setTitle(QStringLiteral("Orlavo"));
+        window->show();
+    } else {
+        QSize first = dev.windowSize;
+        if (!first.isValid()) {
+            const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+            first = screen ? screen->availableGeometry().size() : QSize(1600, 1000);
+        }
+        window->resize(first);
+        windowManager.attachWindow(window);
+    }
+
+    if (!dev.screenshot.isEmpty()) {
+        QTimer::singleShot(dev.screenshotDelayMs, window, [window, file = dev.screenshot] {
+            const QImage image = window->grabWindow();
+            if (image.isNull() || !image.save(file, "PNG")) {
+                std::fprintf(stderr, "orlavo: cannot save the screenshot to %s\n", qPrintable(file));
+                QCoreApplication::exit(1);
+                return;
+            }
+            QCoreApplication::exit(0);
+        });
+    }
+    return app.exec();
 }

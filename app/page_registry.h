@@ -1,0 +1,22 @@
+#pragma once
+// Finds the QML file of a page class; pages not written yet show the
+// placeholder page.
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class PageRegistry : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool mobileLayout READ mobileLayout CONSTANT)
+public:
+    explicit PageRegistry(QObject *parent = nullptr) : QObject(parent) {}
+
+    static constexpr const char *kQmlRoot = ":/qt/qml/Orlavo/";
+    Q_INVOKABLE QUrl pageUrl(const QString &page) const;
+
+    static bool s_mobileLayout;
+    bool mobileLayout() const { return s_mobileLayout; }
+};

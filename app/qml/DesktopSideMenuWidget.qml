@@ -1,0 +1,78 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Orlavo.Core
+
+// Right to left: the menu panel (2 parts, on the right) and the page
+// (8 parts). The page goes in as this item's children.
+Item {
+    id: widget
+
+    default property alias content: pageArea.data
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    SideMenuState {
+        id: menuState
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.preferredWidth: widget.width * 0.2
+            Layout.fillHeight: true
+            color: ShellColors.black06
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.topMargin: 24
+                anchors.bottomMargin: 24
+                spacing: 4
+
+                Image {
+                    source: "qrc:/assets/image/png/logo-text-white.png"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredHeight: 40
+                    Layout.preferredWidth: 140
+                    Layout.bottomMargin: 24
+                    fillMode: Image.PreserveAspectFit
+                }
+
+                Repeater {
+                    model: menuState.entries.length - 1
+                    SideMenuEntryRow {
+                        required property int index
+                        Layout.fillWidth: true
+                        text: menuState.entries[index].text
+                        icon: menuState.entries[index].icon
+                        highlighted: menuState.highlightedIndex === index
+                        onTapped: menuState.tapIndex(index)
+                    }
+                }
+
+                Item {
+                    Layout.fillHeight: true
+                }
+
+                SideMenuEntryRow {
+                    readonly property int index: menuState.entries.length - 1
+                    Layout.fillWidth: true
+                    text: menuState.entries[index].text
+                    icon: menuState.entries[index].icon
+                    highlighted: false
+                    onTapped: menuState.tapIndex(index)
+                }
+            }
+        }
+
+        Item {
+            id: pageArea
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+        }
+    }
+}

@@ -1,0 +1,69 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+
+// One menu entry: icon and text. The icon tint cross-fades in 400 ms.
+Item {
+    id: row
+
+    property string text
+    property string icon
+    property bool highlighted: false
+    signal tapped()
+
+    implicitHeight: 48
+
+    function tinted(color: color): string {
+        return "image://tinted/" + color.toString().slice(1) + "/" + row.icon;
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 24
+        anchors.rightMargin: 24
+        spacing: 12
+
+        Item {
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+
+            Image {
+                anchors.fill: parent
+                source: row.icon ? row.tinted(ShellColors.greyAA) : ""
+                sourceSize.width: 48
+                sourceSize.height: 48
+                fillMode: Image.PreserveAspectFit
+                opacity: row.highlighted ? 0 : 1
+                Behavior on opacity {
+                    NumberAnimation { duration: 400 }
+                }
+            }
+            Image {
+                anchors.fill: parent
+                source: row.icon ? row.tinted(ShellColors.blueE9) : ""
+                sourceSize.width: 48
+                sourceSize.height: 48
+                fillMode: Image.PreserveAspectFit
+                opacity: row.highlighted ? 1 : 0
+                Behavior on opacity {
+                    NumberAnimation { duration: 400 }
+                }
+            }
+        }
+
+        Text {
+            Layout.fillWidth: true
+            text: row.text
+            color: row.highlighted ? ShellColors.white : ShellColors.greyTextB5
+            font.pixelSize: 16
+            horizontalAlignment: Text.AlignLeft
+            elide: Text.ElideRight
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.tapped()
+    }
+}

@@ -1,0 +1,319 @@
+#include "config/router/router.h"
+
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+QList<RouteInfo> buildRoutes()
+{
+    const auto r = [](const char *path, const char *page, bool shell) {
+        return RouteInfo{QString::fromLatin1(path), QString::fromLatin1(page), shell};
+    };
+    return {
+        r("/splash", "MobileSplashPage", false),
+        r("/mobile-login", "MobileLoginPage", false),
+        r("/mobile-otp-verification", "MobileOTPVerificationPage", false),
+        r("/mobile-search-result", "MobileSearchResultPage", false),
+        r("/mobile-search-filter", "MobileSearchFilterPage", false),
+        r("/mobile-movie-details", "MobileMovieDetailsPage", false),
+        r("/mobile-story", "MobileStoryPage", false),
+        r("/mobile-watchlist", "MobileWatchListPage", false),
+        r("/mobile-favorites", "MobileFavoritesPage", false),
+        r("/mobile-downloads", "MobileDownloadsPage", false),
+        r("/desktop-splash", "DesktopSplashPage", false),
+        r("/desktop-login", "DesktopLoginPage", false),
+        r("/video-player", "VideoPlayerPage", false),
+        r("/mobile-main", "MobileMainPage", true),
+        r("/mobile-search", "MobileSearchPage", true),
+        r("/mobile-profile", "MobileProfilePage", true),
+        r("/desktop-main", "DesktopMainPage", true),
+        r("/desktop-search", "DesktopSearchPage", true),
+        r("/desktop-favorite", "DesktopFavoritePage", true),
+        r("/desktop-watch-list", "DesktopWatchListPage", true),
+        r("/desktop-downloads", "DesktopDownloadsPage", true),
+        r("/desktop-profile", "DesktopProfilePage", true),
+        r("/desktop-movie-details", "DesktopMovieDetailsPage", true),
+        r("/desktop-typing-search", "DesktopTypingSearchPage", true),
+        r("/desktop-search-result", "DesktopSearchResultPage", true),
+        r("/desktop-search-filter", "DesktopSearchFilterPage", true),
+    };
+}
+} // namespace
+
+Router::Router(QObject *parent) : QObject(parent) {}
+
+Router::~Router()
+{
+    // Nobody waits forever on a page that can no longer close.
+    for (Entry &e : m_stack)
+        finishAll(e, QVariant());
+}
+
+Router &Router::instance()
+{
+    static Router self(nullptr);
+    return self;
+}
+
+Router *Router::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+const QList<RouteInfo> &Router::routes()
+{
+    static const QList<RouteInfo> table = buildRoutes();
+    return table;
+}
+
+std::optional<RouteInfo> Router::find(const QString &path)
+{
+    for (const RouteInfo &r : routes()) {
+        if (r.path == path)
+            return r;
+    }
+    return std::nullopt;
+}
+
+bool Router::isShellPath(const QString &path)
+{
+    const auto r = find(path);
+    return r && r->shell;
+}
+
+QVariant Router::parseExtra(const QString &json, QString *error)
+{
+    // Wrapped in an array so scalars parse too.
+    QJsonParseError parseError;
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArrayLiteral("[") + json.toUtf8() + QByteArrayLiteral("]"), &parseError);
+    if (parseError.error != QJsonParseError::NoError || doc.array().size() != 1) {
+        if (error)
+            *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
+                                                                  : QStringLiteral("expected one JSON value");
+        return {};
+    }
+    return doc.array().first().toVariant();
+}
+
+void Router::setInitialLocation(const QString &path, const QVariant &extra)
+{
+    // The platform may hand "/" or nothing: both mean the usual start.
+    m_initialLocation = (path.isEmpty() || path == QLatin1String("/")) ? QString::fromLatin1(kDesktopStart) : path;
+    m_initialExtra = extra;
+}
+
+void Router::start()
+{
+    replaceAll(m_initialLocation, m_initialExtra);
+}
+
+Router::Page Router::makePage(const QString &path, const QVariant &extra, RouteCompletion *done)
+{
+    Page p;
+    p.id = m_nextPageId++;
+    p.path = path;
+    const auto route = find(path);
+    // An unknown path shows the not-found page, which is told the path.
+    p.page = route ? route->page : QString::fromLatin1(kNotFoundPage);
+    p.extra = route ? extra : QVariant(path);
+    p.done = done;
+    return p;
+}
+
+Router::Entry Router::newShell()
+{
+    Entry e;
+    e.shellId = m_nextShellId++;
+    return e;
+}
+
+RouteCompletion *Router::push(const QString &path, const QVariant &extra)
+{
+    auto *done = new RouteCompletion(this);
+    Page page = makePage(path, extra, done);
+    if (isShellPath(path) && !m_stack.isEmpty() && m_stack.last().shellId != 0) {
+        Entry &shell = m_stack.last();
+        shell.inner.append(page);
+        emit innerPushed(shell.shellId, pageMap(page, shell.shellId));
+    } else if (isShellPath(path)) {
+        Entry shell = newShell();
+        shell.inner.append(page);
+        m_stack.append(shell);
+        emit rootPushed(entryMap(shell));
+        emit shellBuilt(shell.shellId);
+    } else {
+        Entry e;
+        e.page = page;
+        m_stack.append(e);
+        emit rootPushed(entryMap(e));
+    }
+    emit stackChanged();
+    return done;
+}
+
+void Router::replaceAll(const QString &path, const QVariant &extra)
+{
+    Page page = makePage(path, extra, nullptr);
+    // A shell at the bottom survives a switch between its own sections; it is
+    // built anew only when the stack held no shell there (e.g. after sign-in).
+    if (isShellPath(path) && !m_stack.isEmpty() && m_stack.first().shellId != 0) {
+        const int above = int(m_stack.size()) - 1;
+        while (m_stack.size() > 1) {
+            finishAll(m_stack.last(), QVariant());
+            m_stack.removeLast();
+        }
+        Entry &shell = m_stack.first();
+        for (Page &p : shell.inner)
+            finish(p, QVariant());
+        shell.inner = {page};
+        if (above > 0)
+            emit rootPopped(above);
+        emit innerReset(shell.shellId, pageMap(page, shell.shellId));
+        emit stackChanged();
+        return;
+    }
+    for (Entry &e : m_stack)
+        finishAll(e, QVariant());
+    m_stack.clear();
+    Entry e;
+    if (isShellPath(path)) {
+        e = newShell();
+        e.inner.append(page);
+    } else {
+        e.page = page;
+    }
+    m_stack.append(e);
+    emit rootReset(entryMap(e));
+    if (e.shellId != 0)
+        emit shellBuilt(e.shellId);
+    emit stackChanged();
+}
+
+QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arguments, bool isClearBackRoutes)
+{
+    if (isClearBackRoutes) {
+        replaceAll(path, QVariant());
+        co_return QVariant();
+    }
+    // The completion always emits before it goes; the task resumes from the
+    // event loop, after the stack has settled.
+    RouteCompletion *done = push(path, arguments);
+    const QVariant result = co_await qCoro(done, &RouteCompletion::closed);
+    co_return result;
+}
+
+void Router::go(const QString &path, const QVariant &arguments, bool isClearBackRoutes)
+{
+    // Fire and forget: the task frees itself when the page closes.
+    [[maybe_unused]] auto task = nextRoute(path, arguments, isClearBackRoutes);
+}
+
+void Router::backRoute(const QVariant &arguments)
+{
+    if (m_stack.isEmpty())
+        return;
+    Entry &top = m_stack.last();
+    if (top.shellId != 0 && top.inner.size() > 1) {
+        finish(top.inner.last(), arguments);
+        top.inner.removeLast();
+        emit innerPopped(top.shellId);
+        emit stackChanged();
+        return;
+    }
+    if (m_stack.size() < 2)
+        return;
+    finishAll(top, arguments);
+    m_stack.removeLast();
+    emit rootPopped(1);
+    emit stackChanged();
+}
+
+void Router::finish(Page &page, const QVariant &result)
+{
+    if (RouteCompletion *done = page.done) {
+        page.done = nullptr;
+        // The waiting task resumes from the event loop; the completion must
+        // outlive the router until then.
+        done->setParent(nullptr);
+        emit done->closed(result);
+        done->deleteLater();
+    }
+}
+
+void Router::finishAll(Entry &entry, const QVariant &result)
+{
+    finish(entry.page, result);
+    for (Page &p : entry.inner)
+        finish(p, result);
+}
+
+QString Router::currentPath() const
+{
+    if (m_stack.isEmpty())
+        return {};
+    const Entry &top = m_stack.last();
+    return top.shellId != 0 ? top.inner.last().path : top.page.path;
+}
+
+int Router::depth() const
+{
+    int n = 0;
+    for (const Entry &e : m_stack)
+        n += e.shellId != 0 ? int(e.inner.size()) : 1;
+    return n;
+}
+
+QStringList Router::paths() const
+{
+    QStringList out;
+    for (const Entry &e : m_stack) {
+        if (e.shellId == 0) {
+            out << e.page.path;
+            continue;
+        }
+        for (const Page &p : e.inner)
+            out << p.path;
+    }
+    return out;
+}
+
+int Router::currentShellId() const
+{
+    for (auto it = m_stack.crbegin(); it != m_stack.crend(); ++it) {
+        if (it->shellId != 0)
+            return it->shellId;
+    }
+    return 0;
+}
+
+QVariantMap Router::pageMap(const Page &page, int shellId)
+{
+    return {{QStringLiteral("id"), page.id},
+            {QStringLiteral("path"), page.path},
+            {QStringLiteral("page"), page.page},
+            {QStringLiteral("extra"), page.extra},
+            {QStringLiteral("shellId"), shellId}};
+}
+
+QVariantMap Router::entryMap(const Entry &entry) const
+{
+    if (entry.shellId == 0)
+        return pageMap(entry.page, 0);
+    QVariantList inner;
+    for (const Page &p : entry.inner)
+        inner << pageMap(p, entry.shellId);
+    return {{QStringLiteral("shellId"), entry.shellId}, {QStringLiteral("inner"), inner}};
+}
+
+QVariantList Router::rootEntries() const
+{
+    QVariantList out;
+    for (const Entry &e : m_stack)
+        out << entryMap(e);
+    return out;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The one router of the program. It owns the navigation stacks; the QML root
+// mirrors them from the signals below, so screens never build each other and
+// C++ can navigate without knowing any QML.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+struct RouteInfo
+{
+    QString path;
+    QString page; // the page class, also the QML file name
+    bool shell = false;
+};
+
+// Completes once with what the closed page hands back.
+class RouteCompletion : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void closed(const QVariant &result);
+};
+
+class Router : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString currentPath READ currentPath NOTIFY stackChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
+    Q_PROPERTY(QString initialLocation READ initialLocation CONSTANT)
+public:
+    static constexpr const char *kDesktopStart = "/desktop-splash";
+    static constexpr const char *kMobileStart = "/splash";
+    static constexpr const char *kNotFoundPage = "NotFoundPage";
+
+    // No default constructor: QML must take the program's router from create().
+    explicit Router(QObject *parent);
+    ~Router() override;
+
+    // The program's router, reachable from anywhere (snack bars use it too).
+    static Router &instance();
+    static Router *create(QQmlEngine *, QJSEngine *);
+
+    // The route table: the thirteen full-window routes, then the shell's thirteen.
+    static const QList<RouteInfo> &routes();
+    static std::optional<RouteInfo> find(const QString &path);
+    static bool isShellPath(const QString &path);
+    // An extra value given as JSON text (array, object or scalar). Sets
+    // `error` and returns null when the text is not JSON.
+    static QVariant parseExtra(const QString &json, QString *error = nullptr);
+
+    QString initialLocation() const { return m_initialLocation; }
+    void setInitialLocation(const QString &path, const QVariant &extra = {});
+    // Shows the initial location (with its extra value, if one was given).
+    Q_INVOKABLE void start();
+
+    // Pushes `path` with `arguments` as its extra value and completes with what
+    // backRoute hands back when that page closes (null when closed otherwise).
+    // With isClearBackRoutes the whole stack is replaced, no extra value is
+    // passed and the task completes at once with null.
+    QCoro::Task<QVariant> nextRoute(const QString &path, const QVariant &arguments = {},
+                                    bool isClearBackRoutes = false);
+    // For QML: the same navigation without waiting for the result.
+    Q_INVOKABLE void go(const QString &path, const QVariant &arguments = {}, bool isClearBackRoutes = false);
+    // Closes the top-most page and hands `arguments` to whoever opened it.
+    // The last page stays.
+    Q_INVOKABLE void backRoute(const QVariant &arguments = {});
+
+    QString currentPath() const;
+    int depth() const; // pages in total, inner ones included
+    // The paths from the bottom up; a shell's pages appear in place.
+    QStringList paths() const;
+    int currentShellId() const;
+
+    // Snapshot for a view that attaches late: the root entries, bottom first.
+    Q_INVOKABLE QVariantList rootEntries() const;
+
+signals:
+    // Root stack: push one entry, pop `count` entries, or clear and show one.
+    void rootPushed(const QVariantMap &entry);
+    void rootPopped(int count);
+    void rootReset(const QVariantMap &entry);
+    // The inner stack of shell `shellId`.
+    void innerPushed(int shellId, const QVariantMap &page);
+    void innerPopped(int shellId);
+    void innerReset(int shellId, const QVariantMap &page);
+    // A shell frame was built anew (its menu starts from the home entry).
+    void shellBuilt(int shellId);
+    void stackChanged();
+
+private:
+    struct Page
+    {
+        int id = 0;
+        QString path;
+        QString page;
+        QVariant extra;
+        QPointer<RouteCompletion> done;
+    };
+    struct Entry
+    {
+        int shellId = 0; // non-zero: a shell holding `inner`
+        Page page;       // the page of a full-window entry
+        QList<Page> inner;
+    };
+
+    Page makePage(const QString &path, const QVariant &extra, RouteCompletion *done);
+    RouteCompletion *push(const QString &path, const QVariant &extra);
+    void replaceAll(const QString &path, const QVariant &extra);
+    static void finish(Page &page, const QVariant &result);
+    static void finishAll(Entry &entry, const QVariant &result);
+    static QVariantMap pageMap(const Page &page, int shellId);
+    QVariantMap entryMap(const Entry &entry) const;
+    Entry newShell();
+
+    QList<Entry> m_stack;
+    int m_nextPageId = 1;
+    int m_nextShellId = 1;
+    QString m_initialLocation = QString::fromLatin1(kDesktopStart);
+    QVariant m_initialExtra;
+};

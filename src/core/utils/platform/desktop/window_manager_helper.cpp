@@ -1,0 +1,48 @@
+#include "core/utils/platform/desktop/window_manager_helper.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <qcoro/qcorosignal.h>
+
+#include <cmath>
+
+QSize WindowManagerHelper::startSize(const QSize &firstBounds)
+{
+    return {int(std::lround(firstBounds.width() * 0.82)), int(std::lround(firstBounds.height() * 0.88))};
+}
+
+void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstBounds)
+{
+    const QSize size = startSize(firstBounds);
+    if (window.windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
+        window.setWindowStates(Qt::WindowNoState);
+    window.setFlag(Qt::FramelessWindowHint, true);
+    window.setFlag(Qt::WindowStaysOnTopHint, false);
+    window.resize(size);
+    if (const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window.setPosition(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    }
+    window.setMinimumSize(size);
+    window.setTitle(QStringLiteral("Orlavo"));
+    window.show();
+    window.requestActivate();
+}
+
+void WindowManagerHelper::attachWindow(QWindow *window)
+{
+    m_window = window;
+    emit windowAttached();
+}
+
+QCoro::Task<> WindowManagerHelper::init()
+{
+    QPointer<WindowManagerHelper> self(this);
+    if (!m_window)
+        co_await qCoro(this, &WindowManagerHelper::windowAttached);
+    if (!self || !m_window)
+        co_return;
+    applyStartOptions(*m_window, m_window->size());
+    m_done = true;
+    emit initialised();
+}

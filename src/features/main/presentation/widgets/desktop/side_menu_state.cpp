@@ -1,0 +1,96 @@
+#include "features/main/presentation/widgets/desktop/side_menu_state.h"
+
+#include "config/router/router.h"
+
+void signOutTokens()
+{
+    // MERGE: write "" as the access token and as the refresh token through
+    // AppData (the token store) here.
+}
+
+SideMenuState::SideMenuState(QObject *parent) : SideMenuState(Router::instance(), &signOutTokens, parent) {}
+
+SideMenuState::SideMenuState(Router &router, std::function<void()> signOut, QObject *parent)
+    : QObject(parent), m_router(&router), m_signOut(std::move(signOut))
+{
+    // A shell built anew (after the splash or a sign-in) starts from home.
+    connect(&router, &Router::shellBuilt, this, [this] { setHighlighted(PageNameEnum::main); });
+}
+
+const QList<SideMenuEntry> &SideMenuState::entries()
+{
+    static const QList<SideMenuEntry> list = {
+        {PageNameEnum::main, QStringLiteral("صفحه اصلی"), QStringLiteral("assets/image/svg/bottom-nav-home.svg"),
+         QStringLiteral("/desktop-main")},
+        {PageNameEnum::search, QStringLiteral("جستجو"), QStringLiteral("assets/image/svg/bottom-nav-search.svg"),
+         QStringLiteral("/desktop-search")},
+        {PageNameEnum::profile, QStringLiteral("پروفایل"), QStringLiteral("assets/image/svg/bottom-nav-profile.svg"),
+         QStringLiteral("/desktop-profile")},
+        {PageNameEnum::watching, QStringLiteral("لیست تماشا"),
+         QStringLiteral("assets/image/svg/bottom-nav-watching.svg"), QStringLiteral("/desktop-watch-list")},
+        {PageNameEnum::favorites, QStringLiteral("علاقهمندی ها"), QStringLiteral("assets/image/svg/favorite.svg"),
+         QStringLiteral("/desktop-favorite")},
+        {PageNameEnum::downloads, QStringLiteral("دانلودها"),
+         QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"), QStringLiteral("/desktop-downloads")},
+        {PageNameEnum::blank, QStringLiteral("خروج از حساب"), QStringLiteral("assets/image/svg/bottom-nav-exit.svg"),
+         QString()},
+    };
+    return list;
+}
+
+int SideMenuState::highlightedIndex() const
+{
+    const auto &list = entries();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].page == m_highlighted)
+            return i;
+    }
+    return -1;
+}
+
+void SideMenuState::setHighlighted(PageNameEnum page)
+{
+    if (m_highlighted == page)
+        return;
+    m_highlighted = page;
+    emit highlightedChanged();
+}
+
+void SideMenuState::tap(PageNameEnum page)
+{
+    if (page == PageNameEnum::blank) {
+        // Always acts and never moves the highlight.
+        if (m_signOut)
+            m_signOut();
+        if (m_router)
+            m_router->go(QStringLiteral("/desktop-login"), {}, true);
+        return;
+    }
+    if (page == m_highlighted)
+        return;
+    for (const SideMenuEntry &e : entries()) {
+        if (e.page != page)
+            continue;
+        setHighlighted(page);
+        if (m_router)
+            m_router->go(e.path, {}, true);
+        return;
+    }
+}
+
+void SideMenuState::tapIndex(int index)
+{
+    if (index >= 0 && index < entries().size())
+        tap(entries()[index].page);
+}
+
+QVariantList SideMenuState::entryList() const
+{
+    QVariantList out;
+    for (const SideMenuEntry &e : entries()) {
+        out << QVariantMap{{QStringLiteral("text"), e.text},
+                           {QStringLiteral("icon"), e.icon},
+                           {QStringLiteral("signOut"), e.page == PageNameEnum::blank}};
+    }
+    return out;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What the desktop side menu highlights and where its entries lead. The QML
+// menu only draws this and forwards taps.
+#include "core/enums/page_name_enum.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class Router;
+
+// Stores "" as both sign-in tokens.
+void signOutTokens();
+
+struct SideMenuEntry
+{
+    PageNameEnum page;
+    QString text;
+    QString icon; // asset path
+    QString path; // empty for sign-out
+};
+
+class SideMenuState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY highlightedChanged)
+    Q_PROPERTY(QVariantList entries READ entryList CONSTANT)
+public:
+    // QML builds one per shell frame on the program's router.
+    explicit SideMenuState(QObject *parent = nullptr);
+    SideMenuState(Router &router, std::function<void()> signOut, QObject *parent = nullptr);
+
+    // In menu order; the last one is the sign-out entry.
+    static const QList<SideMenuEntry> &entries();
+
+    PageNameEnum highlighted() const { return m_highlighted; }
+    int highlightedIndex() const;
+
+    void tap(PageNameEnum page);
+    Q_INVOKABLE void tapIndex(int index);
+
+signals:
+    void highlightedChanged();
+
+private:
+    QVariantList entryList() const;
+    void setHighlighted(PageNameEnum page);
+
+    QPointer<Router> m_router;
+    std::function<void()> m_signOut;
+    PageNameEnum m_highlighted = PageNameEnum::main;
+};

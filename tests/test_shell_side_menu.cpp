@@ -1,0 +1,144 @@
+#include "config/router/router.h"
+#include "features/main/presentation/provider/tool_bar_provider.h"
+#include "features/main/presentation/widgets/desktop/side_menu_state.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+// A router that has just shown the shell, as after the splash.
+void showShell(Router &router)
+{
+    router.setInitialLocation(QStringLiteral("/desktop-splash"));
+    router.start();
+    router.go(QStringLiteral("/desktop-main"), {}, true);
+}
+
+int navigations(const QSignalSpy &a, const QSignalSpy &b, const QSignalSpy &c)
+{
+    return int(a.size() + b.size() + c.size());
+}
+} // namespace
+
+class TestShellSideMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sectionsLeadToTheirPaths_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("search") << int(PageNameEnum::search) << QStringLiteral("/desktop-search");
+        QTest::newRow("profile") << int(PageNameEnum::profile) << QStringLiteral("/desktop-profile");
+        QTest::newRow("watching") << int(PageNameEnum::watching) << QStringLiteral("/desktop-watch-list");
+        QTest::newRow("favorites") << int(PageNameEnum::favorites) << QStringLiteral("/desktop-favorite");
+        QTest::newRow("downloads") << int(PageNameEnum::downloads) << QStringLiteral("/desktop-downloads");
+    }
+    void sectionsLeadToTheirPaths()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, path);
+        Router router(nullptr);
+        showShell(router);
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{});
+        SideMenuState menu(router, [] {});
+        menu.tap(PageNameEnum(page));
+        QCOMPARE(menu.highlighted(), PageNameEnum(page));
+        // The stack is replaced: no way back to the details page.
+        QCOMPARE(router.paths(), QStringList{path});
+    }
+
+    void secondTapOnTheHighlightedEntryDoesNothing()
+    {
+        Router router(nullptr);
+        showShell(router);
+        SideMenuState menu(router, [] {});
+        QSignalSpy resets(&router, &Router::innerReset), rootResets(&router, &Router::rootReset),
+            pushes(&router, &Router::innerPushed);
+        QSignalSpy highlight(&menu, &SideMenuState::highlightedChanged);
+
+        menu.tap(PageNameEnum::search);
+        menu.tap(PageNameEnum::search);
+        QCOMPARE(navigations(resets, rootResets, pushes), 1);
+        QCOMPARE(highlight.size(), 1);
+
+        // Home is highlighted from the start: tapping it does nothing either.
+        SideMenuState fresh(router, [] {});
+        fresh.tap(PageNameEnum::main);
+        QCOMPARE(navigations(resets, rootResets, pushes), 1);
+        QCOMPARE(router.currentPath(), QStringLiteral("/desktop-search"));
+    }
+
+    void signOutClearsTokensThenGoesToLoginWithoutHighlight()
+    {
+        Router router(nullptr);
+        showShell(router);
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{});
+        QStringList calls;
+        QString pathAtSignOut;
+        SideMenuState menu(router, [&] {
+            calls << QStringLiteral("tokens");
+            pathAtSignOut = router.currentPath();
+        });
+        menu.tap(PageNameEnum::profile);
+        QSignalSpy highlight(&menu, &SideMenuState::highlightedChanged);
+
+        menu.tap(PageNameEnum::blank);
+        QCOMPARE(calls, QStringList{QStringLiteral("tokens")});
+        QCOMPARE(pathAtSignOut, QStringLiteral("/desktop-profile")); // tokens first, then navigation
+        QCOMPARE(router.paths(), QStringList{QStringLiteral("/desktop-login")});
+        QCOMPARE(menu.highlighted(), PageNameEnum::profile);
+        QCOMPARE(highlight.size(), 0);
+
+        // Always acts, even twice in a row.
+        menu.tap(PageNameEnum::blank);
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(router.paths(), QStringList{QStringLiteral("/desktop-login")});
+    }
+
+    void highlightReturnsHomeWhenTheShellIsBuiltAnew()
+    {
+        Router router(nullptr);
+        showShell(router);
+        SideMenuState menu(router, [] {});
+        menu.tap(PageNameEnum::downloads);
+        // Reaching a section another way keeps the highlight.
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{});
+        QCOMPARE(menu.highlighted(), PageNameEnum::downloads);
+
+        menu.tap(PageNameEnum::blank);
+        QCOMPARE(menu.highlighted(), PageNameEnum::downloads);
+        router.go(QStringLiteral("/desktop-main"), {}, true); // signed in again
+        QCOMPARE(menu.highlighted(), PageNameEnum::main);
+        QCOMPARE(menu.highlightedIndex(), 0);
+    }
+
+    void entriesInMenuOrder()
+    {
+        const auto &entries = SideMenuState::entries();
+        QCOMPARE(entries.size(), 7);
+        QCOMPARE(entries.first().text, QStringLiteral("صفحه اصلی"));
+        QCOMPARE(entries.last().page, PageNameEnum::blank);
+        QCOMPARE(entries.last().text, QStringLiteral("خروج از حساب"));
+        for (const SideMenuEntry &e : entries)
+            QVERIFY2(e.icon.startsWith(QLatin1String("assets/image/svg/")), qPrintable(e.icon));
+    }
+
+    void toolBarProviderNotifiesOnChange()
+    {
+        ToolBarProvider provider;
+        QVERIFY(provider.isShow());
+        QSignalSpy changed(&provider, &ToolBarProvider::isShowChanged);
+        provider.setIsShow(false);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!provider.isShow());
+        provider.setIsShow(false);
+        QCOMPARE(changed.size(), 1);
+        provider.setIsShow(true);
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(provider.isShow());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestShellSideMenu)
+#include "test_shell_side_menu.moc"
