@@ -41,12 +41,6 @@ void registerRepositury()
     l.registerSingleton(std::make_shared<SearchRepository>(l.get<SearchApiProvider>()));
     l.registerSingleton(std::make_shared<ProfileRespository>(l.get<ProfileApiProvider>()));
 }
-
-void registerHttp()
-{
-    // Last: nothing holds the client, the request functions look it up.
-    locator().registerSingleton(std::make_shared<HttpClient>());
-}
 } // namespace
 
 void setupLocator()
