@@ -2,7 +2,6 @@
 // writes its JSON form back, one compact line. Shows exactly what the client
 // keeps of a service reply.
 #include "cli_command.h"
-
 #include "core/json/json.h"
 #include "core/json/json_read.h"
 #include "features/main/data/model/record_decoders.h"
@@ -44,7 +43,7 @@ int run(const QStringList &args)
         return ExitUsage;
     }
 
-    const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const std::string input { std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>() };
     if (jsonread::nestedDeeperThan(input, kMaxDepth)) {
         std::fprintf(stderr, "error: input nested deeper than %d levels\n", kMaxDepth);
         return ExitData;
@@ -71,7 +70,8 @@ int run(const QStringList &args)
 const CliCommandRegistrar registrar({
     "decode",
     "decode RECORD",
-    "Read one JSON value on stdin, build RECORD from it and print what the client keeps, as one line of JSON.",
+    "Read one JSON value on stdin, build RECORD from it and print what the client keeps, as one line of "
+    "JSON.",
     run,
 });
 
