@@ -48,18 +48,18 @@ int run(const QStringList &args)
         std::fprintf(stderr, "error: input nested deeper than %d levels\n", kMaxDepth);
         return ExitData;
     }
-    std::string output;
+    Json value;
     try {
-        const Json value = Json::parse(input);
-        output = it->second(value).dump();
-    } catch (const Json::parse_error &e) {
+        value = Json::parse(input);
+    } catch (const Json::exception &e) { // a syntax error, or a number beyond a double (1e400)
         std::fprintf(stderr, "error: not JSON: %s\n", e.what());
         return ExitData;
+    }
+    std::string output;
+    try {
+        output = it->second(value).dump();
     } catch (const FormatError &e) {
         std::fprintf(stderr, "error: %s: %s\n", name.c_str(), e.what());
-        return ExitData;
-    } catch (const Json::exception &e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
         return ExitData;
     }
     output += '\n';
