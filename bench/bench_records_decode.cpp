@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,64 +14,53 @@ namespace {
 
 Json genre(int i)
 {
-    return Json{{"id", i}, {"movieId", 1000 + i}, {"genreId", i % 20}, {"enTitle", "Genre " + std::to_string(i)},
-                {"faTitle", "ژانر " + std::to_string(i)}, {"count", 42}, {"status", 1}};
+    return Json { { "id", i }, { "movieId", 1000 + i }, { "genreId", i % 20 },
+        { "enTitle", "Genre " + std::to_string(i) }, { "faTitle", "ژانر " + std::to_string(i) },
+        { "count", 42 }, { "status", 1 } };
 }
 
 Json title(int i)
 {
     Json people = Json::array();
     for (int p = 0; p < 5; ++p)
-        people.push_back({{"id", p}, {"name", "بازیگر شماره " + std::to_string(p)}, {"title", "actor"},
-                          {"image", "people/" + std::to_string(i) + "_" + std::to_string(p) + ".jpg"},
-                          {"status", "نقش " + std::to_string(p)}});
+        people.push_back({ { "id", p }, { "name", "بازیگر شماره " + std::to_string(p) }, { "title", "actor" },
+            { "image", "people/" + std::to_string(i) + "_" + std::to_string(p) + ".jpg" },
+            { "status", "نقش " + std::to_string(p) } });
     Json genres = Json::array(), countries = Json::array(), languages = Json::array();
     for (int g = 0; g < 3; ++g) {
         genres.push_back(genre(g));
         countries.push_back(genre(g + 40));
     }
     languages.push_back(genre(80));
-    return Json{{"id", i},
-                {"imdbId", "tt" + std::to_string(1000000 + i)},
-                {"type", i % 2 ? "movie" : "tvshow"},
-                {"image", "poster/" + std::to_string(i) + ".jpg"},
-                {"backdrop", "backdrop/" + std::to_string(i) + ".jpg"},
-                {"name", "عنوان فیلم " + std::to_string(i)},
-                {"year", 1990 + i % 35},
-                {"storyline", "خلاصه داستان این فیلم که چند جمله طول می‌کشد تا اندازه واقعی داشته باشد."},
-                {"duration", 90 + i % 60},
-                {"percentageWatch", 0.0},
-                {"imdb_rate", 7.5},
-                {"imdb_votes", 123456},
-                {"orlavo_rate", 8.0},
-                {"orlavo_votes", 321},
-                {"meta_score", i % 5 ? 70 : 0},
-                {"subbed", 1},
-                {"dubbed", 0},
-                {"userVote", nullptr},
-                {"updatedAt", "2024-01-01T00:00:00Z"},
-                {"genreList", genres},
-                {"peopleList", people},
-                {"countryList", countries},
-                {"gallery", Json::array({Json{{"id", 1}, {"title", "g"}, {"src", "g.jpg"}, {"type", "image"}}})},
-                {"awards", "Won 1 Oscar"},
-                {"languageList", languages},
-                {"components",
-                 {{"like", false}, {"downloadLater", true}, {"userRate", 0}, {"notification", false},
-                  {"watchlisted", false}, {"watchingList", nullptr}}}};
+    return Json { { "id", i }, { "imdbId", "tt" + std::to_string(1000000 + i) },
+        { "type", i % 2 ? "movie" : "tvshow" }, { "image", "poster/" + std::to_string(i) + ".jpg" },
+        { "backdrop", "backdrop/" + std::to_string(i) + ".jpg" },
+        { "name", "عنوان فیلم " + std::to_string(i) }, { "year", 1990 + i % 35 },
+        { "storyline", "خلاصه داستان این فیلم در چند جمله." }, { "duration", 90 + i % 60 },
+        { "percentageWatch", 0.0 }, { "imdb_rate", 7.5 }, { "imdb_votes", 123456 }, { "orlavo_rate", 8.0 },
+        { "orlavo_votes", 321 }, { "meta_score", i % 5 ? 70 : 0 }, { "subbed", 1 }, { "dubbed", 0 },
+        { "userVote", nullptr }, { "updatedAt", "2024-01-01T00:00:00Z" }, { "genreList", genres },
+        { "peopleList", people }, { "countryList", countries },
+        { "gallery",
+            Json::array(
+                { Json { { "id", 1 }, { "title", "g" }, { "src", "g.jpg" }, { "type", "image" } } }) },
+        { "awards", "Won 1 Oscar" }, { "languageList", languages },
+        { "components",
+            { { "like", false }, { "downloadLater", true }, { "userRate", 0 }, { "notification", false },
+                { "watchlisted", false }, { "watchingList", nullptr } } } };
 }
 
-template<class F>
-double medianMs(int runs, F &&fn)
+template <class F> double timeMs(F &&fn)
 {
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -80,21 +70,30 @@ int main()
     Json mixed = Json::array();
     for (int i = 0; i < 2000; ++i)
         mixed.push_back(title(i));
-    const std::string body = Json{{"homeContent", {{"mixedContent", mixed}}}, {"scrollIndex", 2}}.dump();
+    const std::string body
+        = Json { { "homeContent", { { "mixedContent", mixed } } }, { "scrollIndex", 2 } }.dump();
     const double mb = double(body.size()) / (1024.0 * 1024.0);
 
     size_t sink = 0;
-    const int runs = 21;
-    const double parseMs = medianMs(runs, [&] { sink += Json::parse(body).size(); });
-    const double buildMs = medianMs(runs, [&] {
-        const HomeModel home = HomeModel::fromJson(Json::parse(body));
-        sink += size_t(home.homeContent.mixedContent.size());
-    });
+    // The measurements alternate so that a busy machine slows them alike. The
+    // built page outlives its timing, as it does in the app; dropping it is
+    // timed on its own (c).
+    std::vector<double> parseTimes, buildTimes, dropTimes;
+    for (int r = 0; r < 21; ++r) {
+        parseTimes.push_back(timeMs([&] { sink += Json::parse(body).size(); }));
+        std::optional<HomeModel> home;
+        buildTimes.push_back(timeMs([&] { home = HomeModel::fromJson(Json::parse(body)); }));
+        sink += size_t(home->homeContent.mixedContent.size());
+        dropTimes.push_back(timeMs([&] { home.reset(); }));
+    }
+    const double parseMs = median(parseTimes);
+    const double buildMs = median(buildTimes);
 
     std::printf("home page: %d titles, %.2f MB\n", 2000, mb);
     std::printf("(a) parse only:          median %8.2f ms  %7.1f MB/s\n", parseMs, mb / (parseMs / 1000.0));
     std::printf("(b) parse + HomeModel:   median %8.2f ms  %7.1f MB/s\n", buildMs, mb / (buildMs / 1000.0));
+    std::printf("(c) dropping the page:   median %8.2f ms\n", median(dropTimes));
     std::printf("record building adds %.0f %% to the parse (b/a = %.2f)\n", (buildMs / parseMs - 1.0) * 100.0,
-                buildMs / parseMs);
+        buildMs / parseMs);
     return sink == 0 ? 1 : 0;
 }

@@ -2,7 +2,6 @@
 // writes its JSON form back, one compact line. Shows exactly what the client
 // keeps of a service reply.
 #include "cli_command.h"
-
 #include "core/json/json.h"
 #include "core/json/json_read.h"
 #include "features/main/data/model/record_decoders.h"
@@ -44,23 +43,23 @@ int run(const QStringList &args)
         return ExitUsage;
     }
 
-    const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const std::string input { std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>() };
     if (jsonread::nestedDeeperThan(input, kMaxDepth)) {
         std::fprintf(stderr, "error: input nested deeper than %d levels\n", kMaxDepth);
         return ExitData;
     }
-    std::string output;
+    Json value;
     try {
-        const Json value = Json::parse(input);
-        output = it->second(value).dump();
-    } catch (const Json::parse_error &e) {
+        value = Json::parse(input);
+    } catch (const Json::exception &e) { // a syntax error, or a number beyond a double (1e400)
         std::fprintf(stderr, "error: not JSON: %s\n", e.what());
         return ExitData;
+    }
+    std::string output;
+    try {
+        output = it->second(value).dump();
     } catch (const FormatError &e) {
         std::fprintf(stderr, "error: %s: %s\n", name.c_str(), e.what());
-        return ExitData;
-    } catch (const Json::exception &e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
         return ExitData;
     }
     output += '\n';
@@ -71,7 +70,8 @@ int run(const QStringList &args)
 const CliCommandRegistrar registrar({
     "decode",
     "decode RECORD",
-    "Read one JSON value on stdin, build RECORD from it and print what the client keeps, as one line of JSON.",
+    "Read one JSON value on stdin, build RECORD from it and print what the client keeps, as one line of "
+    "JSON.",
     run,
 });
 

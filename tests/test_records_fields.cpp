@@ -20,8 +20,7 @@ Json parse(const char *text)
     return Json::parse(text);
 }
 
-template<class T>
-QVariant readProperty(const T &gadget, const char *name)
+template <class T> QVariant readProperty(const T &gadget, const char *name)
 {
     const QMetaObject &mo = T::staticMetaObject;
     const int index = mo.indexOfProperty(name);
@@ -31,22 +30,29 @@ QVariant readProperty(const T &gadget, const char *name)
 }
 } // namespace
 
-class TestRecordsFields : public QObject
-{
+class TestRecordsFields : public QObject {
     Q_OBJECT
 private slots:
     void textForm_data()
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("text");
-        QTest::newRow("integer") << "12" << "12";
-        QTest::newRow("negative") << "-3" << "-3";
-        QTest::newRow("fraction") << "7.5" << "7.5";
-        QTest::newRow("whole fraction") << "7.0" << "7.0";
-        QTest::newRow("exponent") << "1e3" << "1000.0";
-        QTest::newRow("beyond int64") << "18446744073709551615" << "18446744073709551615";
-        QTest::newRow("string") << R"("دوبله")" << "دوبله";
-        QTest::newRow("boolean") << "true" << "true";
+        QTest::newRow("integer") << "12"
+                                 << "12";
+        QTest::newRow("negative") << "-3"
+                                  << "-3";
+        QTest::newRow("fraction") << "7.5"
+                                  << "7.5";
+        QTest::newRow("whole fraction") << "7.0"
+                                        << "7.0";
+        QTest::newRow("exponent") << "1e3"
+                                  << "1000.0";
+        QTest::newRow("beyond int64") << "18446744073709551615"
+                                      << "18446744073709551615";
+        QTest::newRow("string") << R"("دوبله")"
+                                << "دوبله";
+        QTest::newRow("boolean") << "true"
+                                 << "true";
     }
 
     void textForm()
@@ -61,8 +67,10 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::addColumn<QVariant>("duration");
         QTest::addColumn<QVariant>("year");
-        QTest::newRow("duration wins") << R"({"duration": 120, "durationMinutes": 95, "year": 2021})" << QVariant("120") << QVariant("2021");
-        QTest::newRow("null duration falls back") << R"({"duration": null, "durationMinutes": 95})" << QVariant("95") << QVariant();
+        QTest::newRow("duration wins") << R"({"duration": 120, "durationMinutes": 95, "year": 2021})"
+                                       << QVariant("120") << QVariant("2021");
+        QTest::newRow("null duration falls back")
+            << R"({"duration": null, "durationMinutes": 95})" << QVariant("95") << QVariant();
         QTest::newRow("text duration") << R"({"duration": "2h"})" << QVariant("2h") << QVariant();
         QTest::newRow("neither") << R"({})" << QVariant() << QVariant();
     }
@@ -81,14 +89,16 @@ private slots:
     {
         const MovieContent m = MovieContent::fromJson(parse(R"({"backdrop": "b.jpg"})"));
         QCOMPARE(m.backdrop, QStringLiteral("b.jpg"));
-        const SlideshowModel s = SlideshowModel::fromJson(parse(R"({"backdrop": "wide.jpg", "imdbId": "tt1"})"));
+        const SlideshowModel s
+            = SlideshowModel::fromJson(parse(R"({"backdrop": "wide.jpg", "imdbId": "tt1"})"));
         QCOMPARE(s.backdrop, QStringLiteral("wide.jpg"));
         QCOMPARE(s.imdbId, QStringLiteral("tt1"));
     }
 
     void titleCopiesShareComponents()
     {
-        const MovieContent original = MovieContent::fromJson(parse(R"({"components": {"like": false, "downloadLater": false}})"));
+        const MovieContent original
+            = MovieContent::fromJson(parse(R"({"components": {"like": false, "downloadLater": false}})"));
         MovieContent shown = original;
         shown.components->like = true;
         shown.components->downloadLater = true;
@@ -99,14 +109,15 @@ private slots:
 
     void viewStateStartsAsTheScreensExpect()
     {
-        const VideoContentModel v = VideoContentModel::fromJson(parse(
-            R"({"streamData": [{"episodes": [{"files": []}]}], "downloads": [{"id": 1}]})"));
+        const VideoContentModel v = VideoContentModel::fromJson(
+            parse(R"({"streamData": [{"episodes": [{"files": []}]}], "downloads": [{"id": 1}]})"));
         QCOMPARE(v.showEpisodes, true);
         QCOMPARE(v.selectedSeason, 1);
         QCOMPARE(v.streamData->at(0).episodes->at(0).isExpanded, false);
         QCOMPARE(v.downloads->at(0).subtitleOn, false);
 
-        const CommentModel c = CommentModel::fromJson(parse(R"({"commentList": [{"id": "c", "replyList": []}]})"));
+        const CommentModel c
+            = CommentModel::fromJson(parse(R"({"commentList": [{"id": "c", "replyList": []}]})"));
         QCOMPARE(c.commentList.at(0).showReplies, false);
         QVERIFY(c.commentList.at(0).replyList && c.commentList.at(0).replyList->isEmpty());
     }
@@ -119,7 +130,7 @@ private slots:
         QCOMPARE(CommentModel().scrollIndex, OptInt(0));
         QCOMPARE(FavoriteModel().scrollIndex, OptInt(0));
         QCOMPARE(QString::fromStdString(TypingSearchModel().toJson().dump()),
-                 QStringLiteral(R"({"movies":[],"tvshows":[],"people":[]})"));
+            QStringLiteral(R"({"movies":[],"tvshows":[],"people":[]})"));
     }
 
     void playerEntryBuiltByHand()
@@ -127,7 +138,8 @@ private slots:
         DownloadList entry;
         entry.dubbed = QStringLiteral("0");
         entry.downloadUrl = QStringLiteral("https://cdn.example/f.mp4");
-        const char *expected = R"({"id":null,"title":null,"encoder":null,"fileSize":null,"qualitySampleImage":null,"resolution":null,"subbed":null,"dubbed":"0","fileType":null,"downloadUrl":"https://cdn.example/f.mp4"})";
+        const char *expected
+            = R"({"id":null,"title":null,"encoder":null,"fileSize":null,"qualitySampleImage":null,"resolution":null,"subbed":null,"dubbed":"0","fileType":null,"downloadUrl":"https://cdn.example/f.mp4"})";
         QCOMPARE(QString::fromStdString(entry.toJson().dump()), QString::fromUtf8(expected));
     }
 
@@ -142,7 +154,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatError, file.downloadUrl.at(0));
         QCOMPARE(file.downloadUrl.at(1), QStringLiteral("u"));
         QVERIFY_THROWS_EXCEPTION(FormatError, file.subtitleUrlList.at(0)); // empty: nothing to take
-        QCOMPARE(readProperty(file, "downloadUrl").toList(), (QVariantList{QVariant(), QStringLiteral("u")}));
+        QCOMPARE(
+            readProperty(file, "downloadUrl").toList(), (QVariantList { QVariant(), QStringLiteral("u") }));
 
         const DiscoverModel d = DiscoverModel::fromJson(parse(R"({"searchHistory": ["a", null]})"));
         QCOMPARE(d.searchHistory.at(0), QStringLiteral("a"));
@@ -161,7 +174,8 @@ private slots:
         param.genre = comedy;
         param.dubbed = false;
 
-        QCOMPARE(QString::fromStdString(param.toJson()["genre"].dump()), QStringLiteral(R"({"id":12,"name":null,"faName":"کمدی"})"));
+        QCOMPARE(QString::fromStdString(param.toJson()["genre"].dump()),
+            QStringLiteral(R"({"id":12,"name":null,"faName":"کمدی"})"));
         QCOMPARE(param.toJson()["type"], Json());
 
         const SearchParam copy = SearchParam::fromJson(param.toJson());
@@ -198,10 +212,12 @@ private slots:
         QCOMPARE(readProperty(flags, "like"), QVariant(true));
         QCOMPARE(readProperty(flags, "userRate"), QVariant(QStringLiteral("0")));
 
-        const CommentModel page = CommentModel::fromJson(parse(R"({"commentList": [{"components": {"likeCount": 4}}], "scrollIndex": "2"})"));
+        const CommentModel page = CommentModel::fromJson(
+            parse(R"({"commentList": [{"components": {"likeCount": 4}}], "scrollIndex": "2"})"));
         QCOMPARE(readProperty(page, "scrollIndex"), QVariant(qint64(2)));
         const CommentList comment = readProperty(page, "commentList").toList().at(0).value<CommentList>();
-        QCOMPARE(readProperty(readProperty(comment, "components").value<comments::Components>(), "likeCount"), QVariant(qint64(4)));
+        QCOMPARE(readProperty(readProperty(comment, "components").value<comments::Components>(), "likeCount"),
+            QVariant(qint64(4)));
         QCOMPARE(readProperty(comment, "showReplies"), QVariant(false));
     }
 };

@@ -16,15 +16,14 @@
 
 Q_DECLARE_METATYPE(Json)
 
-class TestRecordsWire : public QObject
-{
+class TestRecordsWire : public QObject {
     Q_OBJECT
 private slots:
     void decode_data()
     {
         QTest::addColumn<Json>("spec");
         const QDir dir(QString::fromUtf8(kTestDataDir) + QStringLiteral("/records"));
-        const auto files = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+        const auto files = dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name);
         QVERIFY(!files.isEmpty());
         for (const QString &name : files) {
             QFile file(dir.filePath(name));
@@ -52,7 +51,7 @@ private slots:
             QVERIFY2(spec.contains("error"), (std::string("unexpected FormatError: ") + e.what()).c_str());
             const std::string wanted = spec["error"].get<std::string>();
             QVERIFY2(std::string(e.what()).find(wanted) != std::string::npos,
-                     (std::string("error was: ") + e.what() + "\nwanted: " + wanted).c_str());
+                (std::string("error was: ") + e.what() + "\nwanted: " + wanted).c_str());
             return;
         }
         QVERIFY2(!spec.contains("error"), ("no error, got " + out.dump()).c_str());
@@ -69,14 +68,16 @@ private slots:
         if (spec.contains("size")) {
             for (const auto &[pointer, wanted] : spec["size"].items()) {
                 const Json::json_pointer at(pointer);
-                QVERIFY2(out.contains(at) && out[at].is_array(), ("no array at " + pointer + " in " + out.dump()).c_str());
+                QVERIFY2(out.contains(at) && out[at].is_array(),
+                    ("no array at " + pointer + " in " + out.dump()).c_str());
                 QCOMPARE(out[at].size(), wanted.get<size_t>());
             }
         }
         if (spec.contains("absent")) {
             for (const Json &pointer : spec["absent"]) {
                 const Json::json_pointer at(pointer.get<std::string>());
-                QVERIFY2(!out.contains(at), ("unexpected " + pointer.get<std::string>() + " in " + out.dump()).c_str());
+                QVERIFY2(!out.contains(at),
+                    ("unexpected " + pointer.get<std::string>() + " in " + out.dump()).c_str());
             }
         }
     }

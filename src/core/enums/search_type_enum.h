@@ -1,7 +1,6 @@
 #pragma once
 // The kind of title an advanced search looks for. Written by name, never by position.
 #include <QString>
-
 #include <optional>
 
 enum class SearchTypeEnum { movies, tvshows };

@@ -1,26 +1,33 @@
 #include "core/json/json_read.h"
 
 #include <QVariantList>
-
 #include <limits>
 
 namespace jsonread {
 
 namespace {
-const char *kindOf(const Json &v)
-{
-    switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a fractional number";
-    default: return "an unsupported value";
+    const char *kindOf(const Json &v)
+    {
+        switch (v.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a fractional number";
+        default:
+            return "an unsupported value";
+        }
     }
-}
 } // namespace
 
 const Json *find(const Json &object, std::string_view key)
@@ -75,12 +82,18 @@ std::string toStd(const QString &text)
 QString textFormOf(const Json &v)
 {
     switch (v.type()) {
-    case Json::value_t::string: return toQString(v.get_ref<const std::string &>());
-    case Json::value_t::number_integer: return QString::number(v.get<qint64>());
-    case Json::value_t::number_unsigned: return QString::number(v.get<quint64>());
-    case Json::value_t::boolean: return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::null: return QString();
-    default: return toQString(v.dump()); // floats keep their fraction: 7.0 -> "7.0"
+    case Json::value_t::string:
+        return toQString(v.get_ref<const std::string &>());
+    case Json::value_t::number_integer:
+        return QString::number(v.get<qint64>());
+    case Json::value_t::number_unsigned:
+        return QString::number(v.get<quint64>());
+    case Json::value_t::boolean:
+        return v.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::null:
+        return QString();
+    default:
+        return toQString(v.dump()); // floats keep their fraction: 7.0 -> "7.0"
     }
 }
 
@@ -270,6 +283,7 @@ QVariantList LazyTextList::toVariantList() const
     QVariantList out;
     out.reserve(size());
     for (const Json &v : m_items)
-        out.append(v.is_string() ? QVariant(jsonread::toQString(v.get_ref<const std::string &>())) : QVariant());
+        out.append(
+            v.is_string() ? QVariant(jsonread::toQString(v.get_ref<const std::string &>())) : QVariant());
     return out;
 }

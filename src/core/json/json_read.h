@@ -12,7 +12,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <string_view>
 
@@ -37,14 +36,14 @@ std::string toStd(const QString &text);
 // Text form of any decoded value; a null QString for JSON null.
 QString textFormOf(const Json &value);
 
-OptText text(const Json &object, std::string_view key);                 // string
+OptText text(const Json &object, std::string_view key); // string
 OptText text(const Json *value, std::string_view key);
-OptText numberOrText(const Json *value, std::string_view key);          // number or string, as text form
-OptText textForm(const Json &object, std::string_view key);             // any value, as text form
-OptInt integer(const Json &object, std::string_view key);               // JSON integer that fits 64 bits
+OptText numberOrText(const Json *value, std::string_view key); // number or string, as text form
+OptText textForm(const Json &object, std::string_view key); // any value, as text form
+OptInt integer(const Json &object, std::string_view key); // JSON integer that fits 64 bits
 OptBool boolean(const Json &object, std::string_view key);
 std::optional<double> fraction(const Json &object, std::string_view key); // number written with a fraction
-Json any(const Json &object, std::string_view key);                      // stored as decoded; null when missing
+Json any(const Json &object, std::string_view key); // stored as decoded; null when missing
 
 // A paging cursor given as an integer or as a string of digits; null when
 // missing or not a whole decimal number (which ends paging, not an error).
@@ -74,8 +73,7 @@ inline void put(Json &object, const char *key, Json value)
 // Runs fn; a FormatError inside is rethrown with where+"." in front of its path.
 [[noreturn]] void rethrowIn(const std::string &where, const FormatError &error);
 
-template<class F>
-auto nested(std::string_view key, F &&fn) -> decltype(fn())
+template <class F> auto nested(std::string_view key, F &&fn) -> decltype(fn())
 {
     try {
         return fn();
@@ -84,14 +82,13 @@ auto nested(std::string_view key, F &&fn) -> decltype(fn())
     }
 }
 
-template<class T>
-T record(const Json &value, std::string_view key)
+template <class T> T record(const Json &value, std::string_view key)
 {
     return nested(key, [&] { return T::fromJson(value); });
 }
 
 // A list of records: nullopt when missing or null, every element must read.
-template<class T, class Read>
+template <class T, class Read>
 std::optional<QList<T>> list(const Json &object, std::string_view key, Read read)
 {
     const Json *v = find(object, key);
@@ -113,16 +110,14 @@ std::optional<QList<T>> list(const Json &object, std::string_view key, Read read
     return out;
 }
 
-template<class T>
-std::optional<QList<T>> list(const Json &object, std::string_view key)
+template <class T> std::optional<QList<T>> list(const Json &object, std::string_view key)
 {
     return list<T>(object, key, [](const Json &e) { return T::fromJson(e); });
 }
 
 // The forgiving form: appends the elements that read, in order, and stops
 // quietly at the first that does not (or when the value is not an array).
-template<class T, class Read>
-void appendWhileValid(QList<T> &out, const Json *value, Read read)
+template <class T, class Read> void appendWhileValid(QList<T> &out, const Json *value, Read read)
 {
     if (!value || !value->is_array())
         return;
@@ -135,8 +130,7 @@ void appendWhileValid(QList<T> &out, const Json *value, Read read)
     }
 }
 
-template<class T>
-Json writeList(const QList<T> &items)
+template <class T> Json writeList(const QList<T> &items)
 {
     Json out = Json::array();
     auto &array = out.get_ref<Json::array_t &>();
@@ -146,8 +140,7 @@ Json writeList(const QList<T> &items)
     return out;
 }
 
-template<class T>
-Json writeList(const std::optional<QList<T>> &items)
+template <class T> Json writeList(const std::optional<QList<T>> &items)
 {
     return items ? writeList(*items) : Json();
 }
@@ -157,10 +150,12 @@ Json writeList(const std::optional<QList<T>> &items)
 // A JSON array of texts whose elements are checked only when one is taken:
 // the service's lists of addresses and search texts are kept as received, and
 // a non-text element fails only the screen that reads it.
-class LazyTextList
-{
+class LazyTextList {
 public:
-    LazyTextList() : m_items(Json::array()) {}
+    LazyTextList()
+        : m_items(Json::array())
+    {
+    }
     // Throws FormatError when value is not an array.
     static LazyTextList fromJson(const Json &value, std::string_view key);
 

@@ -16,36 +16,62 @@
 
 #include <QVariant>
 #include <QVariantList>
-
 #include <memory>
 
 namespace qmlvalue {
 
-inline QVariant of(const OptText &v) { return v ? QVariant(*v) : QVariant(); }
-inline QVariant of(const OptInt &v) { return v ? QVariant(*v) : QVariant(); }
-inline QVariant of(const OptBool &v) { return v ? QVariant(*v) : QVariant(); }
-inline QVariant of(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
-inline QVariant of(const QString &v) { return QVariant(v); }
-inline QVariant of(qint64 v) { return QVariant(v); }
-inline QVariant of(bool v) { return QVariant(v); }
-inline QVariant of(const Json &v) { return v.is_null() ? QVariant() : QVariant(jsonread::textFormOf(v)); }
-inline QVariant of(const LazyTextList &v) { return v.toVariantList(); }
-inline QVariant of(const std::optional<LazyTextList> &v) { return v ? v->toVariantList() : QVariant(); }
+inline QVariant of(const OptText &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+inline QVariant of(const OptInt &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+inline QVariant of(const OptBool &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+inline QVariant of(const std::optional<double> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+inline QVariant of(const QString &v)
+{
+    return QVariant(v);
+}
+inline QVariant of(qint64 v)
+{
+    return QVariant(v);
+}
+inline QVariant of(bool v)
+{
+    return QVariant(v);
+}
+inline QVariant of(const Json &v)
+{
+    return v.is_null() ? QVariant() : QVariant(jsonread::textFormOf(v));
+}
+inline QVariant of(const LazyTextList &v)
+{
+    return v.toVariantList();
+}
+inline QVariant of(const std::optional<LazyTextList> &v)
+{
+    return v ? v->toVariantList() : QVariant();
+}
 
-template<class T>
-QVariant of(const std::optional<T> &v)
+template <class T> QVariant of(const std::optional<T> &v)
 {
     return v ? QVariant::fromValue(*v) : QVariant();
 }
 
-template<class T>
-QVariant of(const std::shared_ptr<T> &v)
+template <class T> QVariant of(const std::shared_ptr<T> &v)
 {
     return v ? QVariant::fromValue(*v) : QVariant();
 }
 
-template<class T>
-QVariant of(const QList<T> &items)
+template <class T> QVariant of(const QList<T> &items)
 {
     QVariantList out;
     out.reserve(items.size());
@@ -54,13 +80,15 @@ QVariant of(const QList<T> &items)
     return out;
 }
 
-template<class T>
-QVariant of(const std::optional<QList<T>> &items)
+template <class T> QVariant of(const std::optional<QList<T>> &items)
 {
     return items ? of(*items) : QVariant();
 }
 
 } // namespace qmlvalue
 
-#define ORLAVO_QML_READ(field) \
-    QVariant qml_##field() const { return qmlvalue::of(field); }
+#define ORLAVO_QML_READ(field)                                                                               \
+    QVariant qml_##field() const                                                                             \
+    {                                                                                                        \
+        return qmlvalue::of(field);                                                                          \
+    }

@@ -6,8 +6,7 @@
 #include "core/enums/search_type_enum.h"
 #include "features/main/data/model/init_model.h"
 
-struct SearchParam
-{
+struct SearchParam {
     Q_GADGET
     Q_PROPERTY(QVariant page READ qml_page)
     Q_PROPERTY(QVariant query READ qml_query)
@@ -30,7 +29,7 @@ public:
     std::optional<BaseInitModel> userSelectedLanguage;
     std::optional<BaseInitModel> userSelectedIMDBrate;
     std::optional<BaseInitModel> userSelectedUsersRate;
-    OptBool dubbed;   // null: no condition
+    OptBool dubbed; // null: no condition
     OptBool subtitle; // null: no condition
 
     static SearchParam fromJson(const Json &json);

@@ -5,8 +5,7 @@
 
 #include <QObject>
 
-struct BaseInitModel
-{
+struct BaseInitModel {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant name READ qml_name)
@@ -15,7 +14,7 @@ struct BaseInitModel
 public:
     OptInt id;
     OptText name;
-    OptText faName;    // "faName", else "faTitle"
+    OptText faName; // "faName", else "faTitle"
     OptText imagePath; // a bundled picture; never on the wire
 
     static BaseInitModel fromJson(const Json &json);
@@ -27,8 +26,7 @@ public:
     ORLAVO_QML_READ(imagePath)
 };
 
-struct StaticsItem
-{
+struct StaticsItem {
     Q_GADGET
     Q_PROPERTY(QVariant title READ qml_title)
     Q_PROPERTY(QVariant description READ qml_description)
@@ -43,8 +41,7 @@ public:
     ORLAVO_QML_READ(description)
 };
 
-struct Statics
-{
+struct Statics {
     Q_GADGET
     Q_PROPERTY(QVariant loginPage READ qml_loginPage)
     Q_PROPERTY(QVariant introductionPage READ qml_introductionPage)
@@ -59,8 +56,7 @@ public:
     ORLAVO_QML_READ(introductionPage)
 };
 
-struct InitModel
-{
+struct InitModel {
     Q_GADGET
     Q_PROPERTY(QVariant genres READ qml_genres)
     Q_PROPERTY(QVariant languages READ qml_languages)

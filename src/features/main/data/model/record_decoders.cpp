@@ -15,8 +15,7 @@
 #include "features/main/data/model/search_model/typing_search_model.h"
 
 namespace {
-template<class T>
-RecordDecoder decoderOf()
+template <class T> RecordDecoder decoderOf()
 {
     return [](const Json &j) { return T::fromJson(j).toJson(); };
 }
@@ -25,23 +24,23 @@ RecordDecoder decoderOf()
 const std::map<std::string, RecordDecoder> &recordDecoders()
 {
     static const std::map<std::string, RecordDecoder> table = {
-        {"InitModel", decoderOf<InitModel>()},
-        {"BaseInitModel", decoderOf<BaseInitModel>()},
-        {"ProfileModel", decoderOf<ProfileModel>()},
-        {"MovieContent", decoderOf<MovieContent>()},
-        {"GenreList", decoderOf<GenreList>()},
-        {"HomeModel", decoderOf<HomeModel>()},
-        {"SlideshowModel", decoderOf<SlideshowModel>()},
-        {"NotificationModel", decoderOf<NotificationModel>()},
-        {"CommentModel", decoderOf<CommentModel>()},
-        {"VideoContentModel", decoderOf<VideoContentModel>()},
-        {"DownloadList", decoderOf<DownloadList>()},
-        {"FavoriteModel", decoderOf<FavoriteModel>()},
-        {"WatchListModel", decoderOf<WatchListModel>()},
-        {"WatchingListModel", decoderOf<WatchingListModel>()},
-        {"DiscoverModel", decoderOf<DiscoverModel>()},
-        {"TypingSearchModel", decoderOf<TypingSearchModel>()},
-        {"SearchParam", decoderOf<SearchParam>()},
+        { "InitModel", decoderOf<InitModel>() },
+        { "BaseInitModel", decoderOf<BaseInitModel>() },
+        { "ProfileModel", decoderOf<ProfileModel>() },
+        { "MovieContent", decoderOf<MovieContent>() },
+        { "GenreList", decoderOf<GenreList>() },
+        { "HomeModel", decoderOf<HomeModel>() },
+        { "SlideshowModel", decoderOf<SlideshowModel>() },
+        { "NotificationModel", decoderOf<NotificationModel>() },
+        { "CommentModel", decoderOf<CommentModel>() },
+        { "VideoContentModel", decoderOf<VideoContentModel>() },
+        { "DownloadList", decoderOf<DownloadList>() },
+        { "FavoriteModel", decoderOf<FavoriteModel>() },
+        { "WatchListModel", decoderOf<WatchListModel>() },
+        { "WatchingListModel", decoderOf<WatchingListModel>() },
+        { "DiscoverModel", decoderOf<DiscoverModel>() },
+        { "TypingSearchModel", decoderOf<TypingSearchModel>() },
+        { "SearchParam", decoderOf<SearchParam>() },
     };
     return table;
 }

@@ -30,8 +30,7 @@ Json Components::toJson() const
 } // namespace comments
 
 namespace {
-template<class T>
-void readCommonFields(T &m, const Json &json)
+template <class T> void readCommonFields(T &m, const Json &json)
 {
     m.id = text(json, "id");
     m.userName = text(json, "userName");
@@ -42,8 +41,7 @@ void readCommonFields(T &m, const Json &json)
         m.components = record<comments::Components>(*v, "components");
 }
 
-template<class T>
-void writeCommonFields(Json &j, const T &m)
+template <class T> void writeCommonFields(Json &j, const T &m)
 {
     put(j, "id", write(m.id));
     put(j, "userName", write(m.userName));

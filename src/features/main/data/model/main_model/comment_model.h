@@ -8,8 +8,7 @@
 
 namespace comments {
 
-struct Components
-{
+struct Components {
     Q_GADGET
     Q_PROPERTY(QVariant likeCount READ qml_likeCount)
     Q_PROPERTY(QVariant dislikeCount READ qml_dislikeCount)
@@ -36,8 +35,7 @@ public:
 } // namespace comments
 
 // An answer to a comment; answers have no answers of their own.
-struct ReplyList
-{
+struct ReplyList {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant userName READ qml_userName)
@@ -64,8 +62,7 @@ public:
     ORLAVO_QML_READ(components)
 };
 
-struct CommentList
-{
+struct CommentList {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant userName READ qml_userName)
@@ -98,8 +95,7 @@ public:
     ORLAVO_QML_READ(showReplies)
 };
 
-struct CommentModel
-{
+struct CommentModel {
     Q_GADGET
     Q_PROPERTY(QVariant commentList READ qml_commentList)
     Q_PROPERTY(QVariant scrollIndex READ qml_scrollIndex)

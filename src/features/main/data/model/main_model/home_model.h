@@ -2,8 +2,7 @@
 // One page of the home feed and the service's cursor for the next page.
 #include "features/main/data/model/main_model/movie_content.h"
 
-struct HomeContent
-{
+struct HomeContent {
     Q_GADGET
     Q_PROPERTY(QVariant mixedContent READ qml_mixedContent)
 public:
@@ -15,8 +14,7 @@ public:
     ORLAVO_QML_READ(mixedContent)
 };
 
-struct HomeModel
-{
+struct HomeModel {
     Q_GADGET
     Q_PROPERTY(QVariant homeContent READ qml_homeContent)
     Q_PROPERTY(QVariant scrollIndex READ qml_scrollIndex)

@@ -11,13 +11,11 @@
 #include "core/json/qml_value.h"
 
 #include <QObject>
-
 #include <memory>
 
 // Continue-watching entry inside a title's Components. Strict: every field
 // must have exactly its JSON type (Components drops the entry otherwise).
-struct WatchingList
-{
+struct WatchingList {
     Q_GADGET
     Q_PROPERTY(QVariant type READ qml_type)
     Q_PROPERTY(QVariant id READ qml_id)
@@ -51,8 +49,7 @@ public:
 };
 
 // The signed-in viewer's state for one title. Screens flip the flags in place.
-struct Components
-{
+struct Components {
     Q_GADGET
     Q_PROPERTY(QVariant like READ qml_like)
     Q_PROPERTY(QVariant downloadLater READ qml_downloadLater)
@@ -61,10 +58,10 @@ struct Components
     Q_PROPERTY(QVariant watchlisted READ qml_watchlisted)
     Q_PROPERTY(QVariant watchingList READ qml_watchingList)
 public:
-    OptBool like;          // in favourites
+    OptBool like; // in favourites
     OptBool downloadLater; // on the watch list
-    Json userRate;         // 1..10, 0 = not rated
-    OptBool notification;  // following
+    Json userRate; // 1..10, 0 = not rated
+    OptBool notification; // following
     OptBool watchlisted;
     std::optional<WatchingList> watchingList; // null when absent or unreadable
 
@@ -80,8 +77,7 @@ public:
 };
 
 // One genre, country or language of a title.
-struct GenreList
-{
+struct GenreList {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant movieId READ qml_movieId)
@@ -112,8 +108,7 @@ public:
 };
 
 // One cast or crew member.
-struct PeopleList
-{
+struct PeopleList {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant name READ qml_name)
@@ -137,8 +132,7 @@ public:
     ORLAVO_QML_READ(status)
 };
 
-struct Gallery
-{
+struct Gallery {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant title READ qml_title)
@@ -161,8 +155,7 @@ public:
 
 // A movie or a series. Copies share one Components, so a flag flipped by one
 // part of a screen is seen by every other part reading the same title.
-struct MovieContent
-{
+struct MovieContent {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant imdbId READ qml_imdbId)
@@ -191,9 +184,9 @@ struct MovieContent
     Q_PROPERTY(QVariant languageList READ qml_languageList)
     Q_PROPERTY(QVariant components READ qml_components)
 public:
-    OptText id;     // a numeric id is kept as its text form
+    OptText id; // a numeric id is kept as its text form
     OptText imdbId; // "imdbId", else "imdb_id"
-    OptText type;   // "movie"; anything else is a series
+    OptText type; // "movie"; anything else is a series
     OptText image;
     OptText backdrop;
     OptText name;

@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-struct NotificationModel
-{
+struct NotificationModel {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant message READ qml_message)

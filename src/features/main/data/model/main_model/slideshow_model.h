@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-struct SlideshowModel
-{
+struct SlideshowModel {
     Q_GADGET
     Q_PROPERTY(QVariant imdbId READ qml_imdbId)
     Q_PROPERTY(QVariant rate READ qml_rate)
@@ -21,7 +20,7 @@ public:
     OptText title;
     std::optional<LazyTextList> categories;
     OptText link;
-    OptText image;    // portrait picture (mobile)
+    OptText image; // portrait picture (mobile)
     OptText backdrop; // wide picture (desktop); not written back
     OptText type;
 

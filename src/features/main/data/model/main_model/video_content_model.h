@@ -6,8 +6,7 @@
 
 // One file of an episode. The address lists are kept as received; a non-text
 // element fails only when a screen takes it.
-struct Files
-{
+struct Files {
     Q_GADGET
     Q_PROPERTY(QVariant encodeName READ qml_encodeName)
     Q_PROPERTY(QVariant id READ qml_id)
@@ -20,7 +19,7 @@ public:
     OptInt id; // its decimal text keys the download record
     OptText file;
     OptText softSub;
-    LazyTextList downloadUrl;     // required; the first address is played and downloaded
+    LazyTextList downloadUrl; // required; the first address is played and downloaded
     LazyTextList subtitleUrlList; // required
 
     static Files fromJson(const Json &json);
@@ -34,8 +33,7 @@ public:
     ORLAVO_QML_READ(subtitleUrlList)
 };
 
-struct Episodes
-{
+struct Episodes {
     Q_GADGET
     Q_PROPERTY(QVariant episodeNumber READ qml_episodeNumber)
     Q_PROPERTY(QVariant files READ qml_files)
@@ -53,8 +51,7 @@ public:
     ORLAVO_QML_READ(isExpanded)
 };
 
-struct StreamData
-{
+struct StreamData {
     Q_GADGET
     Q_PROPERTY(QVariant seasonNumber READ qml_seasonNumber)
     Q_PROPERTY(QVariant episodes READ qml_episodes)
@@ -71,8 +68,7 @@ public:
 
 // One file of a movie, or what the player is asked to play. Every wire field
 // but the two texts is kept as the text form of whatever the service sent.
-struct DownloadList
-{
+struct DownloadList {
     Q_GADGET
     Q_PROPERTY(QVariant id READ qml_id)
     Q_PROPERTY(QVariant title READ qml_title)
@@ -114,8 +110,7 @@ public:
     ORLAVO_QML_READ(subtitleOn)
 };
 
-struct VideoContentModel
-{
+struct VideoContentModel {
     Q_GADGET
     Q_PROPERTY(QVariant movie READ qml_movie)
     Q_PROPERTY(QVariant downloads READ qml_downloads)
@@ -126,8 +121,8 @@ public:
     std::optional<MovieContent> movie; // always set after reading
     std::optional<QList<DownloadList>> downloads;
     std::optional<QList<StreamData>> streamData; // a broken season ends the list, not the reply
-    bool showEpisodes = true;   // view state
-    qint64 selectedSeason = 1;  // view state, counted from 1
+    bool showEpisodes = true; // view state
+    qint64 selectedSeason = 1; // view state, counted from 1
 
     static VideoContentModel fromJson(const Json &json);
     Json toJson() const;

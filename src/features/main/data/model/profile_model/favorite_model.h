@@ -2,8 +2,7 @@
 // One page of the viewer's favourites.
 #include "features/main/data/model/main_model/movie_content.h"
 
-struct FavoriteModel
-{
+struct FavoriteModel {
     Q_GADGET
     Q_PROPERTY(QVariant mixedContent READ qml_mixedContent)
     Q_PROPERTY(QVariant scrollIndex READ qml_scrollIndex)

@@ -4,8 +4,7 @@
 
 #include <QObject>
 
-struct User
-{
+struct User {
     Q_GADGET
     Q_PROPERTY(QVariant username READ qml_username)
     Q_PROPERTY(QVariant email READ qml_email)
@@ -26,8 +25,7 @@ public:
     ORLAVO_QML_READ(image)
 };
 
-struct ProfileModel
-{
+struct ProfileModel {
     Q_GADGET
     Q_PROPERTY(QVariant user READ qml_user)
 public:

@@ -7,8 +7,7 @@
 #include <QObject>
 
 // The title inside a watching-list entry.
-struct TitleData
-{
+struct TitleData {
     Q_GADGET
     Q_PROPERTY(QVariant type READ qml_type)
     Q_PROPERTY(QVariant id READ qml_id)
@@ -68,8 +67,7 @@ public:
 namespace watching {
 
 // Lenient about its texts (any value is kept as its text form), strict about "titleData".
-struct WatchingList
-{
+struct WatchingList {
     Q_GADGET
     Q_PROPERTY(QVariant type READ qml_type)
     Q_PROPERTY(QVariant id READ qml_id)
@@ -107,8 +105,7 @@ public:
 
 } // namespace watching
 
-struct WatchingListModel
-{
+struct WatchingListModel {
     Q_GADGET
     Q_PROPERTY(QVariant watchingList READ qml_watchingList)
     Q_PROPERTY(QVariant scrollIndex READ qml_scrollIndex)

@@ -2,8 +2,7 @@
 // The flash search: matching movies, series and people. The lists are never null.
 #include "features/main/data/model/main_model/movie_content.h"
 
-struct TypingSearchModel
-{
+struct TypingSearchModel {
     Q_GADGET
     Q_PROPERTY(QVariant movies READ qml_movies)
     Q_PROPERTY(QVariant tvshows READ qml_tvshows)
