@@ -43,9 +43,8 @@
 #include "core/network/errors.h"
 
 #include <QByteArray>
-#include <QString>
 #include <QCoro/QCoroTask>
-
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -54,10 +53,9 @@
 using HttpHeaders = std::vector<std::pair<QString, QString>>;
 
 // A completed reply with a status in 200..299.
-struct HttpReply
-{
+struct HttpReply {
     int status = 0;
-    HttpHeaders headers;  // as received, in order
+    HttpHeaders headers; // as received, in order
     // The body decoded from JSON (usually an object or an array, key order
     // kept); a body that is not JSON comes as a Json string holding the text;
     // an empty body is null.
@@ -71,8 +69,7 @@ struct HttpReply
 // destroys a braced aggregate temporary written inside a co_await expression
 // twice, so `co_await dioGet(url, {.sendTokenIfAvailable = true})` must not
 // compile. Write `co_await dioGet(url, GetOptions::tokenIfAvailable())`.
-class GetOptions
-{
+class GetOptions {
 public:
     GetOptions() = default;
     // With the default headers, also send "Authorization: Bearer <token>" when
@@ -87,8 +84,7 @@ public:
 };
 
 // The named options of the token-carrying writes (not an aggregate either).
-class TokenRequestOptions
-{
+class TokenRequestOptions {
 public:
     TokenRequestOptions() = default;
     // A 403 reply normally renews the tokens and repeats the request once.
