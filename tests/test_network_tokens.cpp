@@ -4,6 +4,7 @@
 #include "network_log_capture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +72,8 @@ private Q_SLOTS:
     void deadlineCoversRenewal();
     void absentTokensReadEmpty();
     void tokenFileIsPrivateAndReplacedAtomically();
+    void unreachableSecretStoreKeepsTokens_data();
+    void unreachableSecretStoreKeepsTokens();
 };
 
 void TestNetworkTokens::renewsAndRetries_data()
@@ -283,6 +286,34 @@ void TestNetworkTokens::tokenFileIsPrivateAndReplacedAtomically()
     AppData::useFileStoreIn(dir.path()); // a new run reads the file
     QCOMPARE(storedAccess(), QStringLiteral("a1"));
     QCOMPARE(storedRefresh(), QStringLiteral("r0"));
+}
+
+void TestNetworkTokens::unreachableSecretStoreKeepsTokens_data()
+{
+    QTest::addColumn<QByteArray>("forced");
+    QTest::newRow("chosen") << QByteArray();
+    QTest::newRow("forced keychain") << QByteArray("keychain");
+    QTest::newRow("forced file") << QByteArray("file");
+}
+
+void TestNetworkTokens::unreachableSecretStoreKeepsTokens()
+{
+    QFETCH(QByteArray, forced);
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("a session bus is present: this test must not write to a real secret store");
+    QTemporaryDir dir;
+    qputenv("ORLAVO_TOKEN_STORE", forced);
+    AppData::resetForTest(dir.path());
+
+    QElapsedTimer timer;
+    timer.start();
+    setTokens(QStringLiteral("a9"), QStringLiteral("r9"));
+    AppData::resetForTest(dir.path()); // a new run
+    QCOMPARE(storedAccess(), QStringLiteral("a9"));
+    QCOMPARE(storedRefresh(), QStringLiteral("r9"));
+    QVERIFY2(timer.elapsed() < 3000, "no long wait for a missing secret store");
+    QCOMPARE(AppData::backend(), AppData::Backend::File);
+    qunsetenv("ORLAVO_TOKEN_STORE");
 }
 
 QTEST_GUILESS_MAIN(TestNetworkTokens)

@@ -162,8 +162,12 @@ QCoro::Task<QString> keychainRead(QString key)
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() == QKeychain::NoError)
         co_return job->textData();
-    if (job->error() == QKeychain::EntryNotFound)
-        co_return QString();
+    if (job->error() == QKeychain::EntryNotFound) {
+        // Never stored in the secret store: a token file from a run without
+        // one still counts (sign-out writes "" here, so nothing comes back).
+        readFileIntoCache();
+        co_return state().cache.value(key);
+    }
     fallBackToFile(job->errorString());
     readFileIntoCache();
     co_return state().cache.value(key);
@@ -279,4 +283,10 @@ void AppData::useFileStoreIn(const QString &directory)
     s.directory = directory;
     s.cache.clear();
     s.fileRead = false;
+}
+
+void AppData::resetForTest(const QString &fileDirectory)
+{
+    useFileStoreIn(fileDirectory);
+    state().backend.reset();
 }

@@ -24,4 +24,7 @@ public:
 
     // Tests: use the file store in `directory` and forget the cache.
     static void useFileStoreIn(const QString &directory);
+    // Tests: forget the cache and the choice of store (made again on next
+    // use); a file store would live in `fileDirectory`.
+    static void resetForTest(const QString &fileDirectory);
 };
