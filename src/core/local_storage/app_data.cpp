@@ -49,29 +49,41 @@ QString storeDirectory()
 
 // ---- file store ------------------------------------------------------------
 
+// The token file's keys, empty when absent or unreadable.
+QHash<QString, QString> readFile()
+{
+    QHash<QString, QString> values;
+    QFile file(AppData::tokenFilePath());
+    if (!file.exists())
+        return values;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcTokens) << "cannot read the token file:" << file.errorString();
+        return values;
+    }
+    const QByteArray bytes = file.readAll();
+    const Json stored = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (!stored.is_object()) {
+        qCWarning(lcTokens) << "the token file is damaged; signed out";
+        return values;
+    }
+    for (const QString &key : { kAccessKey, kRefreshKey }) {
+        const auto it = stored.find(key.toStdString());
+        if (it != stored.end() && it->is_string())
+            values.insert(key, QString::fromStdString(it->get<std::string>()));
+    }
+    return values;
+}
+
 void readFileIntoCache()
 {
     TokenState &s = state();
     if (s.fileRead)
         return;
     s.fileRead = true;
-    QFile file(AppData::tokenFilePath());
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcTokens) << "cannot read the token file:" << file.errorString();
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    const Json stored = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (!stored.is_object()) {
-        qCWarning(lcTokens) << "the token file is damaged; signed out";
-        return;
-    }
-    for (const QString &key : { kAccessKey, kRefreshKey }) {
-        const auto it = stored.find(key.toStdString());
-        if (it != stored.end() && it->is_string() && !s.cache.contains(key))
-            s.cache.insert(key, QString::fromStdString(it->get<std::string>()));
+    const QHash<QString, QString> stored = readFile();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        if (!s.cache.contains(it.key()))
+            s.cache.insert(it.key(), it.value());
     }
 }
 
@@ -165,8 +177,7 @@ QCoro::Task<QString> keychainRead(QString key)
     if (job->error() == QKeychain::EntryNotFound) {
         // Never stored in the secret store: a token file from a run without
         // one still counts (sign-out writes "" here, so nothing comes back).
-        readFileIntoCache();
-        co_return state().cache.value(key);
+        co_return readFile().value(key);
     }
     fallBackToFile(job->errorString());
     readFileIntoCache();
