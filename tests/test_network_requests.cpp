@@ -4,6 +4,7 @@
 #include "network_fixture.h"
 #include "network_log_capture.h"
 
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -281,6 +282,7 @@ void TestNetworkRequests::failures()
     QCOMPARE(log.linesStartingWith(QStringLiteral("ERROR [")), QStringList { errorLine });
     QCOMPARE(unauthorized.count(), 0);
     QCOMPARE(f.server.count("/x"), 1); // no retry
+    QTRY_VERIFY_WITH_TIMEOUT(f.client->manager().findChildren<QNetworkReply *>().isEmpty(), 1000);
 }
 
 void TestNetworkRequests::connectionFailureHasNoStatus()
@@ -377,6 +379,8 @@ void TestNetworkRequests::deadlineCoversSlowServer()
     QVERIFY(outcome.errorAs<TimeoutError>());
     QVERIFY(!outcome.errorAs<HttpClientError>());
     QVERIFY2(outcome.elapsedMs >= 280 && outcome.elapsedMs < 1500, QByteArray::number(outcome.elapsedMs));
+    // Aborted and deleted, though the server has not answered yet.
+    QTRY_VERIFY_WITH_TIMEOUT(f.client->manager().findChildren<QNetworkReply *>().isEmpty(), 1000);
 
     // The client stays usable after an abandoned request.
     f.server.on("/slow", [](const RecordedRequest &) { return TestResponse { 200, R"({"late":false})" }; });

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <sys/stat.h>
@@ -238,6 +239,7 @@ void TestNetworkTokens::deadlineCoversRenewal()
     QVERIFY(outcome.done);
     QVERIFY(outcome.errorAs<TimeoutError>());
     QVERIFY2(outcome.elapsedMs >= 480 && outcome.elapsedMs < 2000, QByteArray::number(outcome.elapsedMs));
+    QTRY_VERIFY_WITH_TIMEOUT(f.client->manager().findChildren<QNetworkReply *>().isEmpty(), 1000);
 }
 
 void TestNetworkTokens::absentTokensReadEmpty()
