@@ -141,7 +141,9 @@ HttpClient::~HttpClient() = default;
 QString HttpClient::withClientKey(const QString &address, const QString &clientKey)
 {
     const QChar separator = address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return address + separator + QStringLiteral("key=") + clientKey;
+    // Encoded so that a key holding "&" or "#" cannot reshape the address.
+    return address + separator + QStringLiteral("key=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(clientKey));
 }
 
 QString HttpClient::maskedAddress(const QString &address)
