@@ -69,6 +69,7 @@ private Q_SLOTS:
     void headerTable();
     void clientKeyAppended_data();
     void clientKeyAppended();
+    void clientKeyCannotReshapeAddress();
     void secretsNeverLogged();
     void failures_data();
     void failures();
@@ -208,6 +209,14 @@ void TestNetworkRequests::clientKeyAppended()
     masked.replace(QLatin1String(kTestClientKey), QLatin1String("****"));
     QCOMPARE(log.linesStartingWith(QStringLiteral("REQUEST [GET]")),
         QStringList { QStringLiteral("REQUEST [GET] => PATH: ") + masked });
+}
+
+void TestNetworkRequests::clientKeyCannotReshapeAddress()
+{
+    const QString address
+        = HttpClient::withClientKey(QStringLiteral("http://h/search?q=x"), QStringLiteral("a&admin=1#f"));
+    QCOMPARE(address, QStringLiteral("http://h/search?q=x&key=a%26admin%3D1%23f"));
+    QCOMPARE(HttpClient::maskedAddress(address), QStringLiteral("http://h/search?q=x&key=****"));
 }
 
 void TestNetworkRequests::secretsNeverLogged()
