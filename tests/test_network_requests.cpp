@@ -383,6 +383,7 @@ void TestNetworkRequests::deadlineCoversSlowServer()
     f.server.on("/slow", [](const RecordedRequest &) {
         return TestResponse { 200, "{}", "application/json", 5000 };
     });
+    LogCapture log;
     const auto outcome = await(dioGet(f.url(QStringLiteral("slow"))));
     QVERIFY(outcome.done);
     QVERIFY(outcome.errorAs<TimeoutError>());
@@ -390,6 +391,9 @@ void TestNetworkRequests::deadlineCoversSlowServer()
     QVERIFY2(outcome.elapsedMs >= 280 && outcome.elapsedMs < 1500, QByteArray::number(outcome.elapsedMs));
     // Aborted and deleted, though the server has not answered yet.
     QTRY_VERIFY_WITH_TIMEOUT(f.client->manager().findChildren<QNetworkReply *>().isEmpty(), 1000);
+    QCOMPARE(log.linesStartingWith(QStringLiteral("TIMEOUT [")),
+        QStringList { QStringLiteral("TIMEOUT [300 ms] => GET ") + f.url(QStringLiteral("slow")) });
+    QVERIFY(log.linesStartingWith(QStringLiteral("ERROR [")).isEmpty());
 
     // The client stays usable after an abandoned request.
     f.server.on("/slow", [](const RecordedRequest &) { return TestResponse { 200, R"({"late":false})" }; });

@@ -166,13 +166,17 @@ QString HttpClient::maskedHeaders(const HttpHeaders &headers)
 
 QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
 {
-    auto call = std::make_shared<PendingHttpCall>(AppSettings::current().requestTimeoutMs);
+    const int timeoutMs = AppSettings::current().requestTimeoutMs;
+    const QString logged
+        = QStringLiteral("%1 %2").arg(QString::fromLatin1(request.method), maskedAddress(request.address));
+    auto call = std::make_shared<PendingHttpCall>(timeoutMs);
     run(call, std::move(request)); // detached: settles `call` when it ends
     if (!call->settled)
         co_await qCoro(call.get(), &PendingHttpCall::done);
-    if (call->timedOut)
-        throw TimeoutError("the service did not answer within "
-            + std::to_string(AppSettings::current().requestTimeoutMs) + " ms");
+    if (call->timedOut) {
+        qCWarning(lcHttp).noquote() << QStringLiteral("TIMEOUT [%1 ms] => %2").arg(timeoutMs).arg(logged);
+        throw TimeoutError("the service did not answer within " + std::to_string(timeoutMs) + " ms");
+    }
     if (call->error)
         std::rethrow_exception(call->error);
     co_return std::move(*call->reply);
