@@ -49,6 +49,9 @@ NetworkTestServer::NetworkTestServer()
         res.status = answer.status;
         res.set_content(answer.body, answer.contentType.c_str());
     };
+    // Headers and body leave in separate writes: without this each reply
+    // waits ~40 ms for a delayed ACK.
+    m_server->set_tcp_nodelay(true);
     m_server->Get(".*", handle);
     m_server->Post(".*", handle);
     m_server->Put(".*", handle);
