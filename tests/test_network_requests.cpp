@@ -1,38 +1,60 @@
 // The request functions against a real server on loopback: headers, the client
 // key, the log lines, failures and the deadline.
+#include "core/network/http_handler.h"
 #include "network_fixture.h"
 #include "network_log_capture.h"
 
-#include "core/network/http_handler.h"
-
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-enum class Call { Get, GetWithToken, GetSendToken, GetOwnHeaders, Post, PostOwnHeaders, PostWithToken, Put,
-                  PutWithToken, Delete, DeleteWithToken };
+enum class Call {
+    Get,
+    GetWithToken,
+    GetSendToken,
+    GetOwnHeaders,
+    Post,
+    PostOwnHeaders,
+    PostWithToken,
+    Put,
+    PutWithToken,
+    Delete,
+    DeleteWithToken
+};
 
 const Json kBody = Json::parse(R"({"zeta":1,"alpha":"ب","mid":[1,2]})");
 
 QCoro::Task<HttpReply> makeCall(Call call, const QString &address)
 {
-    const HttpHeaders own{{QStringLiteral("X-Trace"), QStringLiteral("t-1")}, {QStringLiteral("Accept"), QStringLiteral("text/plain")}};
+    const HttpHeaders own { { QStringLiteral("X-Trace"), QStringLiteral("t-1") },
+        { QStringLiteral("Accept"), QStringLiteral("text/plain") } };
     switch (call) {
-    case Call::Get: return dioGet(address);
-    case Call::GetWithToken: return dioGetWithToken(address);
-    case Call::GetSendToken: return dioGet(address, GetOptions::tokenIfAvailable());
+    case Call::Get:
+        return dioGet(address);
+    case Call::GetWithToken:
+        return dioGetWithToken(address);
+    case Call::GetSendToken:
+        return dioGet(address, GetOptions::tokenIfAvailable());
     case Call::GetOwnHeaders: {
         GetOptions options = GetOptions::exactly(own);
         options.sendTokenIfAvailable = true;
         return dioGet(address, options);
     }
-    case Call::Post: return dioPost(address, kBody);
-    case Call::PostOwnHeaders: return dioPost(address, kBody, own);
-    case Call::PostWithToken: return dioPostWithToken(address, kBody);
-    case Call::Put: return dioPut(address, kBody);
-    case Call::PutWithToken: return dioPutWithToken(address, kBody);
-    case Call::Delete: return dioDelete(address, Json::object());
-    case Call::DeleteWithToken: return dioDeleteWithToken(address, Json::object());
+    case Call::Post:
+        return dioPost(address, kBody);
+    case Call::PostOwnHeaders:
+        return dioPost(address, kBody, own);
+    case Call::PostWithToken:
+        return dioPostWithToken(address, kBody);
+    case Call::Put:
+        return dioPut(address, kBody);
+    case Call::PutWithToken:
+        return dioPutWithToken(address, kBody);
+    case Call::Delete:
+        return dioDelete(address, Json::object());
+    case Call::DeleteWithToken:
+        return dioDeleteWithToken(address, Json::object());
     }
     Q_UNREACHABLE();
 }
@@ -40,14 +62,14 @@ QCoro::Task<HttpReply> makeCall(Call call, const QString &address)
 
 Q_DECLARE_METATYPE(Call)
 
-class TestNetworkRequests : public QObject
-{
+class TestNetworkRequests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void headerTable_data();
     void headerTable();
     void clientKeyAppended_data();
     void clientKeyAppended();
+    void clientKeyCannotReshapeAddress();
     void secretsNeverLogged();
     void failures_data();
     void failures();
@@ -71,27 +93,41 @@ void TestNetworkRequests::headerTable_data()
     QTest::addColumn<QString>("logged");
 
     const QString defaults = QStringLiteral("{Content-Type: application/json, Accept: application/json}");
-    const QString bearerFirst =
-        QStringLiteral("{Authorization: ****, Content-Type: application/json, Accept: application/json}");
-    const QString bearerLast =
-        QStringLiteral("{Content-Type: application/json, Accept: application/json, Authorization: ****}");
+    const QString bearerFirst
+        = QStringLiteral("{Authorization: ****, Content-Type: application/json, Accept: application/json}");
+    const QString bearerLast
+        = QStringLiteral("{Content-Type: application/json, Accept: application/json, Authorization: ****}");
     const QString own = QStringLiteral("{X-Trace: t-1, Accept: text/plain}");
     const QString json = QStringLiteral("application/json");
 
-    QTest::newRow("get, no token") << Call::Get << "tok" << QByteArray("GET") << "-" << json << json << defaults;
-    QTest::newRow("get if available, none stored") << Call::GetSendToken << "" << QByteArray("GET") << "-" << json << json << defaults;
-    QTest::newRow("get if available, stored") << Call::GetSendToken << "tok" << QByteArray("GET") << "Bearer tok" << json << json << bearerLast;
-    QTest::newRow("get own headers win") << Call::GetOwnHeaders << "tok" << QByteArray("GET") << "-" << "-" << "text/plain" << own;
-    QTest::newRow("get with token, none stored") << Call::GetWithToken << "" << QByteArray("GET") << "-" << json << json << defaults;
-    QTest::newRow("get with token, stored") << Call::GetWithToken << "tok" << QByteArray("GET") << "Bearer tok" << json << json << bearerFirst;
+    QTest::newRow("get, no token") << Call::Get << "tok" << QByteArray("GET") << "-" << json << json
+                                   << defaults;
+    QTest::newRow("get if available, none stored")
+        << Call::GetSendToken << "" << QByteArray("GET") << "-" << json << json << defaults;
+    QTest::newRow("get if available, stored")
+        << Call::GetSendToken << "tok" << QByteArray("GET") << "Bearer tok" << json << json << bearerLast;
+    QTest::newRow("get own headers win") << Call::GetOwnHeaders << "tok" << QByteArray("GET") << "-"
+                                         << "-"
+                                         << "text/plain" << own;
+    QTest::newRow("get with token, none stored")
+        << Call::GetWithToken << "" << QByteArray("GET") << "-" << json << json << defaults;
+    QTest::newRow("get with token, stored")
+        << Call::GetWithToken << "tok" << QByteArray("GET") << "Bearer tok" << json << json << bearerFirst;
     QTest::newRow("post") << Call::Post << "tok" << QByteArray("POST") << "-" << json << json << defaults;
-    QTest::newRow("post own headers") << Call::PostOwnHeaders << "tok" << QByteArray("POST") << "-" << "-" << "text/plain" << own;
-    QTest::newRow("post with token, none stored") << Call::PostWithToken << "" << QByteArray("POST") << "Bearer" << json << json << bearerFirst;
+    QTest::newRow("post own headers") << Call::PostOwnHeaders << "tok" << QByteArray("POST") << "-"
+                                      << "-"
+                                      << "text/plain" << own;
+    QTest::newRow("post with token, none stored")
+        << Call::PostWithToken << "" << QByteArray("POST") << "Bearer" << json << json << bearerFirst;
     QTest::newRow("put") << Call::Put << "tok" << QByteArray("PUT") << "-" << json << json << defaults;
-    QTest::newRow("put with token, none stored") << Call::PutWithToken << "" << QByteArray("PUT") << "Bearer" << json << json << bearerFirst;
-    QTest::newRow("put with token, stored") << Call::PutWithToken << "tok" << QByteArray("PUT") << "Bearer tok" << json << json << bearerFirst;
-    QTest::newRow("delete") << Call::Delete << "tok" << QByteArray("DELETE") << "-" << json << json << defaults;
-    QTest::newRow("delete with token, none stored") << Call::DeleteWithToken << "" << QByteArray("DELETE") << "Bearer" << json << json << bearerFirst;
+    QTest::newRow("put with token, none stored")
+        << Call::PutWithToken << "" << QByteArray("PUT") << "Bearer" << json << json << bearerFirst;
+    QTest::newRow("put with token, stored")
+        << Call::PutWithToken << "tok" << QByteArray("PUT") << "Bearer tok" << json << json << bearerFirst;
+    QTest::newRow("delete") << Call::Delete << "tok" << QByteArray("DELETE") << "-" << json << json
+                            << defaults;
+    QTest::newRow("delete with token, none stored")
+        << Call::DeleteWithToken << "" << QByteArray("DELETE") << "Bearer" << json << json << bearerFirst;
 }
 
 void TestNetworkRequests::headerTable()
@@ -106,7 +142,7 @@ void TestNetworkRequests::headerTable()
 
     NetworkFixture f;
     QVERIFY(await(AppData::saveAccessToken(token).then([] { return 0; })).done);
-    f.server.on("/echo", [](const RecordedRequest &) { return TestResponse{200, R"({"ok":true})"}; });
+    f.server.on("/echo", [](const RecordedRequest &) { return TestResponse { 200, R"({"ok":true})" }; });
     LogCapture log;
 
     const auto outcome = await(makeCall(call, f.url(QStringLiteral("echo"))));
@@ -137,7 +173,8 @@ void TestNetworkRequests::headerTable()
     if (method == "GET")
         QVERIFY(seen.body.empty());
 
-    QCOMPARE(log.linesStartingWith(QStringLiteral("REQUEST [{")), QStringList{QStringLiteral("REQUEST [%1]").arg(logged)});
+    QCOMPARE(log.linesStartingWith(QStringLiteral("REQUEST [{")),
+        QStringList { QStringLiteral("REQUEST [%1]").arg(logged) });
 }
 
 void TestNetworkRequests::clientKeyAppended_data()
@@ -145,9 +182,12 @@ void TestNetworkRequests::clientKeyAppended_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("target");
 
-    QTest::newRow("query") << "init?api=true" << "/init?api=true&key=K3yK3yK3y9";
-    QTest::newRow("ends in ?") << "auth/phone?" << "/auth/phone?&key=K3yK3yK3y9";
-    QTest::newRow("no query") << "api/slider" << "/api/slider?key=K3yK3yK3y9";
+    QTest::newRow("query") << "init?api=true"
+                           << "/init?api=true&key=K3yK3yK3y9";
+    QTest::newRow("ends in ?") << "auth/phone?"
+                               << "/auth/phone?&key=K3yK3yK3y9";
+    QTest::newRow("no query") << "api/slider"
+                              << "/api/slider?key=K3yK3yK3y9";
 }
 
 void TestNetworkRequests::clientKeyAppended()
@@ -168,7 +208,15 @@ void TestNetworkRequests::clientKeyAppended()
     QString masked = f.url(address) + target.mid(target.indexOf(QLatin1String("key=")) - 1);
     masked.replace(QLatin1String(kTestClientKey), QLatin1String("****"));
     QCOMPARE(log.linesStartingWith(QStringLiteral("REQUEST [GET]")),
-             QStringList{QStringLiteral("REQUEST [GET] => PATH: ") + masked});
+        QStringList { QStringLiteral("REQUEST [GET] => PATH: ") + masked });
+}
+
+void TestNetworkRequests::clientKeyCannotReshapeAddress()
+{
+    const QString address
+        = HttpClient::withClientKey(QStringLiteral("http://h/search?q=x"), QStringLiteral("a&admin=1#f"));
+    QCOMPARE(address, QStringLiteral("http://h/search?q=x&key=a%26admin%3D1%23f"));
+    QCOMPARE(HttpClient::maskedAddress(address), QStringLiteral("http://h/search?q=x&key=****"));
 }
 
 void TestNetworkRequests::secretsNeverLogged()
@@ -176,8 +224,10 @@ void TestNetworkRequests::secretsNeverLogged()
     NetworkFixture f;
     const QString token = QStringLiteral("eyJ-very-secret-access");
     QVERIFY(await(AppData::saveAccessToken(token).then([] { return 0; })).done);
-    f.server.on("/api/user", [](const RecordedRequest &) { return TestResponse{403, R"({"message":"expired"})"}; });
-    f.server.on("/auth/refresh-token", [](const RecordedRequest &) { return TestResponse{400, "{}"}; });
+    f.server.on("/api/user", [](const RecordedRequest &) {
+        return TestResponse { 403, R"({"message":"expired"})" };
+    });
+    f.server.on("/auth/refresh-token", [](const RecordedRequest &) { return TestResponse { 400, "{}" }; });
     LogCapture log;
 
     const auto outcome = await(dioGetWithToken(f.url(QStringLiteral("api/user?api=true"))));
@@ -199,11 +249,22 @@ void TestNetworkRequests::failures_data()
     QTest::addColumn<QString>("expectedData"); // Json text
     QTest::addColumn<QString>("errorLine");
 
-    QTest::newRow("404 json") << 404 << "application/json" << R"({"message":"پیدا نشد","code":7})"
-                              << R"({"message":"پیدا نشد","code":7})" << R"(ERROR [404] => DATA: {"message":"پیدا نشد","code":7})";
-    QTest::newRow("500 text") << 500 << "text/plain" << "boom" << R"("boom")" << "ERROR [500] => DATA: boom";
-    QTest::newRow("400 list") << 400 << "application/json" << "[1,2]" << "[1,2]" << "ERROR [400] => DATA: [1,2]";
-    QTest::newRow("502 empty") << 502 << "text/plain" << "" << "null" << "ERROR [502] => DATA: null";
+    QTest::newRow("404 json") << 404 << "application/json"
+                              << R"({"message":"پیدا نشد","code":7})"
+                              << R"({"message":"پیدا نشد","code":7})"
+                              << R"(ERROR [404] => DATA: {"message":"پیدا نشد","code":7})";
+    QTest::newRow("500 text") << 500 << "text/plain"
+                              << "boom"
+                              << R"("boom")"
+                              << "ERROR [500] => DATA: boom";
+    QTest::newRow("400 list") << 400 << "application/json"
+                              << "[1,2]"
+                              << "[1,2]"
+                              << "ERROR [400] => DATA: [1,2]";
+    QTest::newRow("502 empty") << 502 << "text/plain"
+                               << ""
+                               << "null"
+                               << "ERROR [502] => DATA: null";
 }
 
 void TestNetworkRequests::failures()
@@ -216,7 +277,7 @@ void TestNetworkRequests::failures()
 
     NetworkFixture f;
     f.server.on("/x", [=](const RecordedRequest &) {
-        return TestResponse{status, body.toStdString(), contentType.toStdString()};
+        return TestResponse { status, body.toStdString(), contentType.toStdString() };
     });
     QSignalSpy unauthorized(f.client, &HttpClient::unauthorized);
     LogCapture log;
@@ -227,9 +288,10 @@ void TestNetworkRequests::failures()
     QVERIFY(error);
     QCOMPARE(error->status, std::optional<int>(status));
     QCOMPARE(error->data.dump(), Json::parse(expectedData.toStdString()).dump());
-    QCOMPARE(log.linesStartingWith(QStringLiteral("ERROR [")), QStringList{errorLine});
+    QCOMPARE(log.linesStartingWith(QStringLiteral("ERROR [")), QStringList { errorLine });
     QCOMPARE(unauthorized.count(), 0);
     QCOMPARE(f.server.count("/x"), 1); // no retry
+    QTRY_VERIFY_WITH_TIMEOUT(f.client->manager().findChildren<QNetworkReply *>().isEmpty(), 1000);
 }
 
 void TestNetworkRequests::connectionFailureHasNoStatus()
@@ -247,7 +309,8 @@ void TestNetworkRequests::connectionFailureHasNoStatus()
     QVERIFY(error);
     QCOMPARE(error->status, std::nullopt);
     QVERIFY(error->data.is_null());
-    QCOMPARE(log.linesStartingWith(QStringLiteral("ERROR [")), QStringList{QStringLiteral("ERROR [null] => DATA: null")});
+    QCOMPARE(log.linesStartingWith(QStringLiteral("ERROR [")),
+        QStringList { QStringLiteral("ERROR [null] => DATA: null") });
     QVERIFY2(!QString::fromUtf8(error->what()).contains(QLatin1String(kTestClientKey)), error->what());
 }
 
@@ -256,7 +319,9 @@ void TestNetworkRequests::unauthorizedSignalsAndFails()
     NetworkFixture f;
     QVERIFY(await(AppData::saveAccessToken(QStringLiteral("a1")).then([] { return 0; })).done);
     QVERIFY(await(AppData::saveRefreshToken(QStringLiteral("r1")).then([] { return 0; })).done);
-    f.server.on("/api/user", [](const RecordedRequest &) { return TestResponse{401, R"({"message":"no"})"}; });
+    f.server.on("/api/user", [](const RecordedRequest &) {
+        return TestResponse { 401, R"({"message":"no"})" };
+    });
     QSignalSpy unauthorized(f.client, &HttpClient::unauthorized);
 
     const auto outcome = await(dioGetWithToken(f.url(QStringLiteral("api/user?api=true"))));
@@ -277,11 +342,21 @@ void TestNetworkRequests::replyBodies_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("expected"); // Json text
 
-    QTest::newRow("object keeps order") << "application/json" << R"({"z":1,"a":{"y":2,"b":3}})" << R"({"z":1,"a":{"y":2,"b":3}})";
-    QTest::newRow("list") << "application/json" << R"([{"id":1}])" << R"([{"id":1}])";
-    QTest::newRow("not json") << "text/html" << "<html>ok</html>" << R"("<html>ok</html>")";
-    QTest::newRow("json without type") << "text/plain" << R"({"a":1})" << R"({"a":1})";
-    QTest::newRow("empty") << "text/plain" << "" << "null";
+    QTest::newRow("object keeps order") << "application/json"
+                                        << R"({"z":1,"a":{"y":2,"b":3}})"
+                                        << R"({"z":1,"a":{"y":2,"b":3}})";
+    QTest::newRow("list") << "application/json"
+                          << R"([{"id":1}])"
+                          << R"([{"id":1}])";
+    QTest::newRow("not json") << "text/html"
+                              << "<html>ok</html>"
+                              << R"("<html>ok</html>")";
+    QTest::newRow("json without type") << "text/plain"
+                                       << R"({"a":1})"
+                                       << R"({"a":1})";
+    QTest::newRow("empty") << "text/plain"
+                           << ""
+                           << "null";
 }
 
 void TestNetworkRequests::replyBodies()
@@ -292,27 +367,36 @@ void TestNetworkRequests::replyBodies()
 
     NetworkFixture f;
     f.server.on("/b", [=](const RecordedRequest &) {
-        TestResponse r{200, body.toStdString(), contentType.toStdString()};
+        TestResponse r { 200, body.toStdString(), contentType.toStdString() };
         return r;
     });
     const auto outcome = await(dioGet(f.url(QStringLiteral("b"))));
     QVERIFY(outcome.value);
     QCOMPARE(outcome.value->data.dump(), Json::parse(expected.toStdString()).dump());
-    QCOMPARE(outcome.value->header(QStringLiteral("content-type")).section(QLatin1Char(';'), 0, 0), contentType);
+    QCOMPARE(
+        outcome.value->header(QStringLiteral("content-type")).section(QLatin1Char(';'), 0, 0), contentType);
 }
 
 void TestNetworkRequests::deadlineCoversSlowServer()
 {
     NetworkFixture f(300);
-    f.server.on("/slow", [](const RecordedRequest &) { return TestResponse{200, "{}", "application/json", 5000}; });
+    f.server.on("/slow", [](const RecordedRequest &) {
+        return TestResponse { 200, "{}", "application/json", 5000 };
+    });
+    LogCapture log;
     const auto outcome = await(dioGet(f.url(QStringLiteral("slow"))));
     QVERIFY(outcome.done);
     QVERIFY(outcome.errorAs<TimeoutError>());
     QVERIFY(!outcome.errorAs<HttpClientError>());
     QVERIFY2(outcome.elapsedMs >= 280 && outcome.elapsedMs < 1500, QByteArray::number(outcome.elapsedMs));
+    // Aborted and deleted, though the server has not answered yet.
+    QTRY_VERIFY_WITH_TIMEOUT(f.client->manager().findChildren<QNetworkReply *>().isEmpty(), 1000);
+    QCOMPARE(log.linesStartingWith(QStringLiteral("TIMEOUT [")),
+        QStringList { QStringLiteral("TIMEOUT [300 ms] => GET ") + f.url(QStringLiteral("slow")) });
+    QVERIFY(log.linesStartingWith(QStringLiteral("ERROR [")).isEmpty());
 
     // The client stays usable after an abandoned request.
-    f.server.on("/slow", [](const RecordedRequest &) { return TestResponse{200, R"({"late":false})"}; });
+    f.server.on("/slow", [](const RecordedRequest &) { return TestResponse { 200, R"({"late":false})" }; });
     const auto next = await(dioGet(f.url(QStringLiteral("slow"))));
     QVERIFY(next.value);
 }

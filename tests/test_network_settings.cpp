@@ -26,8 +26,7 @@ void writeFile(const QString &path, const QString &text)
 }
 } // namespace
 
-class TestNetworkSettings : public QObject
-{
+class TestNetworkSettings : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
@@ -56,11 +55,12 @@ void TestNetworkSettings::init()
     QFile::remove(m_home.path() + QStringLiteral("/other.conf"));
 }
 
-bool TestNetworkSettings::load(const QStringList &args, const QStringList &env, AppSettings &out, QString *error)
+bool TestNetworkSettings::load(
+    const QStringList &args, const QStringList &env, AppSettings &out, QString *error)
 {
     QCommandLineParser parser;
     AppSettings::addOptions(parser);
-    if (!parser.parse(QStringList{QStringLiteral("orlavo")} + args)) {
+    if (!parser.parse(QStringList { QStringLiteral("orlavo") } + args)) {
         *error = parser.errorText();
         return false;
     }
@@ -78,28 +78,40 @@ void TestNetworkSettings::precedence_data()
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<QString>("crashDsn");
 
-    const QString file = QStringLiteral("serviceUrl=http://file.example:81/api\nclientKey=filekey\nrequestTimeoutMs=1000\n"
-                                        "crashReporterDsn=https://k@crash.example/1\n");
+    const QString file
+        = QStringLiteral("serviceUrl=http://file.example:81/api\nclientKey=filekey\nrequestTimeoutMs=1000\n"
+                         "crashReporterDsn=https://k@crash.example/1\n");
     const QString other = QStringLiteral("serviceUrl=http://other.example/\nrequestTimeoutMs=2000\n");
 
-    QTest::newRow("defaults") << "" << "" << QStringList() << QStringList()
-                              << "http://127.0.0.1:8750/" << "orlavo2024" << 45000 << "";
-    QTest::newRow("file over defaults, slash added") << file << "" << QStringList() << QStringList()
-        << "http://file.example:81/api/" << "filekey" << 1000 << "https://k@crash.example/1";
-    QTest::newRow("env over file") << file << "" << QStringList{"ORLAVO_SERVICE_URL=https://env.example", "ORLAVO_REQUEST_TIMEOUT=1500"}
-        << QStringList() << "https://env.example/" << "filekey" << 1500 << "https://k@crash.example/1";
-    QTest::newRow("options over env") << file << ""
-        << QStringList{"ORLAVO_SERVICE_URL=https://env.example", "ORLAVO_CLIENT_KEY=envkey"}
-        << QStringList{"--service-url", "http://opt.example:9/", "--request-timeout", "300"}
-        << "http://opt.example:9/" << "envkey" << 300 << "https://k@crash.example/1";
-    QTest::newRow("empty env is unset") << file << "" << QStringList{"ORLAVO_CLIENT_KEY="} << QStringList()
-        << "http://file.example:81/api/" << "filekey" << 1000 << "https://k@crash.example/1";
-    QTest::newRow("env names the file") << file << other << QStringList{"ORLAVO_CONFIG=@other"} << QStringList()
-        << "http://other.example/" << "orlavo2024" << 2000 << "";
-    QTest::newRow("option names the file over env") << "" << other << QStringList{"ORLAVO_CONFIG=/nonexistent.conf"}
-        << QStringList{"--config", "@other"} << "http://other.example/" << "orlavo2024" << 2000 << "";
-    QTest::newRow("empty dsn option") << file << "" << QStringList() << QStringList{"--crash-dsn", ""}
-        << "http://file.example:81/api/" << "filekey" << 1000 << "";
+    QTest::newRow("defaults") << ""
+                              << "" << QStringList() << QStringList() << "http://127.0.0.1:8750/"
+                              << "orlavo2024" << 45000 << "";
+    QTest::newRow("file over defaults, slash added")
+        << file << "" << QStringList() << QStringList() << "http://file.example:81/api/"
+        << "filekey" << 1000 << "https://k@crash.example/1";
+    QTest::newRow("env over file") << file << ""
+                                   << QStringList { "ORLAVO_SERVICE_URL=https://env.example",
+                                          "ORLAVO_REQUEST_TIMEOUT=1500" }
+                                   << QStringList() << "https://env.example/"
+                                   << "filekey" << 1500 << "https://k@crash.example/1";
+    QTest::newRow("options over env")
+        << file << "" << QStringList { "ORLAVO_SERVICE_URL=https://env.example", "ORLAVO_CLIENT_KEY=envkey" }
+        << QStringList { "--service-url", "http://opt.example:9/", "--request-timeout", "300" }
+        << "http://opt.example:9/"
+        << "envkey" << 300 << "https://k@crash.example/1";
+    QTest::newRow("empty env is unset") << file << "" << QStringList { "ORLAVO_CLIENT_KEY=" } << QStringList()
+                                        << "http://file.example:81/api/"
+                                        << "filekey" << 1000 << "https://k@crash.example/1";
+    QTest::newRow("env names the file")
+        << file << other << QStringList { "ORLAVO_CONFIG=@other" } << QStringList() << "http://other.example/"
+        << "orlavo2024" << 2000 << "";
+    QTest::newRow("option names the file over env")
+        << "" << other << QStringList { "ORLAVO_CONFIG=/nonexistent.conf" }
+        << QStringList { "--config", "@other" } << "http://other.example/"
+        << "orlavo2024" << 2000 << "";
+    QTest::newRow("empty dsn option")
+        << file << "" << QStringList() << QStringList { "--crash-dsn", "" } << "http://file.example:81/api/"
+        << "filekey" << 1000 << "";
 }
 
 void TestNetworkSettings::precedence()
@@ -138,13 +150,20 @@ void TestNetworkSettings::malformedValues_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("mentions"); // the error names where the value came from
 
-    QTest::newRow("option url without scheme") << "" << QStringList() << QStringList{"--service-url", "example.com"} << "--service-url";
-    QTest::newRow("option url ftp") << "" << QStringList() << QStringList{"--media-url", "ftp://x/"} << "--media-url";
-    QTest::newRow("env timeout text") << "" << QStringList{"ORLAVO_REQUEST_TIMEOUT=soon"} << QStringList() << "ORLAVO_REQUEST_TIMEOUT";
-    QTest::newRow("file timeout negative") << "requestTimeoutMs=-5\n" << QStringList() << QStringList() << "orlavo.conf";
-    QTest::newRow("file url with spaces") << "serviceUrl=http://a b/\n" << QStringList() << QStringList() << "orlavo.conf";
-    QTest::newRow("named file missing") << "" << QStringList() << QStringList{"--config", "/nonexistent/x.conf"} << "/nonexistent/x.conf";
-    QTest::newRow("empty client key option") << "" << QStringList() << QStringList{"--client-key", " "} << "--client-key";
+    QTest::newRow("option url without scheme")
+        << "" << QStringList() << QStringList { "--service-url", "example.com" } << "--service-url";
+    QTest::newRow("option url ftp") << "" << QStringList() << QStringList { "--media-url", "ftp://x/" }
+                                    << "--media-url";
+    QTest::newRow("env timeout text")
+        << "" << QStringList { "ORLAVO_REQUEST_TIMEOUT=soon" } << QStringList() << "ORLAVO_REQUEST_TIMEOUT";
+    QTest::newRow("file timeout negative") << "requestTimeoutMs=-5\n"
+                                           << QStringList() << QStringList() << "orlavo.conf";
+    QTest::newRow("file url with spaces") << "serviceUrl=http://a b/\n"
+                                          << QStringList() << QStringList() << "orlavo.conf";
+    QTest::newRow("named file missing")
+        << "" << QStringList() << QStringList { "--config", "/nonexistent/x.conf" } << "/nonexistent/x.conf";
+    QTest::newRow("empty client key option")
+        << "" << QStringList() << QStringList { "--client-key", " " } << "--client-key";
 }
 
 void TestNetworkSettings::malformedValues()

@@ -1,14 +1,14 @@
 // Token renewal on 403, its bounds, and the token file.
+#include "core/network/http_handler.h"
 #include "network_fixture.h"
 #include "network_log_capture.h"
 
-#include "core/network/http_handler.h"
-
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <sys/stat.h>
 
 namespace {
@@ -24,16 +24,22 @@ void setTokens(const QString &access, const QString &refresh)
     QVERIFY(await(storeTokens(access, refresh)).done);
 }
 
-QString storedAccess() { return await(AppData::getAccessToken()).value.value_or(QStringLiteral("<none>")); }
-QString storedRefresh() { return await(AppData::getRefreshToken()).value.value_or(QStringLiteral("<none>")); }
+QString storedAccess()
+{
+    return await(AppData::getAccessToken()).value.value_or(QStringLiteral("<none>"));
+}
+QString storedRefresh()
+{
+    return await(AppData::getRefreshToken()).value.value_or(QStringLiteral("<none>"));
+}
 
 // The user endpoint accepts only the renewed token.
 void acceptOnly(NetworkTestServer &server, const std::string &token, int delayMs = 0)
 {
     server.on("/api/user", [token, delayMs](const RecordedRequest &r) {
         if (r.header("Authorization") == "Bearer " + token)
-            return TestResponse{200, R"({"name":"نام"})", "application/json", delayMs};
-        return TestResponse{403, R"({"message":"expired"})", "application/json", delayMs};
+            return TestResponse { 200, R"({"name":"نام"})", "application/json", delayMs };
+        return TestResponse { 403, R"({"message":"expired"})", "application/json", delayMs };
     });
 }
 
@@ -41,21 +47,20 @@ void renewWith(NetworkTestServer &server, int delayMs = 0)
 {
     server.on("/auth/refresh-token", [delayMs](const RecordedRequest &r) {
         if (r.body != R"({"refreshToken":"r-old"})" || r.header("Authorization") != "Bearer old")
-            return TestResponse{400, R"({"message":"bad refresh"})"};
-        return TestResponse{200, R"({"at":"new","rt":"r-new"})", "application/json", delayMs};
+            return TestResponse { 400, R"({"message":"bad refresh"})" };
+        return TestResponse { 200, R"({"at":"new","rt":"r-new"})", "application/json", delayMs };
     });
 }
 
 struct stat statOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info { };
     ::stat(QFile::encodeName(path).constData(), &info);
     return info;
 }
 } // namespace
 
-class TestNetworkTokens : public QObject
-{
+class TestNetworkTokens : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void renewsAndRetries_data();
@@ -68,6 +73,8 @@ private Q_SLOTS:
     void deadlineCoversRenewal();
     void absentTokensReadEmpty();
     void tokenFileIsPrivateAndReplacedAtomically();
+    void unreachableSecretStoreKeepsTokens_data();
+    void unreachableSecretStoreKeepsTokens();
 };
 
 void TestNetworkTokens::renewsAndRetries_data()
@@ -138,7 +145,7 @@ void TestNetworkTokens::refusedRenewalPassesFirstFailure()
     setTokens(QStringLiteral("old"), QStringLiteral("r-old"));
     acceptOnly(f.server, "new");
     f.server.on("/auth/refresh-token", [=](const RecordedRequest &) {
-        return TestResponse{refreshStatus, refreshBody.toStdString()};
+        return TestResponse { refreshStatus, refreshBody.toStdString() };
     });
     QSignalSpy unauthorized(f.client, &HttpClient::unauthorized);
 
@@ -176,8 +183,8 @@ void TestNetworkTokens::failedRetryPassesItsFailure()
     renewWith(f.server);
     f.server.on("/api/user", [=](const RecordedRequest &r) {
         if (r.header("Authorization") == "Bearer new")
-            return TestResponse{retryStatus, R"({"from":"retry"})"};
-        return TestResponse{403, R"({"from":"first"})"};
+            return TestResponse { retryStatus, R"({"from":"retry"})" };
+        return TestResponse { 403, R"({"from":"first"})" };
     });
     QSignalSpy unauthorized(f.client, &HttpClient::unauthorized);
 
@@ -212,9 +219,10 @@ void TestNetworkTokens::concurrentForbiddenShareOneRenewal()
     // A request that failed with an already-renewed token retries without a
     // renewal of its own.
     f.server.on("/late", [](const RecordedRequest &r) {
-        return r.header("Authorization") == "Bearer new" ? TestResponse{200, "{}"} : TestResponse{403, "{}"};
+        return r.header("Authorization") == "Bearer new" ? TestResponse { 200, "{}" }
+                                                         : TestResponse { 403, "{}" };
     });
-    HttpHeaders stale{{QStringLiteral("Authorization"), QStringLiteral("Bearer old")}};
+    HttpHeaders stale { { QStringLiteral("Authorization"), QStringLiteral("Bearer old") } };
     const auto late = await(dioGet(f.url(QStringLiteral("late")), GetOptions::exactly(stale)));
     QVERIFY(late.value);
     QCOMPARE(f.server.count("/auth/refresh-token"), 1);
@@ -231,6 +239,7 @@ void TestNetworkTokens::deadlineCoversRenewal()
     QVERIFY(outcome.done);
     QVERIFY(outcome.errorAs<TimeoutError>());
     QVERIFY2(outcome.elapsedMs >= 480 && outcome.elapsedMs < 2000, QByteArray::number(outcome.elapsedMs));
+    QTRY_VERIFY_WITH_TIMEOUT(f.client->manager().findChildren<QNetworkReply *>().isEmpty(), 1000);
 }
 
 void TestNetworkTokens::absentTokensReadEmpty()
@@ -262,8 +271,8 @@ void TestNetworkTokens::tokenFileIsPrivateAndReplacedAtomically()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(R"({"access_token":"a0","refresh_token":"r0"})");
     }
-    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                            | QFileDevice::ReadOther));
+    QVERIFY(QFile::setPermissions(path,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     AppData::useFileStoreIn(dir.path());
     QCOMPARE(AppData::tokenFilePath(), path);
     QCOMPARE(storedRefresh(), QStringLiteral("r0"));
@@ -273,11 +282,40 @@ void TestNetworkTokens::tokenFileIsPrivateAndReplacedAtomically()
     const struct stat after = statOf(path);
     QCOMPARE(after.st_mode & 0777, mode_t(0600));
     QVERIFY2(after.st_ino != before, "replaced by rename, never rewritten in place");
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tokens.json")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("tokens.json") });
 
     AppData::useFileStoreIn(dir.path()); // a new run reads the file
     QCOMPARE(storedAccess(), QStringLiteral("a1"));
     QCOMPARE(storedRefresh(), QStringLiteral("r0"));
+}
+
+void TestNetworkTokens::unreachableSecretStoreKeepsTokens_data()
+{
+    QTest::addColumn<QByteArray>("forced");
+    QTest::newRow("chosen") << QByteArray();
+    QTest::newRow("forced keychain") << QByteArray("keychain");
+    QTest::newRow("forced file") << QByteArray("file");
+}
+
+void TestNetworkTokens::unreachableSecretStoreKeepsTokens()
+{
+    QFETCH(QByteArray, forced);
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        QSKIP("a session bus is present: this test must not write to a real secret store");
+    QTemporaryDir dir;
+    qputenv("ORLAVO_TOKEN_STORE", forced);
+    AppData::resetForTest(dir.path());
+
+    QElapsedTimer timer;
+    timer.start();
+    setTokens(QStringLiteral("a9"), QStringLiteral("r9"));
+    AppData::resetForTest(dir.path()); // a new run
+    QCOMPARE(storedAccess(), QStringLiteral("a9"));
+    QCOMPARE(storedRefresh(), QStringLiteral("r9"));
+    QVERIFY2(timer.elapsed() < 3000, "no long wait for a missing secret store");
+    QCOMPARE(AppData::backend(), AppData::Backend::File);
+    qunsetenv("ORLAVO_TOKEN_STORE");
 }
 
 QTEST_GUILESS_MAIN(TestNetworkTokens)

@@ -5,7 +5,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
-
 #include <functional>
 
 namespace {
@@ -16,8 +15,7 @@ AppSettings &currentSettings()
 }
 
 // One setting under its three names.
-struct Source
-{
+struct Source {
     const char *fileKey;
     const char *envName;
     const char *option;
@@ -50,30 +48,39 @@ bool setText(QString &field, const QString &value, const QString &name, bool may
 
 const QList<Source> &sources()
 {
-    static const QList<Source> list{
-        {"serviceUrl", "ORLAVO_SERVICE_URL", "service-url",
-         [](AppSettings &s, const QString &v, QString *e) { return setUrl(s.serviceUrl, v, "service URL", e); }},
-        {"mediaUrl", "ORLAVO_MEDIA_URL", "media-url",
-         [](AppSettings &s, const QString &v, QString *e) { return setUrl(s.mediaUrl, v, "media URL", e); }},
-        {"clientKey", "ORLAVO_CLIENT_KEY", "client-key",
-         [](AppSettings &s, const QString &v, QString *e) { return setText(s.clientKey, v, "client key", false, e); }},
-        {"crashReporterDsn", "ORLAVO_CRASH_DSN", "crash-dsn",
-         [](AppSettings &s, const QString &v, QString *e) {
-             return setText(s.crashReporterDsn, v, "crash-reporter DSN", true, e);
-         }},
-        {"probeHost", "ORLAVO_PROBE_HOST", "probe-host",
-         [](AppSettings &s, const QString &v, QString *e) { return setText(s.probeHost, v, "probe host", false, e); }},
-        {"requestTimeoutMs", "ORLAVO_REQUEST_TIMEOUT", "request-timeout",
-         [](AppSettings &s, const QString &v, QString *e) {
-             bool ok = false;
-             const int ms = v.trimmed().toInt(&ok);
-             if (!ok || ms <= 0) {
-                 *e = QStringLiteral("request time-out: \"%1\" is not a positive number of milliseconds").arg(v);
-                 return false;
-             }
-             s.requestTimeoutMs = ms;
-             return true;
-         }},
+    static const QList<Source> list {
+        { "serviceUrl", "ORLAVO_SERVICE_URL", "service-url",
+            [](AppSettings &s, const QString &v, QString *e) {
+                return setUrl(s.serviceUrl, v, "service URL", e);
+            } },
+        { "mediaUrl", "ORLAVO_MEDIA_URL", "media-url",
+            [](AppSettings &s, const QString &v, QString *e) {
+                return setUrl(s.mediaUrl, v, "media URL", e);
+            } },
+        { "clientKey", "ORLAVO_CLIENT_KEY", "client-key",
+            [](AppSettings &s, const QString &v, QString *e) {
+                return setText(s.clientKey, v, "client key", false, e);
+            } },
+        { "crashReporterDsn", "ORLAVO_CRASH_DSN", "crash-dsn",
+            [](AppSettings &s, const QString &v, QString *e) {
+                return setText(s.crashReporterDsn, v, "crash-reporter DSN", true, e);
+            } },
+        { "probeHost", "ORLAVO_PROBE_HOST", "probe-host",
+            [](AppSettings &s, const QString &v, QString *e) {
+                return setText(s.probeHost, v, "probe host", false, e);
+            } },
+        { "requestTimeoutMs", "ORLAVO_REQUEST_TIMEOUT", "request-timeout",
+            [](AppSettings &s, const QString &v, QString *e) {
+                bool ok = false;
+                const int ms = v.trimmed().toInt(&ok);
+                if (!ok || ms <= 0) {
+                    *e = QStringLiteral("request time-out: \"%1\" is not a positive number of milliseconds")
+                             .arg(v);
+                    return false;
+                }
+                s.requestTimeoutMs = ms;
+                return true;
+            } },
     };
     return list;
 }
@@ -91,8 +98,9 @@ bool readConfigFile(const QString &path, AppSettings &out, QString *error)
             continue;
         const QVariant raw = file.value(key);
         // QSettings splits a value with commas into a list: put it back.
-        const QString value = raw.typeId() == QMetaType::QStringList ? raw.toStringList().join(QLatin1Char(','))
-                                                                      : raw.toString();
+        const QString value = raw.typeId() == QMetaType::QStringList
+            ? raw.toStringList().join(QLatin1Char(','))
+            : raw.toString();
         QString why;
         if (!source.apply(out, value, &why)) {
             *error = QStringLiteral("%1: %2").arg(path, why);
@@ -104,8 +112,14 @@ bool readConfigFile(const QString &path, AppSettings &out, QString *error)
 }
 } // namespace
 
-const AppSettings &AppSettings::current() { return currentSettings(); }
-void AppSettings::setCurrent(const AppSettings &settings) { currentSettings() = settings; }
+const AppSettings &AppSettings::current()
+{
+    return currentSettings();
+}
+void AppSettings::setCurrent(const AppSettings &settings)
+{
+    currentSettings() = settings;
+}
 
 AppSettings AppSettings::defaults()
 {
@@ -120,22 +134,23 @@ AppSettings AppSettings::defaults()
 QString AppSettings::defaultConfigFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/orlavo/orlavo.conf");
+        + QStringLiteral("/orlavo/orlavo.conf");
 }
 
 void AppSettings::addOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("service-url"), QStringLiteral("Service base URL."), QStringLiteral("url")},
-        {QStringLiteral("media-url"), QStringLiteral("Media base URL."), QStringLiteral("url")},
-        {QStringLiteral("client-key"), QStringLiteral("Client key sent with every request."), QStringLiteral("key")},
-        {QStringLiteral("crash-dsn"), QStringLiteral("Crash-reporter DSN (empty: reports stay on disk)."),
-         QStringLiteral("dsn")},
-        {QStringLiteral("probe-host"), QStringLiteral("Host name looked up to test connectivity."),
-         QStringLiteral("host")},
-        {QStringLiteral("request-timeout"), QStringLiteral("Request time-out in milliseconds."),
-         QStringLiteral("ms")},
-        {QStringLiteral("config"), QStringLiteral("Settings file to read."), QStringLiteral("file")},
+        { QStringLiteral("service-url"), QStringLiteral("Service base URL."), QStringLiteral("url") },
+        { QStringLiteral("media-url"), QStringLiteral("Media base URL."), QStringLiteral("url") },
+        { QStringLiteral("client-key"), QStringLiteral("Client key sent with every request."),
+            QStringLiteral("key") },
+        { QStringLiteral("crash-dsn"), QStringLiteral("Crash-reporter DSN (empty: reports stay on disk)."),
+            QStringLiteral("dsn") },
+        { QStringLiteral("probe-host"), QStringLiteral("Host name looked up to test connectivity."),
+            QStringLiteral("host") },
+        { QStringLiteral("request-timeout"), QStringLiteral("Request time-out in milliseconds."),
+            QStringLiteral("ms") },
+        { QStringLiteral("config"), QStringLiteral("Settings file to read."), QStringLiteral("file") },
     });
 }
 
@@ -144,22 +159,21 @@ bool AppSettings::load(const QCommandLineParser &parser, AppSettings &out, QStri
     return load(parser, QProcessEnvironment::systemEnvironment(), out, error);
 }
 
-bool AppSettings::load(const QCommandLineParser &parser, const QProcessEnvironment &environment, AppSettings &out,
-                       QString *error)
+bool AppSettings::load(const QCommandLineParser &parser, const QProcessEnvironment &environment,
+    AppSettings &out, QString *error)
 {
     QString ignored;
     QString &why = error ? *error : ignored;
     AppSettings result = defaults();
 
     // An empty environment variable counts as unset.
-    const auto fromEnvironment = [&environment](const char *name) {
-        return environment.value(QString::fromLatin1(name)).trimmed();
-    };
-    const auto optionSet = [&parser](const char *name) {
-        return parser.optionNames().contains(QString::fromLatin1(name));
-    };
+    const auto fromEnvironment
+        = [&environment](const char *name) { return environment.value(QString::fromLatin1(name)).trimmed(); };
+    const auto optionSet
+        = [&parser](const char *name) { return parser.optionNames().contains(QString::fromLatin1(name)); };
 
-    QString configPath = optionSet("config") ? parser.value(QStringLiteral("config")) : fromEnvironment("ORLAVO_CONFIG");
+    QString configPath
+        = optionSet("config") ? parser.value(QStringLiteral("config")) : fromEnvironment("ORLAVO_CONFIG");
     const bool namedFile = !configPath.isEmpty();
     if (!namedFile)
         configPath = defaultConfigFile();

@@ -8,15 +8,14 @@
 
 class QCommandLineParser;
 
-struct AppSettings
-{
-    QString serviceUrl;       // ends with "/"
-    QString mediaUrl;         // ends with "/"
+struct AppSettings {
+    QString serviceUrl; // ends with "/"
+    QString mediaUrl; // ends with "/"
     QString clientKey;
     QString crashReporterDsn; // empty: reports stay on disk
     QString probeHost;
     int requestTimeoutMs = 45000;
-    QString configFile;       // the file actually read, if any
+    QString configFile; // the file actually read, if any
 
     // The settings of this process, as loaded by load() (defaults until then).
     static const AppSettings &current();
@@ -29,8 +28,8 @@ struct AppSettings
     // text and returns false on a malformed value.
     static bool load(const QCommandLineParser &parser, AppSettings &out, QString *error);
     // The same with a given environment instead of the process's.
-    static bool load(const QCommandLineParser &parser, const QProcessEnvironment &environment, AppSettings &out,
-                     QString *error);
+    static bool load(const QCommandLineParser &parser, const QProcessEnvironment &environment,
+        AppSettings &out, QString *error);
     // The config file read when neither --config nor ORLAVO_CONFIG names one.
     static QString defaultConfigFile();
     static AppSettings defaults();

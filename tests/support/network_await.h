@@ -2,18 +2,15 @@
 // Running request coroutines from a test: the outcome (value or exception)
 // becomes data, so a failing task cannot hang the test in a nested loop.
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QCoro/QCoroTask>
-
 #include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
 
-template<class T>
-struct Outcome
-{
+template <class T> struct Outcome {
     bool done = false;
     std::optional<T> value;
     std::exception_ptr error;
@@ -21,8 +18,7 @@ struct Outcome
 
     // Rethrows the stored exception as E; nullopt when the task succeeded or
     // failed with another type.
-    template<class E>
-    std::optional<E> errorAs() const
+    template <class E> std::optional<E> errorAs() const
     {
         if (!error)
             return std::nullopt;
@@ -37,7 +33,7 @@ struct Outcome
 };
 
 namespace detail {
-template<class T>
+template <class T>
 QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out, QElapsedTimer started)
 {
     try {
@@ -51,8 +47,7 @@ QCoro::Task<> collect(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> out, QEla
 } // namespace detail
 
 // Starts watching a task that is already running.
-template<class T>
-std::shared_ptr<Outcome<T>> watch(QCoro::Task<T> task)
+template <class T> std::shared_ptr<Outcome<T>> watch(QCoro::Task<T> task)
 {
     auto out = std::make_shared<Outcome<T>>();
     QElapsedTimer started;
@@ -62,8 +57,7 @@ std::shared_ptr<Outcome<T>> watch(QCoro::Task<T> task)
 }
 
 // Runs the event loop until every outcome is done or `limitMs` passed.
-template<class T>
-bool waitAll(const std::vector<std::shared_ptr<Outcome<T>>> &outcomes, int limitMs = 10000)
+template <class T> bool waitAll(const std::vector<std::shared_ptr<Outcome<T>>> &outcomes, int limitMs = 10000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -79,13 +73,15 @@ bool waitAll(const std::vector<std::shared_ptr<Outcome<T>>> &outcomes, int limit
     return allDone();
 }
 
-template<class T>
-Outcome<T> await(QCoro::Task<T> task, int limitMs = 10000)
+template <class T> Outcome<T> await(QCoro::Task<T> task, int limitMs = 10000)
 {
     auto out = watch(std::move(task));
-    waitAll<T>({out}, limitMs);
+    waitAll<T>({ out }, limitMs);
     return *out;
 }
 
 // Lets queued work (deleteLater, late replies) run.
-inline void settle(int ms = 50) { QTest::qWait(ms); }
+inline void settle(int ms = 50)
+{
+    QTest::qWait(ms);
+}

@@ -2,21 +2,19 @@
 // A test server, a private token directory, settings pointing at the server,
 // and the locator holding the shared client and the sign-in area: the same
 // road a request takes in the program.
-#include "network_await.h"
-#include "network_test_server.h"
-
 #include "config/di.h"
 #include "config/settings.h"
 #include "core/local_storage/app_data.h"
 #include "core/network/http_client.h"
 #include "features/authentication/repositories/authentication_repository.h"
+#include "network_await.h"
+#include "network_test_server.h"
 
 #include <QTemporaryDir>
 
 inline constexpr const char *kTestClientKey = "K3yK3yK3y9";
 
-class NetworkFixture
-{
+class NetworkFixture {
 public:
     explicit NetworkFixture(int timeoutMs = 5000)
     {
@@ -30,7 +28,8 @@ public:
         locator().clear();
         auto provider = std::make_shared<AuthenticationApiProvider>();
         locator().registerSingleton<AuthenticationApiProvider>(provider);
-        locator().registerSingleton<AuthenticationRepository>(std::make_shared<AuthenticationRepository>(*provider));
+        locator().registerSingleton<AuthenticationRepository>(
+            std::make_shared<AuthenticationRepository>(*provider));
         registerHttp();
         client = &locator().get<HttpClient>();
     }

@@ -5,15 +5,14 @@
 #include <QStringList>
 #include <QtGlobal>
 
-class LogCapture
-{
+class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture &) = delete;
     LogCapture &operator=(const LogCapture &) = delete;
 
-    QStringList lines() const;                        // every message
+    QStringList lines() const; // every message
     QStringList linesStartingWith(const QString &prefix) const;
     void clear();
 

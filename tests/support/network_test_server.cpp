@@ -1,9 +1,8 @@
 #include "network_test_server.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
+#include <httplib.h>
 #include <stdexcept>
 
 namespace {
@@ -30,7 +29,8 @@ std::string RecordedRequest::header(const std::string &name) const
     return {};
 }
 
-NetworkTestServer::NetworkTestServer() : m_server(std::make_unique<httplib::Server>())
+NetworkTestServer::NetworkTestServer()
+    : m_server(std::make_unique<httplib::Server>())
 {
     const auto handle = [this](const httplib::Request &req, httplib::Response &res) {
         RecordedRequest recorded;
@@ -43,11 +43,15 @@ NetworkTestServer::NetworkTestServer() : m_server(std::make_unique<httplib::Serv
         const TestResponse answer = dispatch(recorded);
         if (answer.delayMs > 0) {
             std::unique_lock lock(m_mutex);
-            m_stopping.wait_for(lock, std::chrono::milliseconds(answer.delayMs), [this] { return m_stopped; });
+            m_stopping.wait_for(
+                lock, std::chrono::milliseconds(answer.delayMs), [this] { return m_stopped; });
         }
         res.status = answer.status;
         res.set_content(answer.body, answer.contentType.c_str());
     };
+    // Headers and body leave in separate writes: without this each reply
+    // waits ~40 ms for a delayed ACK.
+    m_server->set_tcp_nodelay(true);
     m_server->Get(".*", handle);
     m_server->Post(".*", handle);
     m_server->Put(".*", handle);
@@ -74,7 +78,10 @@ NetworkTestServer::~NetworkTestServer()
     m_thread.join();
 }
 
-QString NetworkTestServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+QString NetworkTestServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_port);
+}
 
 void NetworkTestServer::on(const std::string &path, Handler handler)
 {
@@ -91,8 +98,8 @@ std::vector<RecordedRequest> NetworkTestServer::requests() const
 int NetworkTestServer::count(const std::string &path) const
 {
     std::lock_guard lock(m_mutex);
-    return static_cast<int>(std::count_if(m_requests.begin(), m_requests.end(),
-                                          [&](const RecordedRequest &r) { return r.path == path; }));
+    return static_cast<int>(std::count_if(
+        m_requests.begin(), m_requests.end(), [&](const RecordedRequest &r) { return r.path == path; }));
 }
 
 TestResponse NetworkTestServer::dispatch(const RecordedRequest &request)
@@ -106,6 +113,6 @@ TestResponse NetworkTestServer::dispatch(const RecordedRequest &request)
             handler = it->second;
     }
     if (!handler)
-        return {404, "{}"};
+        return { 404, "{}" };
     return handler(request);
 }

@@ -3,7 +3,6 @@
 // own threads, so replies arrive asynchronously like a real service's. Each
 // path gets a handler; every request is recorded.
 #include <QString>
-
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -17,10 +16,9 @@ namespace httplib {
 class Server;
 }
 
-struct RecordedRequest
-{
+struct RecordedRequest {
     std::string method;
-    std::string path;   // without the query
+    std::string path; // without the query
     std::string target; // path and query exactly as sent
     std::vector<std::pair<std::string, std::string>> headers; // names lower-cased
     std::string body;
@@ -29,16 +27,14 @@ struct RecordedRequest
     std::string header(const std::string &name) const; // "" when absent
 };
 
-struct TestResponse
-{
+struct TestResponse {
     int status = 200;
     std::string body = "{}";
     std::string contentType = "application/json";
     int delayMs = 0; // answer late (cut short when the server stops)
 };
 
-class NetworkTestServer
-{
+class NetworkTestServer {
 public:
     using Handler = std::function<TestResponse(const RecordedRequest &)>;
 

@@ -9,14 +9,13 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QStandardPaths>
-
 #include <optional>
 
 #ifdef ORLAVO_HAVE_KEYCHAIN
+#include <QCoro/QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
 #endif
 
@@ -28,10 +27,9 @@ const QString kAccessKey = QStringLiteral("access_token");
 const QString kRefreshKey = QStringLiteral("refresh_token");
 const QString kFileName = QStringLiteral("tokens.json");
 
-struct TokenState
-{
+struct TokenState {
     std::optional<AppData::Backend> backend;
-    QString directory;            // file store; empty: the app's data directory
+    QString directory; // file store; empty: the app's data directory
     QHash<QString, QString> cache; // keys read or written in this run
     bool fileRead = false;
 };
@@ -45,10 +43,36 @@ TokenState &state()
 QString storeDirectory()
 {
     const TokenState &s = state();
-    return s.directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : s.directory;
+    return s.directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                 : s.directory;
 }
 
 // ---- file store ------------------------------------------------------------
+
+// The token file's keys, empty when absent or unreadable.
+QHash<QString, QString> readFile()
+{
+    QHash<QString, QString> values;
+    QFile file(AppData::tokenFilePath());
+    if (!file.exists())
+        return values;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcTokens) << "cannot read the token file:" << file.errorString();
+        return values;
+    }
+    const QByteArray bytes = file.readAll();
+    const Json stored = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (!stored.is_object()) {
+        qCWarning(lcTokens) << "the token file is damaged; signed out";
+        return values;
+    }
+    for (const QString &key : { kAccessKey, kRefreshKey }) {
+        const auto it = stored.find(key.toStdString());
+        if (it != stored.end() && it->is_string())
+            values.insert(key, QString::fromStdString(it->get<std::string>()));
+    }
+    return values;
+}
 
 void readFileIntoCache()
 {
@@ -56,23 +80,10 @@ void readFileIntoCache()
     if (s.fileRead)
         return;
     s.fileRead = true;
-    QFile file(AppData::tokenFilePath());
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcTokens) << "cannot read the token file:" << file.errorString();
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    const Json stored = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (!stored.is_object()) {
-        qCWarning(lcTokens) << "the token file is damaged; signed out";
-        return;
-    }
-    for (const QString &key : {kAccessKey, kRefreshKey}) {
-        const auto it = stored.find(key.toStdString());
-        if (it != stored.end() && it->is_string() && !s.cache.contains(key))
-            s.cache.insert(key, QString::fromStdString(it->get<std::string>()));
+    const QHash<QString, QString> stored = readFile();
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        if (!s.cache.contains(it.key()))
+            s.cache.insert(it.key(), it.value());
     }
 }
 
@@ -81,7 +92,7 @@ void writeCacheToFile()
     readFileIntoCache(); // keep the other key
     const TokenState &s = state();
     Json stored = Json::object();
-    for (const QString &key : {kAccessKey, kRefreshKey}) {
+    for (const QString &key : { kAccessKey, kRefreshKey }) {
         if (s.cache.contains(key))
             stored[key.toStdString()] = s.cache.value(key).toStdString();
     }
@@ -122,15 +133,15 @@ bool secretServiceReachable()
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
-    const QStringList services{QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd6"),
-                               QStringLiteral("org.kde.kwalletd5")};
+    const QStringList services { QStringLiteral("org.freedesktop.secrets"),
+        QStringLiteral("org.kde.kwalletd6"), QStringLiteral("org.kde.kwalletd5") };
     for (const QString &name : services) {
         if (bus.interface()->isServiceRegistered(name))
             return true;
     }
-    const QDBusMessage query = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+    const QDBusMessage query = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("ListActivatableNames"));
     const QDBusMessage answer = bus.call(query, QDBus::Block, 500);
     if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
         return false;
@@ -142,28 +153,32 @@ bool secretServiceReachable()
     return false;
 }
 
-struct DeleteLaterJob
-{
+struct DeleteLaterJob {
     void operator()(QKeychain::Job *job) const { job->deleteLater(); }
 };
 
 void fallBackToFile(const QString &why)
 {
-    qCWarning(lcTokens).noquote() << "secret store unavailable (" + why + "); tokens go to" << AppData::tokenFilePath();
+    qCWarning(lcTokens).noquote() << "secret store unavailable (" + why + "); tokens go to"
+                                  << AppData::tokenFilePath();
     state().backend = AppData::Backend::File;
 }
 
 QCoro::Task<QString> keychainRead(QString key)
 {
-    std::unique_ptr<QKeychain::ReadPasswordJob, DeleteLaterJob> job(new QKeychain::ReadPasswordJob(kKeychainService));
+    std::unique_ptr<QKeychain::ReadPasswordJob, DeleteLaterJob> job(
+        new QKeychain::ReadPasswordJob(kKeychainService));
     job->setAutoDelete(false);
     job->setKey(key);
     job->start();
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() == QKeychain::NoError)
         co_return job->textData();
-    if (job->error() == QKeychain::EntryNotFound)
-        co_return QString();
+    if (job->error() == QKeychain::EntryNotFound) {
+        // Never stored in the secret store: a token file from a run without
+        // one still counts (sign-out writes "" here, so nothing comes back).
+        co_return readFile().value(key);
+    }
     fallBackToFile(job->errorString());
     readFileIntoCache();
     co_return state().cache.value(key);
@@ -171,7 +186,8 @@ QCoro::Task<QString> keychainRead(QString key)
 
 QCoro::Task<> keychainWrite(QString key, QString value)
 {
-    std::unique_ptr<QKeychain::WritePasswordJob, DeleteLaterJob> job(new QKeychain::WritePasswordJob(kKeychainService));
+    std::unique_ptr<QKeychain::WritePasswordJob, DeleteLaterJob> job(
+        new QKeychain::WritePasswordJob(kKeychainService));
     job->setAutoDelete(false);
     job->setKey(key);
     job->setTextData(value);
@@ -241,10 +257,22 @@ QCoro::Task<> writeToken(QString key, QString value)
 
 } // namespace
 
-QCoro::Task<QString> AppData::getAccessToken() { return readToken(kAccessKey); }
-QCoro::Task<QString> AppData::getRefreshToken() { return readToken(kRefreshKey); }
-QCoro::Task<> AppData::saveAccessToken(QString token) { return writeToken(kAccessKey, std::move(token)); }
-QCoro::Task<> AppData::saveRefreshToken(QString token) { return writeToken(kRefreshKey, std::move(token)); }
+QCoro::Task<QString> AppData::getAccessToken()
+{
+    return readToken(kAccessKey);
+}
+QCoro::Task<QString> AppData::getRefreshToken()
+{
+    return readToken(kRefreshKey);
+}
+QCoro::Task<> AppData::saveAccessToken(QString token)
+{
+    return writeToken(kAccessKey, std::move(token));
+}
+QCoro::Task<> AppData::saveRefreshToken(QString token)
+{
+    return writeToken(kRefreshKey, std::move(token));
+}
 
 AppData::Backend AppData::backend()
 {
@@ -254,7 +282,10 @@ AppData::Backend AppData::backend()
     return *s.backend;
 }
 
-QString AppData::tokenFilePath() { return storeDirectory() + QLatin1Char('/') + kFileName; }
+QString AppData::tokenFilePath()
+{
+    return storeDirectory() + QLatin1Char('/') + kFileName;
+}
 
 void AppData::useFileStoreIn(const QString &directory)
 {
@@ -263,4 +294,10 @@ void AppData::useFileStoreIn(const QString &directory)
     s.directory = directory;
     s.cache.clear();
     s.fileRead = false;
+}
+
+void AppData::resetForTest(const QString &fileDirectory)
+{
+    useFileStoreIn(fileDirectory);
+    state().backend.reset();
 }

@@ -6,11 +6,10 @@
 // reachable, else in a file of the app's data directory readable by the user
 // alone. ORLAVO_TOKEN_STORE=file|keychain forces the choice. Values are cached
 // in memory after the first read; the store stays the truth across runs.
-#include <QString>
 #include <QCoro/QCoroTask>
+#include <QString>
 
-class AppData
-{
+class AppData {
 public:
     static QCoro::Task<QString> getAccessToken();
     static QCoro::Task<QString> getRefreshToken();
@@ -25,4 +24,7 @@ public:
 
     // Tests: use the file store in `directory` and forget the cache.
     static void useFileStoreIn(const QString &directory);
+    // Tests: forget the cache and the choice of store (made again on next
+    // use); a file store would live in `fileDirectory`.
+    static void resetForTest(const QString &fileDirectory);
 };

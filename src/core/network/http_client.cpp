@@ -6,20 +6,18 @@
 #include "core/network/network_log.h"
 #include "features/authentication/repositories/authentication_repository.h"
 
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
-#include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
-
 #include <exception>
 
 // One call of send(): settled exactly once, by the reply or by the deadline,
 // whichever comes first.
-class PendingHttpCall : public QObject
-{
+class PendingHttpCall : public QObject {
     Q_OBJECT
 public:
     explicit PendingHttpCall(int timeoutMs)
@@ -76,8 +74,7 @@ private:
 };
 
 // One token renewal, awaited by every request that failed with the same token.
-class TokenRenewal : public QObject
-{
+class TokenRenewal : public QObject {
     Q_OBJECT
 public:
     bool finished = false;
@@ -94,8 +91,7 @@ Q_SIGNALS:
 
 namespace {
 
-struct DeleteLater
-{
+struct DeleteLater {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
@@ -134,14 +130,20 @@ void checkAlive(const QPointer<HttpClient> &client)
 
 } // namespace
 
-HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(this) {}
+HttpClient::HttpClient(QObject *parent)
+    : QObject(parent)
+    , m_manager(this)
+{
+}
 
 HttpClient::~HttpClient() = default;
 
 QString HttpClient::withClientKey(const QString &address, const QString &clientKey)
 {
     const QChar separator = address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
-    return address + separator + QStringLiteral("key=") + clientKey;
+    // Encoded so that a key holding "&" or "#" cannot reshape the address.
+    return address + separator + QStringLiteral("key=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(clientKey));
 }
 
 QString HttpClient::maskedAddress(const QString &address)
@@ -164,13 +166,17 @@ QString HttpClient::maskedHeaders(const HttpHeaders &headers)
 
 QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
 {
-    auto call = std::make_shared<PendingHttpCall>(AppSettings::current().requestTimeoutMs);
+    const int timeoutMs = AppSettings::current().requestTimeoutMs;
+    const QString logged
+        = QStringLiteral("%1 %2").arg(QString::fromLatin1(request.method), maskedAddress(request.address));
+    auto call = std::make_shared<PendingHttpCall>(timeoutMs);
     run(call, std::move(request)); // detached: settles `call` when it ends
     if (!call->settled)
         co_await qCoro(call.get(), &PendingHttpCall::done);
-    if (call->timedOut)
-        throw TimeoutError("the service did not answer within "
-                           + std::to_string(AppSettings::current().requestTimeoutMs) + " ms");
+    if (call->timedOut) {
+        qCWarning(lcHttp).noquote() << QStringLiteral("TIMEOUT [%1 ms] => %2").arg(timeoutMs).arg(logged);
+        throw TimeoutError("the service did not answer within " + std::to_string(timeoutMs) + " ms");
+    }
     if (call->error)
         std::rethrow_exception(call->error);
     co_return std::move(*call->reply);
@@ -185,8 +191,8 @@ QCoro::Task<> HttpClient::run(std::shared_ptr<PendingHttpCall> call, HttpRequest
     }
 }
 
-QCoro::Task<HttpReply> HttpClient::perform(std::shared_ptr<PendingHttpCall> call, HttpRequest request,
-                                           bool mayRenew)
+QCoro::Task<HttpReply> HttpClient::perform(
+    std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew)
 {
     QPointer<HttpClient> self(this);
     const QString address = withClientKey(request.address, AppSettings::current().clientKey);
@@ -194,12 +200,13 @@ QCoro::Task<HttpReply> HttpClient::perform(std::shared_ptr<PendingHttpCall> call
                                     .arg(QString::fromLatin1(request.method), maskedAddress(address));
     qCInfo(lcHttp).noquote() << QStringLiteral("REQUEST [%1]").arg(maskedHeaders(request.headers));
 
-    QNetworkRequest networkRequest{QUrl(address)};
+    QNetworkRequest networkRequest { QUrl(address) };
     for (const auto &[name, value] : request.headers)
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
 
-    QNetworkReply *sent = request.body ? m_manager.sendCustomRequest(networkRequest, request.method, *request.body)
-                                       : m_manager.sendCustomRequest(networkRequest, request.method);
+    QNetworkReply *sent = request.body
+        ? m_manager.sendCustomRequest(networkRequest, request.method, *request.body)
+        : m_manager.sendCustomRequest(networkRequest, request.method);
     // The manager parents its replies; if it goes first it deletes them.
     const QPointer<QNetworkReply> guard(sent);
     const auto release = qScopeGuard([guard] {
@@ -233,11 +240,11 @@ QCoro::Task<HttpReply> HttpClient::perform(std::shared_ptr<PendingHttpCall> call
     const Json failedData = hasReply ? reply.data : Json();
     qCWarning(lcHttp).noquote() << QStringLiteral("ERROR [%1] => DATA: %2")
                                        .arg(hasReply ? QString::number(status) : QStringLiteral("null"),
-                                            hasReply ? bodyForLog(failedData) : QStringLiteral("null"));
-    const std::string what =
-        hasReply ? "HTTP " + std::to_string(status) + " from " + maskedAddress(request.address).toStdString()
-                 : "no reply from " + maskedAddress(request.address).toStdString() + ": "
-                       + maskedAddress(sent->errorString()).toStdString();
+                                           hasReply ? bodyForLog(failedData) : QStringLiteral("null"));
+    const std::string what = hasReply
+        ? "HTTP " + std::to_string(status) + " from " + maskedAddress(request.address).toStdString()
+        : "no reply from " + maskedAddress(request.address).toStdString() + ": "
+            + maskedAddress(sent->errorString()).toStdString();
 
     if (failedStatus == 403 && mayRenew && request.renewOnForbidden) {
         const bool renewed = co_await renewTokens(tokenOf(request.headers));
@@ -251,7 +258,7 @@ QCoro::Task<HttpReply> HttpClient::perform(std::shared_ptr<PendingHttpCall> call
             retry.method = request.method;
             // The retry passes the request interceptor again: the key is added once more.
             retry.address = address;
-            retry.headers = {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token}};
+            retry.headers = { { QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token } };
             for (auto &header : defaultHeaders())
                 retry.headers.push_back(std::move(header));
             retry.body = request.body;

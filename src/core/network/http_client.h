@@ -17,7 +17,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -25,17 +24,15 @@ class QNetworkReply;
 class PendingHttpCall;
 class TokenRenewal;
 
-struct HttpRequest
-{
-    QByteArray method;             // "GET", "POST", "PUT", "DELETE"
-    QString address;               // complete, without the client key
-    HttpHeaders headers;           // sent in this order
+struct HttpRequest {
+    QByteArray method; // "GET", "POST", "PUT", "DELETE"
+    QString address; // complete, without the client key
+    HttpHeaders headers; // sent in this order
     std::optional<QByteArray> body;
-    bool renewOnForbidden = true;  // false: a 403 goes straight to the caller
+    bool renewOnForbidden = true; // false: a 403 goes straight to the caller
 };
 
-class HttpClient : public QObject
-{
+class HttpClient : public QObject {
     Q_OBJECT
 public:
     explicit HttpClient(QObject *parent = nullptr);

@@ -20,7 +20,7 @@ std::optional<QByteArray> encodeBody(const Json &body)
 }
 
 QCoro::Task<HttpReply> sendRequest(QByteArray method, QString address, HttpHeaders headers,
-                                   std::optional<QByteArray> body, bool renewOnForbidden = true)
+    std::optional<QByteArray> body, bool renewOnForbidden = true)
 {
     HttpRequest request;
     request.method = std::move(method);
@@ -34,7 +34,7 @@ QCoro::Task<HttpReply> sendRequest(QByteArray method, QString address, HttpHeade
 QCoro::Task<HttpHeaders> bearerThenDefaults()
 {
     const QString token = co_await AppData::getAccessToken();
-    HttpHeaders headers{{kAuthorization, kBearer + token}};
+    HttpHeaders headers { { kAuthorization, kBearer + token } };
     for (auto &header : defaultHeaders())
         headers.push_back(std::move(header));
     co_return headers;
@@ -44,14 +44,16 @@ QCoro::Task<HttpReply> sendWithBody(QByteArray method, QString address, Json bod
 {
     if (headers.empty())
         headers = defaultHeaders();
-    co_return co_await sendRequest(std::move(method), std::move(address), std::move(headers), encodeBody(body));
+    co_return co_await sendRequest(
+        std::move(method), std::move(address), std::move(headers), encodeBody(body));
 }
 
-QCoro::Task<HttpReply> sendWithToken(QByteArray method, QString address, Json body, TokenRequestOptions options)
+QCoro::Task<HttpReply> sendWithToken(
+    QByteArray method, QString address, Json body, TokenRequestOptions options)
 {
     HttpHeaders headers = co_await bearerThenDefaults();
-    co_return co_await sendRequest(std::move(method), std::move(address), std::move(headers), encodeBody(body),
-                                   options.renewOnForbidden);
+    co_return co_await sendRequest(std::move(method), std::move(address), std::move(headers),
+        encodeBody(body), options.renewOnForbidden);
 }
 
 } // namespace
@@ -88,8 +90,8 @@ TokenRequestOptions TokenRequestOptions::withoutRenewal()
 
 HttpHeaders defaultHeaders()
 {
-    return {{QStringLiteral("Content-Type"), QStringLiteral("application/json")},
-            {QStringLiteral("Accept"), QStringLiteral("application/json")}};
+    return { { QStringLiteral("Content-Type"), QStringLiteral("application/json") },
+        { QStringLiteral("Accept"), QStringLiteral("application/json") } };
 }
 
 QCoro::Task<HttpReply> dioGet(QString address, GetOptions options)

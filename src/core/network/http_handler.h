@@ -23,29 +23,38 @@
 // Every function is a coroutine that starts at once; co_await it from another
 // coroutine. Arguments are taken by value, so temporaries are safe, except
 // braced aggregates inside a co_await expression (a g++ 12 fault, see
-// GetOptions): build such values in a named variable first.
+// GetOptions): build such values, and JSON bodies, in a named variable first.
+// The shared client must be registered (registerHttp, http_client.h); without
+// it the call throws std::logic_error.
 //
-// Example (inside a provider):
+// Example (inside a provider and its repository):
 //   QCoro::Task<HttpReply> MainApiProvider::getHomeData(int scrollIndex)
 //   {
-//       co_return co_await dioGet(AppSettings::current().serviceUrl + "api/home?scrollIndex="
-//                                     + QString::number(scrollIndex),
-//                                 GetOptions::tokenIfAvailable());
+//       const QString address = AppSettings::current().serviceUrl + "api/home?scrollIndex="
+//                               + QString::number(scrollIndex);
+//       co_return co_await dioGet(address, GetOptions::tokenIfAvailable());
 //   }
-//   ...
-//   try {
-//       const HttpReply reply = co_await apiProvider.getHomeData(0);
-//       return HomeModel::fromJson(reply.data);   // may throw FormatError
-//   } catch (const HttpClientError &) {
-//       co_return {};                              // the empty result
+//
+//   QCoro::Task<std::optional<HomeModel>> MainRepository::getHomeData(int scrollIndex)
+//   {
+//       HttpReply reply;
+//       try {
+//           reply = co_await mainApiProvider.getHomeData(scrollIndex);
+//       } catch (const HttpClientError &) {
+//           co_return std::nullopt;                 // the empty result
+//       }
+//       co_return HomeModel::fromJson(reply.data);  // may throw FormatError
 //   }
+//
+//   Json body = Json::object();
+//   body["phone"] = phone.toStdString();
+//   co_await dioPost(AppSettings::current().serviceUrl + "auth/phone?", body);
 #include "core/json/json.h"
 #include "core/network/errors.h"
 
 #include <QByteArray>
-#include <QString>
 #include <QCoro/QCoroTask>
-
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -54,10 +63,9 @@
 using HttpHeaders = std::vector<std::pair<QString, QString>>;
 
 // A completed reply with a status in 200..299.
-struct HttpReply
-{
+struct HttpReply {
     int status = 0;
-    HttpHeaders headers;  // as received, in order
+    HttpHeaders headers; // as received, in order
     // The body decoded from JSON (usually an object or an array, key order
     // kept); a body that is not JSON comes as a Json string holding the text;
     // an empty body is null.
@@ -71,8 +79,7 @@ struct HttpReply
 // destroys a braced aggregate temporary written inside a co_await expression
 // twice, so `co_await dioGet(url, {.sendTokenIfAvailable = true})` must not
 // compile. Write `co_await dioGet(url, GetOptions::tokenIfAvailable())`.
-class GetOptions
-{
+class GetOptions {
 public:
     GetOptions() = default;
     // With the default headers, also send "Authorization: Bearer <token>" when
@@ -87,8 +94,7 @@ public:
 };
 
 // The named options of the token-carrying writes (not an aggregate either).
-class TokenRequestOptions
-{
+class TokenRequestOptions {
 public:
     TokenRequestOptions() = default;
     // A 403 reply normally renews the tokens and repeats the request once.

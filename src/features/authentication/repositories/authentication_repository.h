@@ -1,15 +1,17 @@
 #pragma once
 #include "features/authentication/data/data_source/authentication_api_provider.h"
 
-#include <QObject>
 #include <QCoro/QCoroTask>
+#include <QObject>
 
-class AuthenticationRepository : public QObject
-{
+class AuthenticationRepository : public QObject {
     Q_OBJECT
 public:
     explicit AuthenticationRepository(AuthenticationApiProvider &provider, QObject *parent = nullptr)
-        : QObject(parent), apiProvider(provider) {}
+        : QObject(parent)
+        , apiProvider(provider)
+    {
+    }
 
     // Renews both tokens with the stored refresh token. True when renewed;
     // false when the service refused or could not be reached (nothing is

@@ -6,6 +6,7 @@ QCoro::Task<HttpReply> AuthenticationApiProvider::refreshToken(QString refreshTo
 {
     Json body = Json::object();
     body["refreshToken"] = refreshToken.toStdString();
-    co_return co_await dioPostWithToken(AppSettings::current().serviceUrl + QStringLiteral("auth/refresh-token"),
-                                        std::move(body), TokenRequestOptions::withoutRenewal());
+    co_return co_await dioPostWithToken(
+        AppSettings::current().serviceUrl + QStringLiteral("auth/refresh-token"), std::move(body),
+        TokenRequestOptions::withoutRenewal());
 }

@@ -5,11 +5,13 @@
 
 // Endpoints of the sign-in area. Holds nothing: every call reads the service
 // address from the settings.
-class AuthenticationApiProvider : public QObject
-{
+class AuthenticationApiProvider : public QObject {
     Q_OBJECT
 public:
-    explicit AuthenticationApiProvider(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AuthenticationApiProvider(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     // POST auth/refresh-token {"refreshToken": ...} with the current access
     // token. A 403 to this request never starts another renewal.
