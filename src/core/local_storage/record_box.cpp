@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QLockFile>
 #include <QtEndian>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -76,7 +75,8 @@ quint32 crc32Ieee(const char *data, qsizetype size, quint32 crc)
     auto p = reinterpret_cast<const uchar *>(data);
     while (size >= 4) {
         crc ^= quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-        crc = kCrc[3][crc & 0xFF] ^ kCrc[2][(crc >> 8) & 0xFF] ^ kCrc[1][(crc >> 16) & 0xFF] ^ kCrc[0][crc >> 24];
+        crc = kCrc[3][crc & 0xFF] ^ kCrc[2][(crc >> 8) & 0xFF] ^ kCrc[1][(crc >> 16) & 0xFF]
+            ^ kCrc[0][crc >> 24];
         p += 4;
         size -= 4;
     }
@@ -141,7 +141,7 @@ std::optional<QString> BinaryReader::readNullableText()
         return std::nullopt;
     if (kind != kTextValue)
         throw RecordBoxError(RecordBoxError::Kind::Type,
-                             "record box: field of kind " + std::to_string(kind) + " where text was expected");
+            "record box: field of kind " + std::to_string(kind) + " where text was expected");
     const quint32 length = readU32();
     need(qsizetype(length));
     QString text = QString::fromUtf8(m_data + m_pos, qsizetype(length));
@@ -151,9 +151,11 @@ std::optional<QString> BinaryReader::readNullableText()
 
 // --- the file -------------------------------------------------------------
 
-struct BoxFile::Lock
-{
-    explicit Lock(const QString &path) : file(path) {}
+struct BoxFile::Lock {
+    explicit Lock(const QString &path)
+        : file(path)
+    {
+    }
     QLockFile file;
 };
 
@@ -168,7 +170,8 @@ QByteArray BoxFile::encodeFrame(const BoxKey &key, const QByteArray *value)
     } else {
         const QByteArray utf8 = std::get<QString>(key).toUtf8();
         if (utf8.size() > 255)
-            throw RecordBoxError(RecordBoxError::Kind::Type, "record box: a text key is longer than 255 bytes");
+            throw RecordBoxError(
+                RecordBoxError::Kind::Type, "record box: a text key is longer than 255 bytes");
         writer.writeU8(kTextKey);
         writer.writeU8(quint8(utf8.size()));
         writer.writeBytes(utf8);
@@ -180,7 +183,8 @@ QByteArray BoxFile::encodeFrame(const BoxKey &key, const QByteArray *value)
     return frame;
 }
 
-std::unique_ptr<BoxFile> BoxFile::open(const QString &home, const QString &name, const BoxOpenOptions &options)
+std::unique_ptr<BoxFile> BoxFile::open(
+    const QString &home, const QString &name, const BoxOpenOptions &options)
 {
     std::unique_ptr<BoxFile> box(new BoxFile);
     box->m_home = home;
@@ -200,10 +204,10 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString &home, const QString &name,
             box->m_lock->file.getLockInfo(&pid, &host, &app);
             if (box->m_lock->file.error() == QLockFile::LockFailedError)
                 throw RecordBoxError(RecordBoxError::Kind::Locked,
-                                     QStringLiteral("record box '%1' is in use by another running program (%2, pid %3)")
-                                         .arg(name, app.isEmpty() ? QStringLiteral("unknown") : app)
-                                         .arg(pid)
-                                         .toStdString());
+                    QStringLiteral("record box '%1' is in use by another running program (%2, pid %3)")
+                        .arg(name, app.isEmpty() ? QStringLiteral("unknown") : app)
+                        .arg(pid)
+                        .toStdString());
             throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot lock"), home));
         }
     }
@@ -211,7 +215,8 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString &home, const QString &name,
     QFile file(box->m_path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
-            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot read"), box->m_path));
+            throw RecordBoxError(
+                RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot read"), box->m_path));
         const QByteArray bytes = file.readAll();
         file.close();
         box->replay(bytes);
@@ -220,9 +225,11 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString &home, const QString &name,
     }
 
     if (!options.readOnly) {
-        box->m_fd = ::open(QFile::encodeName(box->m_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        box->m_fd = ::open(
+            QFile::encodeName(box->m_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (box->m_fd < 0)
-            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot open"), box->m_path));
+            throw RecordBoxError(
+                RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot open"), box->m_path));
         box->compactIfWorthIt();
     }
     return box;
@@ -288,7 +295,8 @@ void BoxFile::setTailAside(const QByteArray &bytes)
         || out.write(bytes.constData() + m_recovery.damagedOffset, m_recovery.damagedBytes)
             != m_recovery.damagedBytes
         || !out.flush() || ::fsync(out.handle()) != 0)
-        throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot keep the damaged part in"), side));
+        throw RecordBoxError(
+            RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot keep the damaged part in"), side));
     out.close();
     // Cut the file back to its last good frame so new frames follow good ones.
     if (::truncate(QFile::encodeName(m_path).constData(), off_t(m_recovery.damagedOffset)) != 0)

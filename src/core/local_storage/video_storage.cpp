@@ -16,7 +16,8 @@ QString VideoStorage::defaultHome()
 }
 
 VideoStorage::VideoStorage(const QString &home, QObject *parent)
-    : QObject(parent), m_home(home.isEmpty() ? defaultHome() : home)
+    : QObject(parent)
+    , m_home(home.isEmpty() ? defaultHome() : home)
 {
     m_worker = QThread::create([this, home = m_home] {
         RecordBoxStore store(home);
