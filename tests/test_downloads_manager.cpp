@@ -149,6 +149,18 @@ private Q_SLOTS:
         QVERIFY(outcome.error.contains(QLatin1String("no file name")));
     }
 
+    void unwritablePartFails()
+    {
+        DownloadsTestServer server;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("movie.mp4.part")));
+        DownloadManager manager(dir.path());
+        const DownloadOutcome outcome = run(manager, server.fileUrl(QStringLiteral("movie.mp4"), 50'000'000));
+        QVERIFY(!outcome.path);
+        QVERIFY2(outcome.error.contains(QLatin1String("cannot write")), qPrintable(outcome.error));
+        QVERIFY(!manager.findFile(QStringLiteral("movie.mp4")));
+    }
+
     void unreachableServerFails()
     {
         QTemporaryDir dir;

@@ -278,6 +278,9 @@ void BoxFile::replay(const QByteArray &bytes)
         }
         if (cursor == bodyEnd)
             m_entries.erase(key);
+        else if (m_entries.empty() || m_entries.rbegin()->first < key) // a compacted file is in key order
+            m_entries.emplace_hint(
+                m_entries.end(), std::move(key), QByteArray(data + cursor, bodyEnd - cursor));
         else
             m_entries.insert_or_assign(std::move(key), QByteArray(data + cursor, bodyEnd - cursor));
         ++m_frames;

@@ -235,8 +235,10 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
             state->partComplete = range && range->second == onDisk;
             state->partStale = !state->partComplete;
         }
-        if ((state->status == 200 || state->status == 206) && !state->accepting)
+        if ((state->status == 200 || state->status == 206) && !state->accepting) {
             state->writeFailed = true;
+            r->abort(); // nowhere to put the body
+        }
     };
 
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, decide);
