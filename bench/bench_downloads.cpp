@@ -123,6 +123,11 @@ void benchTransfer()
 
     const long rssBefore = maxRssKb();
     std::vector<double> curlNull, curlFile, curlSync, ours, curlNullCpu, curlFileCpu, curlSyncCpu, oursCpu;
+    std::vector<double> oursShm, oursShmCpu;
+    // Memory-backed directory: the transfer path without the disk, nearest to curl -o /dev/null.
+    const bool haveShm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    const QString shmDir
+        = QStringLiteral("/dev/shm/bench-downloads-%1").arg(QCoreApplication::applicationPid());
     const bool oursOnly = qEnvironmentVariableIsSet("BENCH_OURS_ONLY");
     for (int i = 0; i < 3; ++i) {
         if (oursOnly) {
@@ -147,6 +152,11 @@ void benchTransfer()
         f = runOurs(url, work.filePath(QStringLiteral("ours")));
         ours.push_back(f.seconds);
         oursCpu.push_back(f.cpu);
+        if (haveShm) {
+            f = runOurs(url, shmDir);
+            oursShm.push_back(f.seconds);
+            oursShmCpu.push_back(f.cpu);
+        }
     }
     server.kill();
     server.waitForFinished();
@@ -163,6 +173,9 @@ void benchTransfer()
         "  curl -o file; sync    %7.0f MB/s  cpu %.2f s\n", mb / median(curlSync), median(curlSyncCpu));
     std::printf("  DownloadManager       %7.0f MB/s  cpu %.2f s  (file written and synced)\n",
         mb / median(ours), median(oursCpu));
+    if (haveShm)
+        std::printf("  DownloadManager, tmpfs %6.0f MB/s  cpu %.2f s  (%.0f%% of curl -o /dev/null)\n",
+            mb / median(oursShm), median(oursShmCpu), 100 * median(curlNull) / median(oursShm));
     std::printf("  ratio to curl: %.0f%% of -o /dev/null, %.0f%% of -o file, %.0f%% of -o file; sync\n",
         100 * median(curlNull) / median(ours), 100 * median(curlFile) / median(ours),
         100 * median(curlSync) / median(ours));
