@@ -29,6 +29,9 @@ VideoStorage::VideoStorage(const QString &home, QObject *parent)
         } catch (const RecordBoxError &e) {
             error = QString::fromUtf8(e.kind == RecordBoxError::Kind::Locked ? kLockedText : kIoText);
             detail = QString::fromStdString(e.what());
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(kIoText);
+            detail = QString::fromStdString(e.what());
         }
         // The destructor waits for this thread, so `this` is alive here; a
         // queued call to a deleted object is dropped.
