@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QByteArray hex(const char *text)
@@ -278,6 +281,40 @@ private Q_SLOTS:
             QCOMPARE(openBox(home.path(), { .readOnly = true })->keys(), QStringList { "1" });
         }
         QCOMPARE(openBox(home.path())->keys(), QStringList { "1" });
+    }
+
+    // Another program holds the box, then dies without closing it.
+    void lockDiesWithItsHolder()
+    {
+        QTemporaryDir home;
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Never returns into the test framework.
+            try {
+                auto box = openBox(home.path());
+                (void)!::write(ready[1], "x", 1);
+                ::pause();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        char byte = 0;
+        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::close(ready[1]);
+        try {
+            openBox(home.path());
+            QFAIL("opened a box held by another process");
+        } catch (const RecordBoxError &e) {
+            QCOMPARE(e.kind, RecordBoxError::Kind::Locked);
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QString::number(child)), e.what());
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        openBox(home.path())->put(QStringLiteral("1"), titled(QStringLiteral("1"), QStringLiteral("after")));
     }
 
     void compactionKeepsTheLatestValues()

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QtEndian>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,12 +151,15 @@ std::optional<QString> BinaryReader::readNullableText()
 
 // --- the file -------------------------------------------------------------
 
+// An advisory lock held for as long as the box is open. The kernel drops it
+// when the holder exits, however it exits, so a crash never leaves it stuck.
 struct BoxFile::Lock {
-    explicit Lock(const QString &path)
-        : file(path)
+    ~Lock()
     {
+        if (fd >= 0)
+            ::close(fd);
     }
-    QLockFile file;
+    int fd = -1;
 };
 
 QByteArray BoxFile::encodeFrame(const BoxKey &key, const QByteArray *value)
@@ -195,20 +198,30 @@ std::unique_ptr<BoxFile> BoxFile::open(
     if (!options.readOnly) {
         if (!QDir().mkpath(home))
             throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot create"), home));
-        box->m_lock = std::make_unique<Lock>(QDir(home).filePath(name + QStringLiteral(".lock")));
-        // Only a dead holder makes a lock stale, never its age: the app runs for hours.
-        box->m_lock->file.setStaleLockTime(0);
-        if (!box->m_lock->file.tryLock(0)) {
-            qint64 pid = 0;
-            QString host, app;
-            box->m_lock->file.getLockInfo(&pid, &host, &app);
-            if (box->m_lock->file.error() == QLockFile::LockFailedError)
-                throw RecordBoxError(RecordBoxError::Kind::Locked,
-                    QStringLiteral("record box '%1' is in use by another running program (%2, pid %3)")
-                        .arg(name, app.isEmpty() ? QStringLiteral("unknown") : app)
-                        .arg(pid)
-                        .toStdString());
-            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot lock"), home));
+        const QString lockPath = QDir(home).filePath(name + QStringLiteral(".lock"));
+        box->m_lock = std::make_unique<Lock>();
+        box->m_lock->fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (box->m_lock->fd < 0)
+            throw RecordBoxError(
+                RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot create"), lockPath));
+        if (::flock(box->m_lock->fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                throw RecordBoxError(
+                    RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot lock"), lockPath));
+            char holder[64] = {};
+            const ssize_t n = ::pread(box->m_lock->fd, holder, sizeof holder - 1, 0);
+            const QString pid
+                = n > 0 ? QString::fromLatin1(holder).section(QLatin1Char('\n'), 0, 0) : QString();
+            throw RecordBoxError(RecordBoxError::Kind::Locked,
+                QStringLiteral("record box '%1' is in use by another running program (pid %2)")
+                    .arg(name, pid.isEmpty() ? QStringLiteral("unknown") : pid)
+                    .toStdString());
+        }
+        // Who holds it, for the message above.
+        const QByteArray holder = QByteArray::number(::getpid()) + '\n';
+        if (::ftruncate(box->m_lock->fd, 0) != 0
+            || ::pwrite(box->m_lock->fd, holder.constData(), size_t(holder.size()), 0) < 0) {
+            // Informational only.
         }
     }
 
