@@ -301,10 +301,11 @@ private Q_SLOTS:
             }
             ::_exit(0);
         }
+        ::close(ready[1]); // a child that fails to open ends the read below
         char byte = 0;
-        QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+        const ssize_t got = ::read(ready[0], &byte, 1);
         ::close(ready[0]);
-        ::close(ready[1]);
+        QCOMPARE(got, ssize_t(1));
         try {
             openBox(home.path());
             QFAIL("opened a box held by another process");
