@@ -26,7 +26,7 @@ void CancelToken::cancel()
 
 namespace {
 constexpr qint64 kReadBufferSize = 4 * 1024 * 1024;
-constexpr qsizetype kChunk = 256 * 1024;
+constexpr qsizetype kChunk = 64 * 1024;
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
