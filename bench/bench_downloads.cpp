@@ -8,18 +8,15 @@
 #include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <QCoro/QCoroTask>
-
-#include <httplib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <httplib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -52,12 +49,11 @@ int serve(const char *path)
     const qint64 size = ::lseek(fd, 0, SEEK_END);
     server.Get("/.*", [fd, size](const httplib::Request &, httplib::Response &res) {
         res.set_content_provider(size_t(size), "application/octet-stream",
-                                 [fd](size_t offset, size_t length, httplib::DataSink &sink) {
-                                     static thread_local std::vector<char> buf(1 << 20);
-                                     const ssize_t n = ::pread(fd, buf.data(), std::min(length, buf.size()),
-                                                               off_t(offset));
-                                     return n > 0 && sink.write(buf.data(), size_t(n));
-                                 });
+            [fd](size_t offset, size_t length, httplib::DataSink &sink) {
+                static thread_local std::vector<char> buf(1 << 20);
+                const ssize_t n = ::pread(fd, buf.data(), std::min(length, buf.size()), off_t(offset));
+                return n > 0 && sink.write(buf.data(), size_t(n));
+            });
     });
     const int port = server.bind_to_any_port("127.0.0.1");
     std::printf("%d\n", port);
@@ -72,8 +68,7 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-struct Figure
-{
+struct Figure {
     double seconds;
     double cpu;
 };
@@ -83,10 +78,10 @@ Figure runCurl(const QString &url, const QString &output, bool sync = false)
     QElapsedTimer clock;
     const double before = cpuSeconds(RUSAGE_CHILDREN);
     clock.start();
-    QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), output, url});
+    QProcess::execute(QStringLiteral("curl"), { QStringLiteral("-s"), QStringLiteral("-o"), output, url });
     if (sync)
-        QProcess::execute(QStringLiteral("sync"), {output});
-    return {double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - before};
+        QProcess::execute(QStringLiteral("sync"), { output });
+    return { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - before };
 }
 
 Figure runOurs(const QString &url, const QString &dir)
@@ -97,10 +92,11 @@ Figure runOurs(const QString &url, const QString &dir)
     QElapsedTimer clock;
     const double before = cpuSeconds(RUSAGE_SELF);
     clock.start();
-    const DownloadOutcome outcome = QCoro::waitFor(manager.transfer(url, [&percent](qint64 received, qint64 total) {
-        percent = total > 0 ? int(received * 100 / total) : -1;
-    }));
-    const Figure figure {double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - before};
+    const DownloadOutcome outcome
+        = QCoro::waitFor(manager.transfer(url, [&percent](qint64 received, qint64 total) {
+              percent = total > 0 ? int(received * 100 / total) : -1;
+          }));
+    const Figure figure { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - before };
     if (!outcome.path || percent != 100)
         std::fprintf(stderr, "transfer failed: %s\n", qPrintable(outcome.error));
     QDir(dir).removeRecursively();
@@ -120,20 +116,26 @@ void benchTransfer()
         ::close(fd);
     }
     QProcess server;
-    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve"), source});
+    server.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--serve"), source });
     server.waitForReadyRead(5000);
     const int port = server.readLine().trimmed().toInt();
     const QString url = QStringLiteral("http://127.0.0.1:%1/movie.bin").arg(port);
 
     const long rssBefore = maxRssKb();
     std::vector<double> curlNull, curlFile, curlSync, ours, curlNullCpu, curlFileCpu, curlSyncCpu, oursCpu;
+    std::vector<double> oursShm, oursShmCpu;
+    // Memory-backed directory: the transfer path without the disk, nearest to curl -o /dev/null.
+    const bool haveShm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
+    const QString shmDir
+        = QStringLiteral("/dev/shm/bench-downloads-%1").arg(QCoreApplication::applicationPid());
     const bool oursOnly = qEnvironmentVariableIsSet("BENCH_OURS_ONLY");
     for (int i = 0; i < 3; ++i) {
         if (oursOnly) {
             const Figure f = runOurs(url, work.filePath(QStringLiteral("ours")));
             ours.push_back(f.seconds);
             oursCpu.push_back(f.cpu);
-            std::printf("  DownloadManager %7.0f MB/s  cpu %.2f s\n", double(kFileSize) / (1 << 20) / f.seconds, f.cpu);
+            std::printf("  DownloadManager %7.0f MB/s  cpu %.2f s\n",
+                double(kFileSize) / (1 << 20) / f.seconds, f.cpu);
             continue;
         }
         Figure f = runCurl(url, QStringLiteral("/dev/null"));
@@ -150,6 +152,11 @@ void benchTransfer()
         f = runOurs(url, work.filePath(QStringLiteral("ours")));
         ours.push_back(f.seconds);
         oursCpu.push_back(f.cpu);
+        if (haveShm) {
+            f = runOurs(url, shmDir);
+            oursShm.push_back(f.seconds);
+            oursShmCpu.push_back(f.cpu);
+        }
     }
     server.kill();
     server.waitForFinished();
@@ -158,14 +165,20 @@ void benchTransfer()
 
     const double mb = double(kFileSize) / (1024 * 1024);
     std::printf("transfer of 1 GiB over loopback (median of 3)\n");
-    std::printf("  curl -o /dev/null     %7.0f MB/s  cpu %.2f s\n", mb / median(curlNull), median(curlNullCpu));
-    std::printf("  curl -o file          %7.0f MB/s  cpu %.2f s\n", mb / median(curlFile), median(curlFileCpu));
-    std::printf("  curl -o file; sync    %7.0f MB/s  cpu %.2f s\n", mb / median(curlSync), median(curlSyncCpu));
-    std::printf("  DownloadManager       %7.0f MB/s  cpu %.2f s  (file written and synced)\n", mb / median(ours),
-                median(oursCpu));
+    std::printf(
+        "  curl -o /dev/null     %7.0f MB/s  cpu %.2f s\n", mb / median(curlNull), median(curlNullCpu));
+    std::printf(
+        "  curl -o file          %7.0f MB/s  cpu %.2f s\n", mb / median(curlFile), median(curlFileCpu));
+    std::printf(
+        "  curl -o file; sync    %7.0f MB/s  cpu %.2f s\n", mb / median(curlSync), median(curlSyncCpu));
+    std::printf("  DownloadManager       %7.0f MB/s  cpu %.2f s  (file written and synced)\n",
+        mb / median(ours), median(oursCpu));
+    if (haveShm)
+        std::printf("  DownloadManager, tmpfs %6.0f MB/s  cpu %.2f s  (%.0f%% of curl -o /dev/null)\n",
+            mb / median(oursShm), median(oursShmCpu), 100 * median(curlNull) / median(oursShm));
     std::printf("  ratio to curl: %.0f%% of -o /dev/null, %.0f%% of -o file, %.0f%% of -o file; sync\n",
-                100 * median(curlNull) / median(ours), 100 * median(curlFile) / median(ours),
-                100 * median(curlSync) / median(ours));
+        100 * median(curlNull) / median(ours), 100 * median(curlFile) / median(ours),
+        100 * median(curlSync) / median(ours));
     std::printf("  peak resident memory  %ld MB before, %ld MB after\n", rssBefore / 1024, maxRssKb() / 1024);
 }
 
@@ -207,7 +220,7 @@ void benchBoxOpen()
             std::fprintf(stderr, "box lost records: %zu\n", values.size());
     }
     std::printf("box of %d records (%lld bytes), median of 7\n", kBoxRecords,
-                static_cast<long long>(QFileInfo(home.filePath(QStringLiteral("video-storage.box"))).size()));
+        static_cast<long long>(QFileInfo(home.filePath(QStringLiteral("video-storage.box"))).size()));
     std::printf("  open (replay, checksums, lock)  %6.1f ms\n", median(open));
     std::printf("  read all records                %6.1f ms\n", median(readAll));
 }

@@ -4,10 +4,8 @@
 #include "core/utils/download_manager.h"
 
 #include <QCommandLineParser>
-#include <QElapsedTimer>
-
 #include <QCoro/QCoroTask>
-
+#include <QElapsedTimer>
 #include <cstdio>
 #include <unistd.h>
 
@@ -17,10 +15,13 @@ QString megabytes(qint64 bytes)
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
 }
 
-class ProgressBar
-{
+class ProgressBar {
 public:
-    ProgressBar() : m_tty(::isatty(STDERR_FILENO)) { m_clock.start(); }
+    ProgressBar()
+        : m_tty(::isatty(STDERR_FILENO))
+    {
+        m_clock.start();
+    }
 
     void update(qint64 received, qint64 total)
     {
@@ -71,13 +72,14 @@ private:
 int runDownload(const QStringList &args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Download directory."),
-                                       QStringLiteral("DIR"));
+    const QCommandLineOption dirOption(
+        QStringLiteral("dir"), QStringLiteral("Download directory."), QStringLiteral("DIR"));
     parser.addOption(dirOption);
     parser.addPositionalArgument(QStringLiteral("URL"), QStringLiteral("Address of the file."));
-    if (!parser.parse(QStringList {QStringLiteral("download")} + args) || parser.positionalArguments().size() != 1) {
+    if (!parser.parse(QStringList { QStringLiteral("download") } + args)
+        || parser.positionalArguments().size() != 1) {
         std::fprintf(stderr, "usage: orlavo-cli download URL [--dir DIR]\n%s",
-                     parser.errorText().isEmpty() ? "" : qPrintable(parser.errorText() + QLatin1Char('\n')));
+            parser.errorText().isEmpty() ? "" : qPrintable(parser.errorText() + QLatin1Char('\n')));
         return ExitUsage;
     }
     const QString address = parser.positionalArguments().first();

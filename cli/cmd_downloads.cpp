@@ -10,7 +10,6 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
-
 #include <cstdio>
 
 namespace {
@@ -28,13 +27,13 @@ int runDownloads(const QStringList &args)
 {
     QCommandLineParser parser;
     const QCommandLineOption homeOption(QStringLiteral("home"),
-                                        QStringLiteral("Directory of the box (default: documents)."),
-                                        QStringLiteral("DIR"));
-    const QCommandLineOption dirOption(QStringLiteral("dir"), QStringLiteral("Download directory."),
-                                       QStringLiteral("DIR"));
+        QStringLiteral("Directory of the box (default: documents)."), QStringLiteral("DIR"));
+    const QCommandLineOption dirOption(
+        QStringLiteral("dir"), QStringLiteral("Download directory."), QStringLiteral("DIR"));
     const QCommandLineOption jsonOption(QStringLiteral("json"), QStringLiteral("One JSON object per line."));
-    parser.addOptions({homeOption, dirOption, jsonOption});
-    if (!parser.parse(QStringList {QStringLiteral("downloads")} + args) || !parser.positionalArguments().isEmpty()) {
+    parser.addOptions({ homeOption, dirOption, jsonOption });
+    if (!parser.parse(QStringList { QStringLiteral("downloads") } + args)
+        || !parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "usage: orlavo-cli downloads [--home DIR] [--dir DIR] [--json]\n");
         return ExitUsage;
     }
@@ -45,14 +44,16 @@ int runDownloads(const QStringList &args)
     store.registerAdapter<DownloadsModel>(std::make_shared<DownloadsModelAdapter>());
     std::unique_ptr<RecordBox<DownloadsModel>> box;
     try {
-        box = store.openBox<DownloadsModel>(QString::fromLatin1(VideoStorage::kBoxName), {.readOnly = true});
+        box = store.openBox<DownloadsModel>(
+            QString::fromLatin1(VideoStorage::kBoxName), { .readOnly = true });
     } catch (const RecordBoxError &e) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return ExitFailure;
     }
     if (box->file().recovery().damagedOffset >= 0)
-        std::fprintf(stderr, "warning: the box is damaged after byte %lld; the app sets the rest aside when it opens it\n",
-                     static_cast<long long>(box->file().recovery().damagedOffset));
+        std::fprintf(stderr,
+            "warning: the box is damaged after byte %lld; the app sets the rest aside when it opens it\n",
+            static_cast<long long>(box->file().recovery().damagedOffset));
 
     const bool json = parser.isSet(jsonOption);
     if (!json)
@@ -80,23 +81,19 @@ int runDownloads(const QStringList &args)
             onDisk = QFileInfo(*path + QLatin1String(DownloadManager::kPartSuffix)).size();
         }
         if (json) {
-            Json line = {{"id", nullable(r.id)},
-                         {"title", nullable(r.title)},
-                         {"episodeTitle", nullable(r.episodeTitle)},
-                         {"fileSize", nullable(r.fileSize)},
-                         {"downloadUrl", nullable(r.downloadUrl)},
-                         {"image", nullable(r.image)},
-                         {"state", state.toStdString()},
-                         {"bytesOnDisk", onDisk},
-                         {"localPath", path ? Json(path->toStdString()) : Json(nullptr)}};
+            Json line = { { "id", nullable(r.id) }, { "title", nullable(r.title) },
+                { "episodeTitle", nullable(r.episodeTitle) }, { "fileSize", nullable(r.fileSize) },
+                { "downloadUrl", nullable(r.downloadUrl) }, { "image", nullable(r.image) },
+                { "state", state.toStdString() }, { "bytesOnDisk", onDisk },
+                { "localPath", path ? Json(path->toStdString()) : Json(nullptr) } };
             std::printf("%s\n", line.dump().c_str());
         } else {
             QString title = cell(r.title);
             if (r.episodeTitle)
                 title += QStringLiteral(" (") + *r.episodeTitle + QLatin1Char(')');
             std::printf("%-10s %-15s %-12s %-10s %s\n", qPrintable(cell(r.id)), qPrintable(state),
-                        qPrintable(onDisk ? QString::number(onDisk) : QStringLiteral("-")),
-                        qPrintable(cell(r.fileSize)), qPrintable(title));
+                qPrintable(onDisk ? QString::number(onDisk) : QStringLiteral("-")),
+                qPrintable(cell(r.fileSize)), qPrintable(title));
         }
     }
     return status;
@@ -105,9 +102,12 @@ int runDownloads(const QStringList &args)
 const CliCommandRegistrar registrar({
     "downloads",
     "downloads [--home DIR] [--dir DIR] [--json]",
-    "List the downloads list in the app's order (newest key first) with each file's state: downloaded, partial "
-    "(an interrupted transfer, resumable) or not downloaded. A table by default; --json prints one object per line "
-    "(id, title, episodeTitle, fileSize, downloadUrl, image, state, bytesOnDisk, localPath). --home is the box's "
+    "List the downloads list in the app's order (newest key first) with each file's state: downloaded, "
+    "partial "
+    "(an interrupted transfer, resumable) or not downloaded. A table by default; --json prints one object "
+    "per line "
+    "(id, title, episodeTitle, fileSize, downloadUrl, image, state, bytesOnDisk, localPath). --home is the "
+    "box's "
     "directory (default: documents), --dir the download directory.",
     runDownloads,
 });

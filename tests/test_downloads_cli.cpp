@@ -11,8 +11,7 @@
 #include <QTest>
 
 namespace {
-struct Run
-{
+struct Run {
     int status = -1;
     QString out;
     QString err;
@@ -23,12 +22,12 @@ Run cli(const QStringList &args)
     QProcess p;
     p.start(QString::fromLatin1(kCliBin), args);
     p.waitForFinished(30000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError()) };
 }
 } // namespace
 
-class TestDownloadsCli : public QObject
-{
+class TestDownloadsCli : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -40,7 +39,7 @@ private Q_SLOTS:
             RecordBoxStore store(home.path());
             store.registerAdapter<DownloadsModel>(std::make_shared<DownloadsModelAdapter>());
             auto box = store.openBox<DownloadsModel>(QStringLiteral("video-storage"));
-            for (const char *id : {"120", "9", "1000"}) {
+            for (const char *id : { "120", "9", "1000" }) {
                 DownloadsModel r;
                 r.id = QString::fromLatin1(id);
                 r.title = QStringLiteral("فیلم");
@@ -48,8 +47,8 @@ private Q_SLOTS:
                 box->put(r.id, r);
             }
         }
-        const Run got = cli({QStringLiteral("download"), server.fileUrl(QStringLiteral("9.mp4"), 4096),
-                             QStringLiteral("--dir"), dir.path()});
+        const Run got = cli({ QStringLiteral("download"), server.fileUrl(QStringLiteral("9.mp4"), 4096),
+            QStringLiteral("--dir"), dir.path() });
         QCOMPARE(got.status, 0);
         QCOMPARE(got.out.trimmed(), dir.filePath(QStringLiteral("9.mp4")));
         QCOMPARE(QFile(dir.filePath(QStringLiteral("9.mp4"))).size(), 4096);
@@ -59,8 +58,8 @@ private Q_SLOTS:
         part.write("abc");
         part.close();
 
-        const Run list = cli({QStringLiteral("downloads"), QStringLiteral("--home"), home.path(), QStringLiteral("--dir"),
-                              dir.path(), QStringLiteral("--json")});
+        const Run list = cli({ QStringLiteral("downloads"), QStringLiteral("--home"), home.path(),
+            QStringLiteral("--dir"), dir.path(), QStringLiteral("--json") });
         QCOMPARE(list.status, 0);
         const QStringList lines = list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
@@ -70,20 +69,21 @@ private Q_SLOTS:
             QCOMPARE(row["title"].get<std::string>(), std::string("فیلم"));
             summary << QStringLiteral("%1 %2 %3")
                            .arg(QString::fromStdString(row["id"].get<std::string>()),
-                                QString::fromStdString(row["state"].get<std::string>()))
+                               QString::fromStdString(row["state"].get<std::string>()))
                            .arg(row["bytesOnDisk"].get<qint64>());
         }
-        QCOMPARE(summary, (QStringList {"9 downloaded 4096", "120 not downloaded 0", "1000 partial 3"}));
+        QCOMPARE(summary, (QStringList { "9 downloaded 4096", "120 not downloaded 0", "1000 partial 3" }));
     }
 
     void badUse_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
-        QTest::newRow("no address") << QStringList {"download"} << 64;
-        QTest::newRow("address without a file name") << QStringList {"download", "http://127.0.0.1:1/"} << 64;
-        QTest::newRow("nothing listening") << QStringList {"download", "http://127.0.0.1:1/x.mp4"} << 1;
-        QTest::newRow("stray word") << QStringList {"downloads", "extra"} << 64;
+        QTest::newRow("no address") << QStringList { "download" } << 64;
+        QTest::newRow("address without a file name")
+            << QStringList { "download", "http://127.0.0.1:1/" } << 64;
+        QTest::newRow("nothing listening") << QStringList { "download", "http://127.0.0.1:1/x.mp4" } << 1;
+        QTest::newRow("stray word") << QStringList { "downloads", "extra" } << 64;
     }
 
     void badUse()
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, status);
         QTemporaryDir dir;
-        const Run got = cli(args + QStringList {QStringLiteral("--dir"), dir.path()});
+        const Run got = cli(args + QStringList { QStringLiteral("--dir"), dir.path() });
         QCOMPARE(got.status, status);
         QVERIFY(!got.err.isEmpty());
         QVERIFY(got.out.isEmpty());

@@ -17,7 +17,7 @@ QByteArray readFile(const QString &path)
 }
 
 DownloadOutcome run(DownloadManager &manager, const QString &address, QList<qint64> *progress = nullptr,
-                    CancelToken *token = nullptr)
+    CancelToken *token = nullptr)
 {
     auto onBytes = [progress](qint64 received, qint64 total) {
         if (progress && total > 0)
@@ -32,8 +32,7 @@ QStringList entries(const QString &dir)
 }
 } // namespace
 
-class TestDownloadsManager : public QObject
-{
+class TestDownloadsManager : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -42,12 +41,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("name"); // null: no local file name
 
-        QTest::newRow("last segment") << "https://cdn.example/v/2/movie.mp4" << "movie.mp4";
-        QTest::newRow("query and fragment dropped") << "https://cdn.example/v/movie.mp4?t=1#x" << "movie.mp4";
-        QTest::newRow("percent-decoded space") << "https://cdn.example/v/my%20movie.mp4" << "my movie.mp4";
-        QTest::newRow("Persian name") << "https://cdn.example/%D9%81%DB%8C%D9%84%D9%85.mp4" << "فیلم.mp4";
-        QTest::newRow("encoded slash stays in the name") << "https://cdn.example/v/..%2F..%2Fx" << ".._.._x";
-        QTest::newRow("encoded backslash") << "https://cdn.example/v/a%5Cb.mp4" << "a_b.mp4";
+        QTest::newRow("last segment") << "https://cdn.example/v/2/movie.mp4"
+                                      << "movie.mp4";
+        QTest::newRow("query and fragment dropped") << "https://cdn.example/v/movie.mp4?t=1#x"
+                                                    << "movie.mp4";
+        QTest::newRow("percent-decoded space") << "https://cdn.example/v/my%20movie.mp4"
+                                               << "my movie.mp4";
+        QTest::newRow("Persian name") << "https://cdn.example/%D9%81%DB%8C%D9%84%D9%85.mp4"
+                                      << "فیلم.mp4";
+        QTest::newRow("encoded slash stays in the name") << "https://cdn.example/v/..%2F..%2Fx"
+                                                         << ".._.._x";
+        QTest::newRow("encoded backslash") << "https://cdn.example/v/a%5Cb.mp4"
+                                           << "a_b.mp4";
         QTest::newRow("decodes to ..") << "https://cdn.example/v/%2E%2E" << QString();
         QTest::newRow("decodes to .") << "https://cdn.example/v/%2e" << QString();
         QTest::newRow("ends with a slash") << "https://cdn.example/v/" << QString();
@@ -71,7 +76,7 @@ private Q_SLOTS:
     void findFileComparesWholeNames()
     {
         QTemporaryDir dir;
-        for (const char *name : {"BA.mp4", "C.mp4.part"})
+        for (const char *name : { "BA.mp4", "C.mp4.part" })
             QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
         QDir(dir.path()).mkdir(QStringLiteral("D.mp4"));
         DownloadManager manager(dir.path());
@@ -80,7 +85,7 @@ private Q_SLOTS:
         QVERIFY(!manager.findFile(QStringLiteral("C.mp4"))); // only a part of it
         QVERIFY(!manager.findFile(QStringLiteral("D.mp4"))); // a directory
         QVERIFY(!manager.findFile(QString()));
-        QCOMPARE(manager.filesOnDisk(), (QSet<QString> {"BA.mp4", "C.mp4.part"}));
+        QCOMPARE(manager.filesOnDisk(), (QSet<QString> { "BA.mp4", "C.mp4.part" }));
     }
 
     void downloadsTheWholeFile_data()
@@ -98,10 +103,11 @@ private Q_SLOTS:
         DownloadManager manager(dir.filePath(QStringLiteral("sub")));
         QList<qint64> progress;
         const qint64 size = 1'000'003;
-        const DownloadOutcome outcome = run(manager, server.url(path + QStringLiteral("?size=%1").arg(size)), &progress);
+        const DownloadOutcome outcome
+            = run(manager, server.url(path + QStringLiteral("?size=%1").arg(size)), &progress);
         QCOMPARE(outcome.path.value_or(QString()), dir.filePath(QStringLiteral("sub/movie.mp4")));
         QVERIFY(readFile(*outcome.path) == DownloadsTestServer::bytes(size));
-        QCOMPARE(entries(dir.filePath(QStringLiteral("sub"))), QStringList {"movie.mp4"});
+        QCOMPARE(entries(dir.filePath(QStringLiteral("sub"))), QStringList { "movie.mp4" });
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last(), 100);
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
@@ -143,6 +149,18 @@ private Q_SLOTS:
         QVERIFY(outcome.error.contains(QLatin1String("no file name")));
     }
 
+    void unwritablePartFails()
+    {
+        DownloadsTestServer server;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("movie.mp4.part")));
+        DownloadManager manager(dir.path());
+        const DownloadOutcome outcome = run(manager, server.fileUrl(QStringLiteral("movie.mp4"), 50'000'000));
+        QVERIFY(!outcome.path);
+        QVERIFY2(outcome.error.contains(QLatin1String("cannot write")), qPrintable(outcome.error));
+        QVERIFY(!manager.findFile(QStringLiteral("movie.mp4")));
+    }
+
     void unreachableServerFails()
     {
         QTemporaryDir dir;
@@ -161,7 +179,7 @@ private Q_SLOTS:
         const DownloadOutcome outcome = run(manager, server.url(QStringLiteral("/files/..%2Fx?size=100")));
         QCOMPARE(outcome.path.value_or(QString()), dir + QStringLiteral("/.._x"));
         QCOMPARE(entries(root.path()), QStringList());
-        QCOMPARE(entries(dir), QStringList {".._x"});
+        QCOMPARE(entries(dir), QStringList { ".._x" });
     }
 
     void cutOffTransferResumes_data()
@@ -191,8 +209,9 @@ private Q_SLOTS:
         QVERIFY(!cut.cancelled);
         // Never counts as downloaded, and the bytes that came are kept aside.
         QVERIFY(!manager.findFile(QStringLiteral("movie.mp4")));
-        QCOMPARE(entries(dir.path()), QStringList {"movie.mp4.part"});
-        QVERIFY(readFile(dir.filePath(QStringLiteral("movie.mp4.part"))) == DownloadsTestServer::bytes(size / 2));
+        QCOMPARE(entries(dir.path()), QStringList { "movie.mp4.part" });
+        QVERIFY(
+            readFile(dir.filePath(QStringLiteral("movie.mp4.part"))) == DownloadsTestServer::bytes(size / 2));
 
         server.setRangeSupport(rangeSupport);
         server.setVersion(version);
@@ -203,7 +222,7 @@ private Q_SLOTS:
         QCOMPARE(server.rangeHeaders().back(), std::string("bytes=300000-"));
         // Whole and of one version, never two halves stitched together.
         QVERIFY(readFile(*again.path) == DownloadsTestServer::bytes(size, version));
-        QCOMPARE(entries(dir.path()), QStringList {"movie.mp4"});
+        QCOMPARE(entries(dir.path()), QStringList { "movie.mp4" });
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
         if (resumed)
             QVERIFY(progress.first() >= 50); // counts the bytes already on disk
@@ -239,7 +258,7 @@ private Q_SLOTS:
         }
         QVERIFY2(outcome.path, qPrintable(outcome.error));
         QVERIFY(readFile(*outcome.path) == DownloadsTestServer::bytes(5000));
-        QCOMPARE(entries(dir.path()), QStringList {"movie.mp4"});
+        QCOMPARE(entries(dir.path()), QStringList { "movie.mp4" });
     }
 
     void cancelLeavesNothing()
@@ -256,8 +275,8 @@ private Q_SLOTS:
             if (progress.size() == 3)
                 token.cancel();
         };
-        const DownloadOutcome outcome
-            = QCoro::waitFor(manager.transfer(server.fileUrl(QStringLiteral("big.mp4"), 50'000'000), onBytes, &token));
+        const DownloadOutcome outcome = QCoro::waitFor(
+            manager.transfer(server.fileUrl(QStringLiteral("big.mp4"), 50'000'000), onBytes, &token));
         QVERIFY(outcome.cancelled);
         QVERIFY(!outcome.path);
         QCOMPARE(entries(dir.path()), QStringList());

@@ -13,12 +13,10 @@ namespace {
 constexpr qint64 kSlowSize = 20'000'000; // never finishes within a test when slowed down
 }
 
-class TestDownloadsQueue : public QObject
-{
+class TestDownloadsQueue : public QObject {
     Q_OBJECT
 
-    struct Fixture
-    {
+    struct Fixture {
         QTemporaryDir home;
         QTemporaryDir downloads;
         DownloadsTestServer server;
@@ -37,7 +35,7 @@ class TestDownloadsQueue : public QObject
             QSignalSpy opened(storage.get(), &VideoStorage::opened);
             if (!opened.wait(5000))
                 qFatal("box did not open");
-            for (const char *id : {"a", "b", "c", "d"}) {
+            for (const char *id : { "a", "b", "c", "d" }) {
                 DownloadsModel r;
                 r.id = QString::fromLatin1(id);
                 r.title = QStringLiteral("title %1").arg(QLatin1String(id));
@@ -60,8 +58,7 @@ class TestDownloadsQueue : public QObject
             QStringList parts;
             for (const auto &e : provider->downloadQueue())
                 parts << QStringLiteral("%1:%2").arg(e.id.value_or(QStringLiteral("?")),
-                                                     e.state == DownloadStateEnum::downloading ? "downloading"
-                                                                                               : "inQueue");
+                    e.state == DownloadStateEnum::downloading ? "downloading" : "inQueue");
             return parts.join(QLatin1Char(' '));
         }
     };
@@ -79,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(opened.wait(5000));
         QCOMPARE(provider.videoList().size(), size_t(0));
 
-        for (const char *id : {"120", "9", "1000"}) {
+        for (const char *id : { "120", "9", "1000" }) {
             DownloadsModel r;
             r.id = QString::fromLatin1(id);
             r.downloadUrl = QStringLiteral("https://cdn.example/v/%1.mp4").arg(QLatin1String(id));
@@ -94,8 +91,8 @@ private Q_SLOTS:
             order << row.toMap().value(QStringLiteral("id")).toString();
             states << row.toMap().value(QStringLiteral("state")).toString();
         }
-        QCOMPARE(order, (QStringList {"9", "120", "1000"}));
-        QCOMPARE(states, (QStringList {"notDownloaded", "downloaded", "notDownloaded"}));
+        QCOMPARE(order, (QStringList { "9", "120", "1000" }));
+        QCOMPARE(states, (QStringList { "notDownloaded", "downloaded", "notDownloaded" }));
         QCOMPARE(changed.size(), 2); // the list, then the disk check
 
         // A file that disappears is seen at the next check.
@@ -107,27 +104,33 @@ private Q_SLOTS:
     void queueActions_data()
     {
         QTest::addColumn<QStringList>("actions"); // +id enqueue, xid cancel, -id remove
-        QTest::addColumn<QString>("accepted");    // one letter per action: y applied, n refused
+        QTest::addColumn<QString>("accepted"); // one letter per action: y applied, n refused
         QTest::addColumn<QString>("queue");
         QTest::addColumn<int>("transfers"); // requests the server saw
 
-        QTest::newRow("only the first of three starts")
-            << QStringList {"+a", "+b", "+c"} << "yyy" << "a:downloading b:inQueue c:inQueue" << 1;
-        QTest::newRow("a record is queued once") << QStringList {"+a", "+a"} << "yn" << "a:downloading" << 1;
+        QTest::newRow("only the first of three starts") << QStringList { "+a", "+b", "+c" } << "yyy"
+                                                        << "a:downloading b:inQueue c:inQueue" << 1;
+        QTest::newRow("a record is queued once") << QStringList { "+a", "+a" } << "yn"
+                                                 << "a:downloading" << 1;
         QTest::newRow("remove a waiting entry leaves the transfer")
-            << QStringList {"+a", "+b", "+c", "-b"} << "yyyy" << "a:downloading c:inQueue" << 1;
-        QTest::newRow("the running entry is cancelled, not removed")
-            << QStringList {"+a", "-a"} << "yn" << "a:downloading" << 1;
+            << QStringList { "+a", "+b", "+c", "-b" } << "yyyy"
+            << "a:downloading c:inQueue" << 1;
+        QTest::newRow("the running entry is cancelled, not removed") << QStringList { "+a", "-a" } << "yn"
+                                                                     << "a:downloading" << 1;
         QTest::newRow("a waiting entry is removed, not cancelled")
-            << QStringList {"+a", "+b", "xb"} << "yyn" << "a:downloading b:inQueue" << 1;
-        QTest::newRow("cancel starts the next") << QStringList {"+a", "+b", "+c", "xa"} << "yyyy"
+            << QStringList { "+a", "+b", "xb" } << "yyn"
+            << "a:downloading b:inQueue" << 1;
+        QTest::newRow("cancel starts the next") << QStringList { "+a", "+b", "+c", "xa" } << "yyyy"
                                                 << "b:downloading c:inQueue" << 2;
         QTest::newRow("cancel then queue again: one transfer at a time")
-            << QStringList {"+a", "xa", "+a"} << "yyy" << "a:downloading" << 2;
-        QTest::newRow("cancel then queue another")
-            << QStringList {"+a", "+b", "xa", "+c"} << "yyyy" << "b:downloading c:inQueue" << 2;
-        QTest::newRow("a file on disk is not queued") << QStringList {"+d"} << "n" << "" << 0;
-        QTest::newRow("unknown record") << QStringList {"+z", "xz", "-z"} << "nnn" << "" << 0;
+            << QStringList { "+a", "xa", "+a" } << "yyy"
+            << "a:downloading" << 2;
+        QTest::newRow("cancel then queue another") << QStringList { "+a", "+b", "xa", "+c" } << "yyyy"
+                                                   << "b:downloading c:inQueue" << 2;
+        QTest::newRow("a file on disk is not queued") << QStringList { "+d" } << "n"
+                                                      << "" << 0;
+        QTest::newRow("unknown record") << QStringList { "+z", "xz", "-z" } << "nnn"
+                                        << "" << 0;
     }
 
     void queueActions()
@@ -148,8 +151,7 @@ private Q_SLOTS:
                 if (f.provider->queueEntryOf(id).state == DownloadStateEnum::downloading)
                     QTRY_VERIFY(f.provider->percent() > 0);
                 ok = f.provider->cancel(id);
-            }
-            else
+            } else
                 ok = f.provider->remove(id);
             got += ok ? QLatin1Char('y') : QLatin1Char('n');
         }
@@ -171,18 +173,18 @@ private Q_SLOTS:
         Fixture f(size, false);
         QStringList finished, failed;
         connect(f.provider.get(), &DownloadManagerProvider::downloadFinished, this,
-                [&](const QString &id, const QString &) { finished << id; });
+            [&](const QString &id, const QString &) { finished << id; });
         connect(f.provider.get(), &DownloadManagerProvider::downloadFailed, this,
-                [&](const QString &id, const QString &) { failed << id; });
+            [&](const QString &id, const QString &) { failed << id; });
         QList<int> percents;
         connect(f.provider.get(), &DownloadManagerProvider::percentChanged, this,
-                [&] { percents << f.provider->percent(); });
+            [&] { percents << f.provider->percent(); });
 
-        for (const char *id : {"c", "e", "a"})
+        for (const char *id : { "c", "e", "a" })
             QVERIFY(f.provider->enqueue(QString::fromLatin1(id)));
         QTRY_COMPARE_WITH_TIMEOUT(f.provider->downloadQueue().size(), 0, 20000);
-        QCOMPARE(finished, (QStringList {"c", "a"}));
-        QCOMPARE(failed, QStringList {"e"}); // no address: fails at once, the queue moves on
+        QCOMPARE(finished, (QStringList { "c", "a" }));
+        QCOMPARE(failed, QStringList { "e" }); // no address: fails at once, the queue moves on
         QCOMPARE(f.notices, 2);
 
         // Each transfer starts at 0 and only goes up.
@@ -196,7 +198,8 @@ private Q_SLOTS:
         for (const QVariant &row : f.provider->rows())
             states << row.toMap().value(QStringLiteral("state")).toString();
         // Records in screen order: e, d, c, b, a.
-        QCOMPARE(states, (QStringList {"notDownloaded", "downloaded", "downloaded", "notDownloaded", "downloaded"}));
+        QCOMPARE(states,
+            (QStringList { "notDownloaded", "downloaded", "downloaded", "notDownloaded", "downloaded" }));
         QVERIFY(QFile(f.downloads.filePath(QStringLiteral("a.mp4"))).size() == size);
         QCOMPARE(f.provider->localPath(QStringLiteral("a")), f.downloads.filePath(QStringLiteral("a.mp4")));
     }

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 QByteArray hex(const char *text)
@@ -63,8 +66,7 @@ void writeFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode
 }
 } // namespace
 
-class TestDownloadsRecordBox : public QObject
-{
+class TestDownloadsRecordBox : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -134,9 +136,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("kind");
-        QTest::newRow("ends inside a text") << hex("20 06  00 04 09000000 3132") << int(RecordBoxError::Kind::Read);
+        QTest::newRow("ends inside a text")
+            << hex("20 06  00 04 09000000 3132") << int(RecordBoxError::Kind::Read);
         QTest::newRow("ends before the count") << hex("20") << int(RecordBoxError::Kind::Read);
-        QTest::newRow("ends after three fields") << hex("20 06  00 00  01 00  02 00") << int(RecordBoxError::Kind::Read);
+        QTest::newRow("ends after three fields")
+            << hex("20 06  00 00  01 00  02 00") << int(RecordBoxError::Kind::Read);
         QTest::newRow("an integer field") << hex("20 01  00 03 01000000") << int(RecordBoxError::Kind::Type);
         QTest::newRow("another record type") << hex("21 00") << int(RecordBoxError::Kind::Type);
     }
@@ -169,13 +173,13 @@ private Q_SLOTS:
         QTemporaryDir home;
         {
             auto box = openBox(home.path());
-            for (const char *key : {"120", "9", "1000"})
+            for (const char *key : { "120", "9", "1000" })
                 box->put(QString::fromLatin1(key), titled(QString::fromLatin1(key), QStringLiteral("old")));
             box->put(QStringLiteral("9"), titled(QStringLiteral("9"), QStringLiteral("new")));
-            QCOMPARE(box->keys(), (QStringList {"1000", "120", "9"}));
+            QCOMPARE(box->keys(), (QStringList { "1000", "120", "9" }));
         }
         auto box = openBox(home.path());
-        QCOMPARE(box->keys(), (QStringList {"1000", "120", "9"}));
+        QCOMPARE(box->keys(), (QStringList { "1000", "120", "9" }));
         const auto values = box->values();
         QCOMPARE(values.size(), size_t(3));
         QCOMPARE(values[2].title, std::optional<QString>(QStringLiteral("new")));
@@ -210,14 +214,14 @@ private Q_SLOTS:
         writeFile(path, torn.left(torn.size() - 5), QIODevice::Append);
         {
             auto box = openBox(home.path());
-            QCOMPARE(box->keys(), (QStringList {"1", "2", "3"}));
+            QCOMPARE(box->keys(), (QStringList { "1", "2", "3" }));
             QCOMPARE(box->file().recovery().damagedOffset, good);
             QCOMPARE(readFile(box->file().recovery().sideFile), torn.left(torn.size() - 5));
             QCOMPARE(QFileInfo(path).size(), good);
             box->put(QStringLiteral("4"), titled(QStringLiteral("4"), QStringLiteral("t")));
         }
         auto box = openBox(home.path());
-        QCOMPARE(box->keys(), (QStringList {"1", "2", "3", "4"}));
+        QCOMPARE(box->keys(), (QStringList { "1", "2", "3", "4" }));
         QCOMPARE(box->file().recovery().damagedOffset, -1);
     }
 
@@ -248,13 +252,13 @@ private Q_SLOTS:
         writeFile(path, bytes);
 
         {
-            auto box = openBox(home.path(), {.readOnly = true});
-            QCOMPARE(box->keys(), QStringList {"1"});
+            auto box = openBox(home.path(), { .readOnly = true });
+            QCOMPARE(box->keys(), QStringList { "1" });
             QVERIFY(box->file().recovery().sideFile.isEmpty());
             QCOMPARE(readFile(path), bytes); // read-only never repairs
         }
         auto box = openBox(home.path());
-        QCOMPARE(box->keys(), QStringList {"1"});
+        QCOMPARE(box->keys(), QStringList { "1" });
         // Nothing is lost: the rest of the file is kept beside it, byte for byte.
         QCOMPARE(readFile(box->file().recovery().sideFile), bytes.mid(first));
         QCOMPARE(readFile(path), bytes.left(first));
@@ -274,9 +278,44 @@ private Q_SLOTS:
                 QVERIFY(QString::fromUtf8(e.what()).contains(QLatin1String("in use")));
             }
             // Inspecting without writing is allowed.
-            QCOMPARE(openBox(home.path(), {.readOnly = true})->keys(), QStringList {"1"});
+            QCOMPARE(openBox(home.path(), { .readOnly = true })->keys(), QStringList { "1" });
         }
-        QCOMPARE(openBox(home.path())->keys(), QStringList {"1"});
+        QCOMPARE(openBox(home.path())->keys(), QStringList { "1" });
+    }
+
+    // Another program holds the box, then dies without closing it.
+    void lockDiesWithItsHolder()
+    {
+        QTemporaryDir home;
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // Never returns into the test framework.
+            try {
+                auto box = openBox(home.path());
+                (void)!::write(ready[1], "x", 1);
+                ::pause();
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]); // a child that fails to open ends the read below
+        char byte = 0;
+        const ssize_t got = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        QCOMPARE(got, ssize_t(1));
+        try {
+            openBox(home.path());
+            QFAIL("opened a box held by another process");
+        } catch (const RecordBoxError &e) {
+            QCOMPARE(e.kind, RecordBoxError::Kind::Locked);
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QString::number(child)), e.what());
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        openBox(home.path())->put(QStringLiteral("1"), titled(QStringLiteral("1"), QStringLiteral("after")));
     }
 
     void compactionKeepsTheLatestValues()
@@ -284,7 +323,7 @@ private Q_SLOTS:
         QTemporaryDir home;
         const QString path = home.filePath(QStringLiteral("video-storage.box"));
         {
-            auto box = openBox(home.path(), {.compactMinDeadFrames = 1000000});
+            auto box = openBox(home.path(), { .compactMinDeadFrames = 1000000 });
             for (int round = 0; round < 50; ++round) {
                 for (int key = 0; key < 4; ++key)
                     box->put(QString::number(key), titled(QString::number(key), QString::number(round)));
@@ -298,7 +337,7 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(path + QStringLiteral(".compacting")));
         auto box = openBox(home.path());
-        QCOMPARE(box->keys(), (QStringList {"0", "1", "2", "9"}));
+        QCOMPARE(box->keys(), (QStringList { "0", "1", "2", "9" }));
         QCOMPARE(box->get(QStringLiteral("2"))->title, std::optional<QString>(QStringLiteral("49")));
         QCOMPARE(box->file().frameCount(), 4);
     }
@@ -306,7 +345,7 @@ private Q_SLOTS:
     void compactsByItselfWhenMostFramesAreReplaced()
     {
         QTemporaryDir home;
-        auto box = openBox(home.path(), {.compactMinDeadFrames = 10});
+        auto box = openBox(home.path(), { .compactMinDeadFrames = 10 });
         for (int i = 0; i < 30; ++i)
             box->put(QStringLiteral("1"), titled(QStringLiteral("1"), QString::number(i)));
         QVERIFY(box->file().frameCount() < 12);
@@ -325,7 +364,8 @@ private Q_SLOTS:
         QSignalSpy opened(&storage, &VideoStorage::opened);
         QVERIFY(opened.wait(5000));
         QVERIFY(storage.box());
-        QCOMPARE(storage.box()->get(QStringLiteral("5"))->title, std::optional<QString>(QStringLiteral("ready")));
+        QCOMPARE(
+            storage.box()->get(QStringLiteral("5"))->title, std::optional<QString>(QStringLiteral("ready")));
 
         VideoStorage second(home.path());
         QSignalSpy failed(&second, &VideoStorage::openFailed);

@@ -1,8 +1,7 @@
 #include "downloads_test_server.h"
 
-#include <httplib.h>
-
 #include <chrono>
+#include <httplib.h>
 #include <regex>
 
 QByteArray DownloadsTestServer::bytes(qint64 size, int version)
@@ -13,7 +12,8 @@ QByteArray DownloadsTestServer::bytes(qint64 size, int version)
     return out;
 }
 
-DownloadsTestServer::DownloadsTestServer() : m_server(std::make_unique<httplib::Server>())
+DownloadsTestServer::DownloadsTestServer()
+    : m_server(std::make_unique<httplib::Server>())
 {
     auto serveFile = [this](const httplib::Request &req, httplib::Response &res) {
         const qint64 size = req.has_param("size") ? std::stoll(req.get_param_value("size")) : 1024;
@@ -37,15 +37,15 @@ DownloadsTestServer::DownloadsTestServer() : m_server(std::make_unique<httplib::
             }
             res.status = 206;
             res.set_header("Content-Range",
-                           "bytes " + std::to_string(start) + "-" + std::to_string(size - 1) + "/" + std::to_string(size));
+                "bytes " + std::to_string(start) + "-" + std::to_string(size - 1) + "/"
+                    + std::to_string(size));
         }
         // The server's own range handling would slice the body again.
         const_cast<httplib::Request &>(req).ranges.clear();
         const qint64 cut = m_cutAt.exchange(-1);
         const qint64 chunk = m_chunk;
         const int delay = m_delayMs;
-        res.set_content_provider(
-            size_t(size - start), "application/octet-stream",
+        res.set_content_provider(size_t(size - start), "application/octet-stream",
             [start, cut, chunk, delay, version](size_t offset, size_t length, httplib::DataSink &sink) {
                 const qint64 from = start + qint64(offset);
                 qint64 n = std::min<qint64>(qint64(length), chunk);

@@ -2,14 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QtEndian>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,7 +75,8 @@ quint32 crc32Ieee(const char *data, qsizetype size, quint32 crc)
     auto p = reinterpret_cast<const uchar *>(data);
     while (size >= 4) {
         crc ^= quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-        crc = kCrc[3][crc & 0xFF] ^ kCrc[2][(crc >> 8) & 0xFF] ^ kCrc[1][(crc >> 16) & 0xFF] ^ kCrc[0][crc >> 24];
+        crc = kCrc[3][crc & 0xFF] ^ kCrc[2][(crc >> 8) & 0xFF] ^ kCrc[1][(crc >> 16) & 0xFF]
+            ^ kCrc[0][crc >> 24];
         p += 4;
         size -= 4;
     }
@@ -141,7 +141,7 @@ std::optional<QString> BinaryReader::readNullableText()
         return std::nullopt;
     if (kind != kTextValue)
         throw RecordBoxError(RecordBoxError::Kind::Type,
-                             "record box: field of kind " + std::to_string(kind) + " where text was expected");
+            "record box: field of kind " + std::to_string(kind) + " where text was expected");
     const quint32 length = readU32();
     need(qsizetype(length));
     QString text = QString::fromUtf8(m_data + m_pos, qsizetype(length));
@@ -151,10 +151,15 @@ std::optional<QString> BinaryReader::readNullableText()
 
 // --- the file -------------------------------------------------------------
 
-struct BoxFile::Lock
-{
-    explicit Lock(const QString &path) : file(path) {}
-    QLockFile file;
+// An advisory lock held for as long as the box is open. The kernel drops it
+// when the holder exits, however it exits, so a crash never leaves it stuck.
+struct BoxFile::Lock {
+    ~Lock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd = -1;
 };
 
 QByteArray BoxFile::encodeFrame(const BoxKey &key, const QByteArray *value)
@@ -168,7 +173,8 @@ QByteArray BoxFile::encodeFrame(const BoxKey &key, const QByteArray *value)
     } else {
         const QByteArray utf8 = std::get<QString>(key).toUtf8();
         if (utf8.size() > 255)
-            throw RecordBoxError(RecordBoxError::Kind::Type, "record box: a text key is longer than 255 bytes");
+            throw RecordBoxError(
+                RecordBoxError::Kind::Type, "record box: a text key is longer than 255 bytes");
         writer.writeU8(kTextKey);
         writer.writeU8(quint8(utf8.size()));
         writer.writeBytes(utf8);
@@ -180,7 +186,8 @@ QByteArray BoxFile::encodeFrame(const BoxKey &key, const QByteArray *value)
     return frame;
 }
 
-std::unique_ptr<BoxFile> BoxFile::open(const QString &home, const QString &name, const BoxOpenOptions &options)
+std::unique_ptr<BoxFile> BoxFile::open(
+    const QString &home, const QString &name, const BoxOpenOptions &options)
 {
     std::unique_ptr<BoxFile> box(new BoxFile);
     box->m_home = home;
@@ -191,27 +198,38 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString &home, const QString &name,
     if (!options.readOnly) {
         if (!QDir().mkpath(home))
             throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot create"), home));
-        box->m_lock = std::make_unique<Lock>(QDir(home).filePath(name + QStringLiteral(".lock")));
-        // Only a dead holder makes a lock stale, never its age: the app runs for hours.
-        box->m_lock->file.setStaleLockTime(0);
-        if (!box->m_lock->file.tryLock(0)) {
-            qint64 pid = 0;
-            QString host, app;
-            box->m_lock->file.getLockInfo(&pid, &host, &app);
-            if (box->m_lock->file.error() == QLockFile::LockFailedError)
-                throw RecordBoxError(RecordBoxError::Kind::Locked,
-                                     QStringLiteral("record box '%1' is in use by another running program (%2, pid %3)")
-                                         .arg(name, app.isEmpty() ? QStringLiteral("unknown") : app)
-                                         .arg(pid)
-                                         .toStdString());
-            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot lock"), home));
+        const QString lockPath = QDir(home).filePath(name + QStringLiteral(".lock"));
+        box->m_lock = std::make_unique<Lock>();
+        box->m_lock->fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (box->m_lock->fd < 0)
+            throw RecordBoxError(
+                RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot create"), lockPath));
+        if (::flock(box->m_lock->fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK)
+                throw RecordBoxError(
+                    RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot lock"), lockPath));
+            char holder[64] = {};
+            const ssize_t n = ::pread(box->m_lock->fd, holder, sizeof holder - 1, 0);
+            const QString pid
+                = n > 0 ? QString::fromLatin1(holder).section(QLatin1Char('\n'), 0, 0) : QString();
+            throw RecordBoxError(RecordBoxError::Kind::Locked,
+                QStringLiteral("record box '%1' is in use by another running program (pid %2)")
+                    .arg(name, pid.isEmpty() ? QStringLiteral("unknown") : pid)
+                    .toStdString());
+        }
+        // Who holds it, for the message above.
+        const QByteArray holder = QByteArray::number(::getpid()) + '\n';
+        if (::ftruncate(box->m_lock->fd, 0) != 0
+            || ::pwrite(box->m_lock->fd, holder.constData(), size_t(holder.size()), 0) < 0) {
+            // Informational only.
         }
     }
 
     QFile file(box->m_path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
-            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot read"), box->m_path));
+            throw RecordBoxError(
+                RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot read"), box->m_path));
         const QByteArray bytes = file.readAll();
         file.close();
         box->replay(bytes);
@@ -220,9 +238,11 @@ std::unique_ptr<BoxFile> BoxFile::open(const QString &home, const QString &name,
     }
 
     if (!options.readOnly) {
-        box->m_fd = ::open(QFile::encodeName(box->m_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        box->m_fd = ::open(
+            QFile::encodeName(box->m_path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
         if (box->m_fd < 0)
-            throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot open"), box->m_path));
+            throw RecordBoxError(
+                RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot open"), box->m_path));
         box->compactIfWorthIt();
     }
     return box;
@@ -271,6 +291,9 @@ void BoxFile::replay(const QByteArray &bytes)
         }
         if (cursor == bodyEnd)
             m_entries.erase(key);
+        else if (m_entries.empty() || m_entries.rbegin()->first < key) // a compacted file is in key order
+            m_entries.emplace_hint(
+                m_entries.end(), std::move(key), QByteArray(data + cursor, bodyEnd - cursor));
         else
             m_entries.insert_or_assign(std::move(key), QByteArray(data + cursor, bodyEnd - cursor));
         ++m_frames;
@@ -288,7 +311,8 @@ void BoxFile::setTailAside(const QByteArray &bytes)
         || out.write(bytes.constData() + m_recovery.damagedOffset, m_recovery.damagedBytes)
             != m_recovery.damagedBytes
         || !out.flush() || ::fsync(out.handle()) != 0)
-        throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot keep the damaged part in"), side));
+        throw RecordBoxError(
+            RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot keep the damaged part in"), side));
     out.close();
     // Cut the file back to its last good frame so new frames follow good ones.
     if (::truncate(QFile::encodeName(m_path).constData(), off_t(m_recovery.damagedOffset)) != 0)

@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,24 +18,29 @@
 #include <variant>
 #include <vector>
 
-class RecordBoxError : public std::runtime_error
-{
+class RecordBoxError : public std::runtime_error {
 public:
     enum class Kind {
-        Read,   // the bytes of a value end early
-        Type,   // a value of the wrong kind, or a null key
+        Read, // the bytes of a value end early
+        Type, // a value of the wrong kind, or a null key
         Locked, // another running program holds the box
-        Io,     // the file could not be read or written
+        Io, // the file could not be read or written
     };
-    RecordBoxError(Kind kind, const std::string &what) : std::runtime_error(what), kind(kind) {}
+    RecordBoxError(Kind kind, const std::string &what)
+        : std::runtime_error(what)
+        , kind(kind)
+    {
+    }
     Kind kind;
 };
 
 // Writes the store's value kinds into a growing buffer.
-class BinaryWriter
-{
+class BinaryWriter {
 public:
-    explicit BinaryWriter(QByteArray &out) : m_out(out) {}
+    explicit BinaryWriter(QByteArray &out)
+        : m_out(out)
+    {
+    }
     void writeU8(quint8 value) { m_out.append(char(value)); }
     void writeU32(quint32 value);
     void writeBytes(const QByteArray &bytes) { m_out.append(bytes); }
@@ -48,10 +52,13 @@ private:
 };
 
 // Reads them back; running past the end throws RecordBoxError(Read).
-class BinaryReader
-{
+class BinaryReader {
 public:
-    BinaryReader(const char *data, qsizetype size) : m_data(data), m_size(size) {}
+    BinaryReader(const char *data, qsizetype size)
+        : m_data(data)
+        , m_size(size)
+    {
+    }
     quint8 readU8();
     quint32 readU32();
     QByteArray readBytes(qsizetype count);
@@ -65,9 +72,7 @@ private:
     qsizetype m_pos = 0;
 };
 
-template<class T>
-class TypeAdapter
-{
+template <class T> class TypeAdapter {
 public:
     virtual ~TypeAdapter() = default;
     virtual int typeId() const = 0;
@@ -80,8 +85,7 @@ using BoxKey = std::variant<quint32, QString>;
 
 quint32 crc32Ieee(const char *data, qsizetype size, quint32 crc = 0);
 
-struct BoxOpenOptions
-{
+struct BoxOpenOptions {
     bool readOnly = false; // no lock, no repair, no writes: for inspecting a box in use
     // Compact when at least this many frames are replaced or deleted and they
     // outnumber the live records.
@@ -89,21 +93,20 @@ struct BoxOpenOptions
 };
 
 // What replay found at the end of the file, when it was not a clean frame.
-struct BoxRecovery
-{
+struct BoxRecovery {
     qint64 damagedOffset = -1; // -1: the file was clean
     qint64 damagedBytes = 0;
     QString sideFile; // where the damaged tail was moved (empty in read-only mode)
 };
 
 // The untyped file behind a box: the in-memory index, the append handle and the lock.
-class BoxFile
-{
+class BoxFile {
 public:
     static constexpr const char *kExtension = ".box";
 
     // Throws RecordBoxError (Locked, Io).
-    static std::unique_ptr<BoxFile> open(const QString &home, const QString &name, const BoxOpenOptions &options = {});
+    static std::unique_ptr<BoxFile> open(
+        const QString &home, const QString &name, const BoxOpenOptions &options = {});
     ~BoxFile();
     BoxFile(const BoxFile &) = delete;
     BoxFile &operator=(const BoxFile &) = delete;
@@ -144,12 +147,13 @@ private:
 };
 
 // A box of T records under text keys, decoded through T's adapter.
-template<class T>
-class RecordBox
-{
+template <class T> class RecordBox {
 public:
     RecordBox(std::unique_ptr<BoxFile> file, std::shared_ptr<const TypeAdapter<T>> adapter)
-        : m_file(std::move(file)), m_adapter(std::move(adapter)) {}
+        : m_file(std::move(file))
+        , m_adapter(std::move(adapter))
+    {
+    }
 
     // The record or nothing; a null key or undecodable bytes throw RecordBoxError.
     std::optional<T> get(const std::optional<QString> &key) const
@@ -210,8 +214,8 @@ private:
         const int type = reader.readU8();
         if (type != m_adapter->typeId() + 32)
             throw RecordBoxError(RecordBoxError::Kind::Type,
-                                 "record box: value of type " + std::to_string(type) + " where a record of type "
-                                     + std::to_string(m_adapter->typeId() + 32) + " was expected");
+                "record box: value of type " + std::to_string(type) + " where a record of type "
+                    + std::to_string(m_adapter->typeId() + 32) + " was expected");
         return m_adapter->read(reader);
     }
 
@@ -220,23 +224,23 @@ private:
 };
 
 // The store: a home directory and the adapters registered for record types.
-class RecordBoxStore
-{
+class RecordBoxStore {
 public:
-    explicit RecordBoxStore(QString home) : m_home(std::move(home)) {}
+    explicit RecordBoxStore(QString home)
+        : m_home(std::move(home))
+    {
+    }
     QString home() const { return m_home; }
 
-    template<class T>
-    void registerAdapter(std::shared_ptr<const TypeAdapter<T>> adapter)
+    template <class T> void registerAdapter(std::shared_ptr<const TypeAdapter<T>> adapter)
     {
         m_adapters[std::type_index(typeid(T))] = std::static_pointer_cast<const void>(adapter);
     }
 
-    template<class T>
-    bool hasAdapter() const { return m_adapters.contains(std::type_index(typeid(T))); }
+    template <class T> bool hasAdapter() const { return m_adapters.contains(std::type_index(typeid(T))); }
 
     // Throws RecordBoxError; std::logic_error when T has no adapter.
-    template<class T>
+    template <class T>
     std::unique_ptr<RecordBox<T>> openBox(const QString &name, const BoxOpenOptions &options = {}) const
     {
         const auto it = m_adapters.find(std::type_index(typeid(T)));

@@ -16,7 +16,8 @@ QString VideoStorage::defaultHome()
 }
 
 VideoStorage::VideoStorage(const QString &home, QObject *parent)
-    : QObject(parent), m_home(home.isEmpty() ? defaultHome() : home)
+    : QObject(parent)
+    , m_home(home.isEmpty() ? defaultHome() : home)
 {
     m_worker = QThread::create([this, home = m_home] {
         RecordBoxStore store(home);
@@ -27,6 +28,9 @@ VideoStorage::VideoStorage(const QString &home, QObject *parent)
             box = store.openBox<DownloadsModel>(QString::fromLatin1(kBoxName));
         } catch (const RecordBoxError &e) {
             error = QString::fromUtf8(e.kind == RecordBoxError::Kind::Locked ? kLockedText : kIoText);
+            detail = QString::fromStdString(e.what());
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(kIoText);
             detail = QString::fromStdString(e.what());
         }
         // The destructor waits for this thread, so `this` is alive here; a

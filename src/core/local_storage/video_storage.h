@@ -6,13 +6,11 @@
 
 #include <QObject>
 #include <QString>
-
 #include <memory>
 
 class QThread;
 
-class VideoStorage : public QObject
-{
+class VideoStorage : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY opened)
     Q_PROPERTY(QString errorText READ errorText NOTIFY openFailed)

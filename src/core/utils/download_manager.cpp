@@ -1,5 +1,7 @@
 #include "core/utils/download_manager.h"
 
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroThread>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,10 +11,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
-
-#include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroThread>
-
 #include <cstdio>
 #include <memory>
 #include <sys/xattr.h>
@@ -28,10 +26,9 @@ void CancelToken::cancel()
 
 namespace {
 constexpr qint64 kReadBufferSize = 4 * 1024 * 1024;
-constexpr qsizetype kChunk = 256 * 1024;
+constexpr qsizetype kChunk = 64 * 1024;
 
-struct ReplyDeleter
-{
+struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
@@ -53,7 +50,8 @@ constexpr const char *kValidatorAttribute = "user.orlavo.validator";
 QByteArray partValidator(const QString &partPath)
 {
     char value[512];
-    const ssize_t n = ::getxattr(QFile::encodeName(partPath).constData(), kValidatorAttribute, value, sizeof value);
+    const ssize_t n
+        = ::getxattr(QFile::encodeName(partPath).constData(), kValidatorAttribute, value, sizeof value);
     return n > 0 ? QByteArray(value, n) : QByteArray();
 }
 
@@ -72,7 +70,8 @@ QString DownloadManager::defaultDirectory()
 }
 
 DownloadManager::DownloadManager(const QString &downloadDir, QNetworkAccessManager *network)
-    : m_dir(downloadDir.isEmpty() ? defaultDirectory() : downloadDir), m_network(network)
+    : m_dir(downloadDir.isEmpty() ? defaultDirectory() : downloadDir)
+    , m_network(network)
 {
     if (!m_network) {
         m_network = new QNetworkAccessManager;
@@ -130,8 +129,8 @@ bool DownloadManager::isOnDisk(const QString &address) const
     return name && findFile(*name);
 }
 
-QCoro::Task<std::optional<QString>> DownloadManager::download(QString address, std::function<void(int)> onProgress,
-                                                              QPointer<CancelToken> cancelToken)
+QCoro::Task<std::optional<QString>> DownloadManager::download(
+    QString address, std::function<void(int)> onProgress, QPointer<CancelToken> cancelToken)
 {
     auto onBytes = [onProgress = std::move(onProgress)](qint64 received, qint64 total) {
         if (!onProgress)
@@ -142,8 +141,8 @@ QCoro::Task<std::optional<QString>> DownloadManager::download(QString address, s
     co_return outcome.path;
 }
 
-QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::function<void(qint64, qint64)> onBytes,
-                                                       QPointer<CancelToken> cancelToken)
+QCoro::Task<DownloadOutcome> DownloadManager::transfer(
+    QString address, std::function<void(qint64, qint64)> onBytes, QPointer<CancelToken> cancelToken)
 {
     DownloadOutcome outcome;
     const auto name = localFileName(address);
@@ -171,7 +170,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
     auto file = std::make_shared<QFile>(partPath);
     const qint64 onDisk = file->exists() ? file->size() : 0;
 
-    QNetworkRequest request{QUrl(address)};
+    QNetworkRequest request { QUrl(address) };
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // Byte ranges only make sense on the file's own bytes, not a compressed form of them.
     request.setRawHeader("Accept-Encoding", "identity");
@@ -190,18 +189,17 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
 
     // Shared with the signal handlers, which may run after this frame is gone
     // only if the reply outlives it: it does not (deleted below).
-    struct State
-    {
+    struct State {
         bool accepting = false; // headers said 200 or a usable 206
         bool decided = false;
-        qint64 offset = 0;      // bytes kept from an earlier attempt
+        qint64 offset = 0; // bytes kept from an earlier attempt
         qint64 written = 0;
-        qint64 expected = -1;   // body length of this reply
+        qint64 expected = -1; // body length of this reply
         int status = 0;
         bool writeFailed = false;
         bool rangeMismatch = false;
         bool partComplete = false; // 416: the part already holds the whole file
-        bool partStale = false;    // 416 otherwise: the part cannot be continued
+        bool partStale = false; // 416 otherwise: the part cannot be continued
         bool cancelled = false;
     };
     auto state = std::make_shared<State>();
@@ -221,7 +219,8 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
             state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
             const QByteArray validator = replyValidator(r);
             if (state->accepting && !validator.isEmpty())
-                ::fsetxattr(file->handle(), kValidatorAttribute, validator.constData(), size_t(validator.size()), 0);
+                ::fsetxattr(
+                    file->handle(), kValidatorAttribute, validator.constData(), size_t(validator.size()), 0);
         } else if (state->status == 206 && onDisk > 0) {
             const auto range = parseContentRange(r->rawHeader("Content-Range"));
             if (!range || range->first != onDisk) {
@@ -236,8 +235,10 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
             state->partComplete = range && range->second == onDisk;
             state->partStale = !state->partComplete;
         }
-        if ((state->status == 200 || state->status == 206) && !state->accepting)
+        if ((state->status == 200 || state->status == 206) && !state->accepting) {
             state->writeFailed = true;
+            r->abort(); // nowhere to put the body
+        }
     };
 
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, decide);
@@ -310,7 +311,8 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address, std::fun
         outcome.error = QStringLiteral("cancelled");
     } else if (bodyComplete || state->partComplete) {
         ::removexattr(QFile::encodeName(partPath).constData(), kValidatorAttribute);
-        if (::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData()) == 0) {
+        if (::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData())
+            == 0) {
             outcome.path = finalPath;
         } else {
             outcome.error = QStringLiteral("cannot move the finished file to %1").arg(finalPath);

@@ -5,21 +5,18 @@
 // A transfer writes to "<name>.part" and renames it to its name only once the
 // whole body arrived, so a file under its real name is always complete. A part
 // left by a dropped connection or a crash is resumed with a Range request.
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
-
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
 
 // Cancels the transfer it was handed to; one token per transfer.
-class CancelToken : public QObject
-{
+class CancelToken : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -33,17 +30,15 @@ private:
     bool m_cancelled = false;
 };
 
-struct DownloadOutcome
-{
+struct DownloadOutcome {
     std::optional<QString> path; // set on success
-    QString error;               // why not, in words for logs and the command line
+    QString error; // why not, in words for logs and the command line
     bool cancelled = false;
-    bool resumed = false;      // continued a part already on disk
+    bool resumed = false; // continued a part already on disk
     bool alreadyOnDisk = false; // no request was made
 };
 
-class DownloadManager
-{
+class DownloadManager {
 public:
     static constexpr const char *kPartSuffix = ".part";
 
@@ -72,11 +67,11 @@ public:
 
     // The local path, or nothing when the transfer failed or was cancelled.
     // onProgress gets whole percents, or a negative value when the size is unknown.
-    QCoro::Task<std::optional<QString>> download(QString address, std::function<void(int)> onProgress,
-                                                 QPointer<CancelToken> cancelToken = {});
+    QCoro::Task<std::optional<QString>> download(
+        QString address, std::function<void(int)> onProgress, QPointer<CancelToken> cancelToken = {});
     // The same with bytes (received so far, total or -1) and the details of the outcome.
-    QCoro::Task<DownloadOutcome> transfer(QString address, std::function<void(qint64, qint64)> onBytes,
-                                          QPointer<CancelToken> cancelToken = {});
+    QCoro::Task<DownloadOutcome> transfer(
+        QString address, std::function<void(qint64, qint64)> onBytes, QPointer<CancelToken> cancelToken = {});
 
 private:
     QString m_dir;

@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <QVariantMap>
-
 #include <algorithm>
 
 namespace {
@@ -21,9 +20,12 @@ DownloadManagerProvider::DownloadManagerProvider(QObject *parent)
 {
 }
 
-DownloadManagerProvider::DownloadManagerProvider(VideoStorage *storage, std::shared_ptr<DownloadManager> manager,
-                                                 QObject *parent)
-    : QObject(parent), m_storage(storage), m_manager(std::move(manager)), m_cancelToken(new CancelToken(this))
+DownloadManagerProvider::DownloadManagerProvider(
+    VideoStorage *storage, std::shared_ptr<DownloadManager> manager, QObject *parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_manager(std::move(manager))
+    , m_cancelToken(new CancelToken(this))
     , m_finishedNotifier(&DesktopNotifier::notify)
 {
     if (m_storage) {
@@ -43,7 +45,8 @@ DownloadManagerProvider::~DownloadManagerProvider()
         m_cancelToken->cancel();
 }
 
-void DownloadManagerProvider::setFinishedNotifier(std::function<void(const QString &, const QString &)> notifier)
+void DownloadManagerProvider::setFinishedNotifier(
+    std::function<void(const QString &, const QString &)> notifier)
 {
     m_finishedNotifier = std::move(notifier);
 }
@@ -56,7 +59,7 @@ QString DownloadManagerProvider::storageError() const
 DownloadsModel *DownloadManagerProvider::record(const QString &id)
 {
     const auto it = std::find_if(m_videoList.begin(), m_videoList.end(),
-                                 [&id](const DownloadsModel &r) { return r.id && *r.id == id; });
+        [&id](const DownloadsModel &r) { return r.id && *r.id == id; });
     return it == m_videoList.end() ? nullptr : &*it;
 }
 
@@ -78,18 +81,18 @@ QVariantList DownloadManagerProvider::rows() const
         QString state;
         if (entry.id)
             state = entry.state == DownloadStateEnum::downloading ? QStringLiteral("downloading")
-                                                                   : QStringLiteral("waiting");
+                                                                  : QStringLiteral("waiting");
         else
             state = r.isDownloaded ? QStringLiteral("downloaded") : QStringLiteral("notDownloaded");
         out.append(QVariantMap {
-            {QStringLiteral("id"), nullable(r.id)},
-            {QStringLiteral("title"), nullable(r.title)},
-            {QStringLiteral("fileSize"), nullable(r.fileSize)},
-            {QStringLiteral("downloadUrl"), nullable(r.downloadUrl)},
-            {QStringLiteral("image"), nullable(r.image)},
-            {QStringLiteral("episodeTitle"), nullable(r.episodeTitle)},
-            {QStringLiteral("isDownloaded"), r.isDownloaded},
-            {QStringLiteral("state"), state},
+            { QStringLiteral("id"), nullable(r.id) },
+            { QStringLiteral("title"), nullable(r.title) },
+            { QStringLiteral("fileSize"), nullable(r.fileSize) },
+            { QStringLiteral("downloadUrl"), nullable(r.downloadUrl) },
+            { QStringLiteral("image"), nullable(r.image) },
+            { QStringLiteral("episodeTitle"), nullable(r.episodeTitle) },
+            { QStringLiteral("isDownloaded"), r.isDownloaded },
+            { QStringLiteral("state"), state },
         });
     }
     return out;
@@ -148,7 +151,7 @@ bool DownloadManagerProvider::recheck(const QString &id)
 QString DownloadManagerProvider::localPath(const QString &id) const
 {
     const auto it = std::find_if(m_videoList.begin(), m_videoList.end(),
-                                 [&id](const DownloadsModel &r) { return r.id && *r.id == id; });
+        [&id](const DownloadsModel &r) { return r.id && *r.id == id; });
     if (it == m_videoList.end())
         return {};
     return m_manager->localPath(it->downloadUrl.value_or(QString())).value_or(QString());
@@ -215,7 +218,8 @@ void DownloadManagerProvider::startDownload()
     qInfo().noquote() << "start download...";
     Q_EMIT percentChanged();
     Q_EMIT changed();
-    runTransfer(head.serial, head.id.value_or(QString()), head.downloadUrl.value_or(QString()), m_cancelToken);
+    runTransfer(
+        head.serial, head.id.value_or(QString()), head.downloadUrl.value_or(QString()), m_cancelToken);
 }
 
 void DownloadManagerProvider::onProgress(quint64 serial, int value)
@@ -229,8 +233,8 @@ void DownloadManagerProvider::onProgress(quint64 serial, int value)
     Q_EMIT percentChanged();
 }
 
-QCoro::Task<void> DownloadManagerProvider::runTransfer(quint64 serial, QString id, QString address,
-                                                       QPointer<CancelToken> token)
+QCoro::Task<void> DownloadManagerProvider::runTransfer(
+    quint64 serial, QString id, QString address, QPointer<CancelToken> token)
 {
     const std::shared_ptr<bool> alive = m_alive;
     const std::shared_ptr<DownloadManager> manager = m_manager;

@@ -13,15 +13,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
 class VideoStorage;
 
-class DownloadManagerProvider : public QObject
-{
+class DownloadManagerProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(int percent READ percent NOTIFY percentChanged)
@@ -30,8 +28,8 @@ class DownloadManagerProvider : public QObject
 public:
     // Uses the VideoStorage of the locator and the application's data directory.
     explicit DownloadManagerProvider(QObject *parent = nullptr);
-    DownloadManagerProvider(VideoStorage *storage, std::shared_ptr<DownloadManager> manager,
-                            QObject *parent = nullptr);
+    DownloadManagerProvider(
+        VideoStorage *storage, std::shared_ptr<DownloadManager> manager, QObject *parent = nullptr);
     ~DownloadManagerProvider() override;
 
     const std::vector<DownloadsModel> &videoList() const { return m_videoList; }

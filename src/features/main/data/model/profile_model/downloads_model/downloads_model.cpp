@@ -32,8 +32,8 @@ DownloadsModel DownloadsModelAdapter::read(BinaryReader &reader) const
 void DownloadsModelAdapter::write(BinaryWriter &writer, const DownloadsModel &record) const
 {
     writer.writeU8(kFieldCount);
-    const std::optional<QString> *fields[kFieldCount] = {&record.id,          &record.title, &record.fileSize,
-                                                         &record.downloadUrl, &record.image, &record.episodeTitle};
+    const std::optional<QString> *fields[kFieldCount] = { &record.id, &record.title, &record.fileSize,
+        &record.downloadUrl, &record.image, &record.episodeTitle };
     for (quint8 i = 0; i < kFieldCount; ++i) {
         writer.writeU8(i);
         writer.writeNullableText(*fields[i]);

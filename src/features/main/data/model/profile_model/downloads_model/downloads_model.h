@@ -5,11 +5,9 @@
 #include "core/local_storage/record_box.h"
 
 #include <QString>
-
 #include <optional>
 
-struct DownloadsModel
-{
+struct DownloadsModel {
     std::optional<QString> id; // also the record's key in the box
     std::optional<QString> title;
     std::optional<QString> fileSize;
@@ -21,11 +19,13 @@ struct DownloadsModel
     bool operator==(const DownloadsModel &) const = default;
 };
 
-struct DownloadQueueModel
-{
+struct DownloadQueueModel {
     DownloadQueueModel() = default; // the not-found answer: null id and address
     DownloadQueueModel(QString downloadUrl, std::optional<QString> id)
-        : downloadUrl(std::move(downloadUrl)), id(std::move(id)) {}
+        : downloadUrl(std::move(downloadUrl))
+        , id(std::move(id))
+    {
+    }
 
     std::optional<QString> downloadUrl;
     std::optional<QString> id;
@@ -33,8 +33,7 @@ struct DownloadQueueModel
     quint64 serial = 0; // tells two entries for the same record apart
 };
 
-class DownloadsModelAdapter final : public TypeAdapter<DownloadsModel>
-{
+class DownloadsModelAdapter final : public TypeAdapter<DownloadsModel> {
 public:
     static constexpr int kTypeId = 0;
     int typeId() const override { return kTypeId; }
