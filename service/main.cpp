@@ -125,7 +125,8 @@ int main(int argc, char **argv)
     const std::string dataDir = ctx.options.dataDir.empty() ? "orlavo-service-data" : ctx.options.dataDir;
     ctx.mediaDir = ctx.options.mediaDir.empty() ? binaryDir() / "media" : std::filesystem::path(ctx.options.mediaDir);
     try {
-        ctx.store = std::make_unique<Store>(dataDir, ctx.options.seed, ctx.options.tokenTtlSeconds);
+        ctx.store = std::make_unique<Store>(dataDir, ctx.options.seed, ctx.options.tokenTtlSeconds,
+                                            ctx.options.refreshGraceSeconds);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "orlavo-service: cannot open the data folder %s: %s\n", dataDir.c_str(), e.what());
         return 1;

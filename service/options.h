@@ -15,7 +15,8 @@ struct ServiceOptions
     std::string otpCode = "1234";
     int64_t tokenTtlSeconds = 900;
     uint64_t seed = 1;
-    int threads = 8;
+    int threads = 32;
+    int64_t refreshGraceSeconds = 10;
 
     // Faults for tests.
     int latencyMs = 0;

@@ -59,8 +59,8 @@ std::string isoNow()
     return buf;
 }
 
-Store::Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds)
-    : m_accessTtlMs(accessTtlSeconds * 1000)
+Store::Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds, int64_t refreshGraceSeconds)
+    : m_accessTtlMs(accessTtlSeconds * 1000), m_refreshGraceMs(refreshGraceSeconds * 1000)
 {
     std::filesystem::create_directories(dataDir);
     m_db = std::make_unique<Database>((std::filesystem::path(dataDir) / "orlavo-service.sqlite").string());
@@ -97,7 +97,7 @@ CREATE TABLE IF NOT EXISTS titles(id INTEGER PRIMARY KEY, imdb_id TEXT UNIQUE, t
 CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, phone TEXT UNIQUE, username TEXT, email TEXT, image TEXT,
                                  created_ms INTEGER);
 CREATE TABLE IF NOT EXISTS tokens(hash TEXT PRIMARY KEY, user_id INTEGER, kind TEXT, pair TEXT, expires_ms INTEGER,
-                                  revoked INTEGER DEFAULT 0);
+                                  revoked INTEGER DEFAULT 0, used_ms INTEGER DEFAULT 0);
 CREATE INDEX IF NOT EXISTS tokens_pair ON tokens(pair);
 CREATE TABLE IF NOT EXISTS favorites(user_id INTEGER, title_id INTEGER, kind TEXT, added_ms INTEGER,
                                      PRIMARY KEY(user_id, title_id));
@@ -289,14 +289,25 @@ std::optional<TokenPair> Store::refresh(const std::string &refreshToken)
     {
         std::lock_guard lock(m_mutex);
         sqlite3 *h = m_db->handle();
-        Statement find(h, "SELECT user_id, expires_ms, revoked, pair FROM tokens WHERE hash = ? AND kind = 'refresh'");
+        Statement find(h, "SELECT user_id, expires_ms, revoked, pair, used_ms FROM tokens WHERE hash = ? AND kind = 'refresh'");
         find.bind(1, digest(refreshToken));
-        if (refreshToken.empty() || !find.step() || find.integer(2) != 0 || nowMs() >= find.integer(1))
+        const int64_t now = nowMs();
+        if (refreshToken.empty() || !find.step() || now >= find.integer(1))
             return std::nullopt;
         userId = find.integer(0);
-        // Rotation: the whole old pair stops working.
-        Statement revoke(h, "UPDATE tokens SET revoked = 1 WHERE pair = ?");
-        revoke.bind(1, find.text(3)).run();
+        if (find.integer(2) != 0) {
+            // Used already. Requests that failed together refresh together: the ones that lose the
+            // race by a moment get a pair of their own; later reuse is refused.
+            const int64_t used = find.integer(4);
+            if (used == 0 || now - used >= m_refreshGraceMs)
+                return std::nullopt;
+        } else {
+            // Rotation: the whole old pair stops working.
+            Statement revoke(h, "UPDATE tokens SET revoked = 1 WHERE pair = ?");
+            revoke.bind(1, find.text(3)).run();
+            Statement used(h, "UPDATE tokens SET used_ms = ? WHERE hash = ?");
+            used.bind(1, now).bind(2, digest(refreshToken)).run();
+        }
     }
     return issueTokens(userId);
 }

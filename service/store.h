@@ -77,7 +77,7 @@ class Store
 {
 public:
     // Opens or creates the database in dataDir; generates the catalogue from seed when the database is new.
-    Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds);
+    Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds, int64_t refreshGraceSeconds);
 
     const Catalogue &catalogue() const { return m_catalogue; }
     bool generatedNow() const { return m_generatedNow; }
@@ -124,6 +124,7 @@ private:
     Catalogue m_catalogue;
     std::map<int, RatingSum> m_ratingSums;
     int64_t m_accessTtlMs;
+    int64_t m_refreshGraceMs;
     bool m_generatedNow = false;
 };
 

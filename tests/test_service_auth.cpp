@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <set>
 #include <thread>
 
 #include "service_http.h"
@@ -12,7 +13,8 @@ class TestServiceAuth : public QObject
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<ServiceProcess>(QStringList{QStringLiteral("--token-ttl"), QStringLiteral("2")});
+        m_service = std::make_unique<ServiceProcess>(QStringList{QStringLiteral("--token-ttl"), QStringLiteral("2"),
+                                                                  QStringLiteral("--refresh-grace"), QStringLiteral("0")});
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
     }
 
@@ -137,6 +139,27 @@ private slots:
         QCOMPARE(http.get("api/user?api=true", first.access)->status, 401);
         // And the new refresh token still works once.
         QCOMPARE(http.send("POST", "auth/refresh-token", Json{{"refreshToken", refresh}})->status, 200);
+    }
+
+    void racingRefreshesWithinTheGrace()
+    {
+        // Several requests fail with 403 together and each refreshes with the same token.
+        ServiceProcess service({QStringLiteral("--refresh-grace"), QStringLiteral("30")});
+        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+        ServiceHttp http(service);
+        const auto tokens = http.signIn("09126660000");
+        std::vector<std::string> accesses;
+        for (int i = 0; i < 3; ++i) {
+            const auto r = http.send("POST", "auth/refresh-token", Json{{"refreshToken", tokens.refresh}});
+            QVERIFY(r);
+            QCOMPARE(r->status, 200);
+            accesses.push_back(parseJson(r->body)["at"].get<std::string>());
+        }
+        QCOMPARE(std::set<std::string>(accesses.begin(), accesses.end()).size(), size_t(3));
+        for (const auto &access : accesses)
+            QCOMPARE(http.get("api/user?api=true", access)->status, 200);
+        // The rotated access token is still dead.
+        QCOMPARE(http.get("api/user?api=true", tokens.access)->status, 401);
     }
 
     void refreshRefusals_data()

@@ -137,7 +137,7 @@ private slots:
         const QString text = QString::fromUtf8(help.readAllStandardOutput());
         for (const char *option : {"--port", "--bind", "--data-dir", "--client-key", "--otp-code", "--token-ttl", "--seed",
                                    "--media-dir", "--latency-ms", "--fail-rate", "--drop-rate", "--malformed",
-                                   "--throttle-kbps", "--cut-after"})
+                                   "--throttle-kbps", "--cut-after", "--refresh-grace", "--threads", "--quiet"})
             QVERIFY2(text.contains(QString::fromLatin1(option)), option);
     }
 
