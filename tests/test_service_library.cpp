@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include <atomic>
 #include <set>
+#include <thread>
 
 #include "service_http.h"
 
@@ -92,6 +94,30 @@ private slots:
         // Another viewer's list is untouched.
         const auto other = http.signIn("09121230002");
         QVERIFY(pageAll(http, "api/favorite", "mixedContent", other.access).empty());
+    }
+
+    void concurrentChangesAllLand()
+    {
+        ServiceHttp http(*m_service);
+        const auto tokens = http.signIn("09121230005");
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 6; ++t) {
+            threads.emplace_back([&, t] {
+                ServiceHttp own(*m_service);
+                for (size_t i = size_t(t) * 10; i < size_t(t) * 10 + 10; ++i) {
+                    const auto &[id, type] = m_titles[i];
+                    const auto put = own.send("PUT", "api/favorite", Json{{"type", type}, {"imdbId", id}}, tokens.access);
+                    const auto read = own.get("api/favorite?scrollIndex=0", tokens.access);
+                    if (!put || put->status != 200 || !read || read->status != 200)
+                        ++failures;
+                }
+            });
+        }
+        for (auto &thread : threads)
+            thread.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(pageAll(http, "api/favorite", "mixedContent", tokens.access).size(), size_t(60));
     }
 
     void watchListsByKind()
