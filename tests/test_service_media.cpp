@@ -102,6 +102,33 @@ private slots:
                      QStringLiteral("bytes %1-%2/%3").arg(first).arg(first + length - 1).arg(size));
     }
 
+    void addressesFollowTheHost_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("prefix"); // empty: the address the service listens on
+        QTest::newRow("name and port") << "media.example:8443" << "http://media.example:8443/";
+        QTest::newRow("bracketed IPv6") << "[::1]:9000" << "http://[::1]:9000/";
+        QTest::newRow("path smuggled in") << "evil.example/x?" << "";
+        QTest::newRow("user info") << "user@evil.example" << "";
+    }
+    void addressesFollowTheHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, prefix);
+        if (prefix.isEmpty())
+            prefix = m_service->baseUrl();
+        httplib::Client client("127.0.0.1", m_service->port());
+        ServiceHttp http(*m_service);
+        const Json movies = http.getJson("movies?scrollIndex=1&api=1")["items"];
+        const std::string path = http.withKey("movie/" + movies[0]["imdb_id"].get<std::string>() + "?api=files");
+        const auto r = client.Get(path.c_str(), httplib::Headers{{"Host", host.toStdString()}});
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
+        const Json reply = parseJson(r->body);
+        const QString url = QString::fromStdString(reply["downloads"][0]["downloadUrl"].get<std::string>());
+        QVERIFY2(url.startsWith(prefix), qPrintable(url));
+    }
+
     void subtitles()
     {
         httplib::Client client("127.0.0.1", m_service->port());
