@@ -1,31 +1,28 @@
 // Measures the stand-in service: small JSON requests a second with the service held to one core,
 // and file transfer speed next to curl fetching the same file from a plain static server.
-#include <fcntl.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sched.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Child
-{
+struct Child {
     pid_t pid = -1;
     int port = 0;
 };
@@ -62,7 +59,7 @@ Child startService(const std::vector<std::string> &args)
         line += c;
     close(out[0]);
     const auto colon = line.rfind(':');
-    Child child{pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1)};
+    Child child { pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1) };
     return child;
 }
 
@@ -83,7 +80,7 @@ double median(std::vector<double> v)
 // Requests a second over keep-alive connections, `clients` of them in parallel.
 double requestsPerSecond(int port, const std::string &path, int clients, int perClient)
 {
-    std::atomic<int> failures{0};
+    std::atomic<int> failures { 0 };
     const auto start = Clock::now();
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c) {
@@ -136,11 +133,11 @@ int main()
         for (size_t written = 0; written < bigSize; written += block.size())
             big.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
-    for (const char *name : {"small.mp4", "medium.mp4", "subtitled.mkv", "subtitles.srt"})
+    for (const char *name : { "small.mp4", "medium.mp4", "subtitled.mkv", "subtitles.srt" })
         fs::copy_file(binMedia / name, work / "media" / name, fs::copy_options::overwrite_existing);
 
-    const Child service = startService({"--port", "0", "--quiet", "--data-dir", (work / "data").string(), "--media-dir",
-                                        (work / "media").string()});
+    const Child service = startService({ "--port", "0", "--quiet", "--data-dir", (work / "data").string(),
+        "--media-dir", (work / "media").string() });
     if (service.port == 0) {
         std::fprintf(stderr, "bench_service: the service did not start\n");
         return 1;
@@ -149,11 +146,11 @@ int main()
 
     const std::string key = "key=orlavo2024";
     std::printf("small JSON (init), 1 client:   %8.0f requests/s\n",
-                requestsPerSecond(service.port, "/init?api=true&" + key, 1, 4000));
+        requestsPerSecond(service.port, "/init?api=true&" + key, 1, 4000));
     std::printf("small JSON (init), 4 clients:  %8.0f requests/s\n",
-                requestsPerSecond(service.port, "/init?api=true&" + key, 4, 2000));
+        requestsPerSecond(service.port, "/init?api=true&" + key, 4, 2000));
     std::printf("home page of 20 titles, 4 clients: %8.0f requests/s\n",
-                requestsPerSecond(service.port, "/home?api=true&scrollIndex=1&" + key, 4, 500));
+        requestsPerSecond(service.port, "/home?api=true&scrollIndex=1&" + key, 4, 500));
 
     // A 1080p movie file is served from large.mp4.
     std::string fileUrl;
@@ -162,7 +159,8 @@ int main()
         const auto search = client.Get(("/movies?scrollIndex=1&api=1&" + key).c_str());
         const auto items = nlohmann::json::parse(search->body)["items"];
         for (const auto &m : items) {
-            const auto details = client.Get(("/movie/" + m["imdb_id"].get<std::string>() + "?api=files&" + key).c_str());
+            const auto details
+                = client.Get(("/movie/" + m["imdb_id"].get<std::string>() + "?api=files&" + key).c_str());
             const auto reply = nlohmann::json::parse(details->body);
             for (const auto &d : reply["downloads"])
                 if (fileUrl.empty() && d["resolution"] == "1920x1080")

@@ -1,6 +1,6 @@
-#include <iostream>
-
 #include "service_context.h"
+
+#include <iostream>
 
 namespace {
 
@@ -56,7 +56,7 @@ void registerAuthRoutes(httplib::Server &server, ServiceContext &ctx)
             return sendMessage(res, 400, messages::kBadCode);
         const UserRecord user = ctx.store->userForPhone(*phone);
         const TokenPair pair = ctx.store->issueTokens(user.id);
-        sendJson(res, Json{{"at", pair.access}, {"rt", pair.refresh}});
+        sendJson(res, Json { { "at", pair.access }, { "rt", pair.refresh } });
     });
 
     server.Post("/auth/refresh-token", [&ctx](const httplib::Request &req, httplib::Response &res) {
@@ -70,7 +70,7 @@ void registerAuthRoutes(httplib::Server &server, ServiceContext &ctx)
         const auto pair = ctx.store->refresh(rt.get<std::string>());
         if (!pair)
             return sendMessage(res, 401, messages::kBadRefresh);
-        sendJson(res, Json{{"at", pair->access}, {"rt", pair->refresh}});
+        sendJson(res, Json { { "at", pair->access }, { "rt", pair->refresh } });
     });
 
     server.Get("/init", [&ctx](const httplib::Request &, httplib::Response &res) {
@@ -78,7 +78,7 @@ void registerAuthRoutes(httplib::Server &server, ServiceContext &ctx)
         auto list = [](const std::vector<RefEntry> &entries) {
             Json a = Json::array();
             for (const auto &e : entries)
-                a.push_back(Json{{"id", e.id}, {"name", e.name}, {"faName", e.faName}});
+                a.push_back(Json { { "id", e.id }, { "name", e.name }, { "faName", e.faName } });
             return a;
         };
         Json j;
@@ -86,9 +86,11 @@ void registerAuthRoutes(httplib::Server &server, ServiceContext &ctx)
         j["languages"] = list(c.languages);
         j["countries"] = list(c.countries);
         j["orderList"] = list(c.orders);
-        j["statics"] = {{"loginPage", {{"title", c.loginPage.title}, {"description", c.loginPage.description}}},
-                        {"introductionPage",
-                         {{"title", c.introductionPage.title}, {"description", c.introductionPage.description}}}};
+        j["statics"] = {
+            { "loginPage", { { "title", c.loginPage.title }, { "description", c.loginPage.description } } },
+            { "introductionPage",
+                { { "title", c.introductionPage.title }, { "description", c.introductionPage.description } } }
+        };
         sendJson(res, j);
     });
 
@@ -99,10 +101,9 @@ void registerAuthRoutes(httplib::Server &server, ServiceContext &ctx)
         const auto user = ctx.store->user(userId);
         if (!user)
             return sendMessage(res, 401, messages::kSignIn);
-        sendJson(res, Json{{"user",
-                            {{"username", user->username},
-                             {"email", user->email},
-                             {"phone", user->phone},
-                             {"image", user->image}}}});
+        sendJson(res,
+            Json { { "user",
+                { { "username", user->username }, { "email", user->email }, { "phone", user->phone },
+                    { "image", user->image } } } });
     });
 }

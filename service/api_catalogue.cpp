@@ -1,7 +1,7 @@
-#include <algorithm>
-
 #include "service_context.h"
 #include "views.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,18 +42,16 @@ Json commentJson(const CommentRow &c)
     j["userImage"] = c.userImage;
     j["comment"] = c.body;
     j["createdAt"] = c.createdAt;
-    j["components"] = {{"likeCount", c.likes},
-                       {"dislikeCount", c.dislikes},
-                       {"spoilerAlert", c.spoiler},
-                       {"isLiked", false},
-                       {"isDisliked", false}};
+    j["components"] = { { "likeCount", c.likes }, { "dislikeCount", c.dislikes },
+        { "spoilerAlert", c.spoiler }, { "isLiked", false }, { "isDisliked", false } };
     return j;
 }
 
 // A toggle: PUT adds, DELETE removes; both need a signed-in viewer.
 using Setter = void (Store::*)(int64_t, const Title &, bool);
 
-void toggle(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, Setter setter, bool on, bool fromBody)
+void toggle(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, Setter setter, bool on,
+    bool fromBody)
 {
     int64_t userId = 0;
     if (!authenticate(ctx, req, res, AuthMode::Required, userId))
@@ -85,13 +83,16 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
         const Catalogue &c = ctx.store->catalogue();
         const int64_t page = std::max<int64_t>(1, queryInt(req, "scrollIndex", 1));
         Json items = Json::array();
-        const auto first = static_cast<size_t>(std::min<int64_t>((page - 1) * kHomePage, int64_t(c.homeOrder.size())));
+        const auto first
+            = static_cast<size_t>(std::min<int64_t>((page - 1) * kHomePage, int64_t(c.homeOrder.size())));
         const size_t last = std::min(first + kHomePage, c.homeOrder.size());
         for (size_t i = first; i < last; ++i)
-            items.push_back(titleJson(ctx, c.titles[c.homeOrder[i]], viewer ? &*viewer : nullptr, TitleView::List));
+            items.push_back(
+                titleJson(ctx, c.titles[c.homeOrder[i]], viewer ? &*viewer : nullptr, TitleView::List));
         // The cursor must stay an integer: past the end it stays where it is.
         const int64_t next = items.empty() ? page : page + 1;
-        sendJson(res, Json{{"homeContent", {{"mixedContent", std::move(items)}}}, {"scrollIndex", next}});
+        sendJson(res,
+            Json { { "homeContent", { { "mixedContent", std::move(items) } } }, { "scrollIndex", next } });
     });
 
     server.Get("/home/slideshow", [&ctx](const httplib::Request &, httplib::Response &res) {
@@ -107,14 +108,9 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
                     categories.push_back(it->second->faName);
             char rate[16];
             std::snprintf(rate, sizeof rate, "%.1f", t->imdbRate);
-            slides.push_back(Json{{"imdbId", t->imdbId},
-                                  {"rate", rate},
-                                  {"title", t->name},
-                                  {"categories", std::move(categories)},
-                                  {"link", t->type + "/" + t->imdbId},
-                                  {"image", s.image},
-                                  {"backdrop", s.backdrop},
-                                  {"type", t->type}});
+            slides.push_back(Json { { "imdbId", t->imdbId }, { "rate", rate }, { "title", t->name },
+                { "categories", std::move(categories) }, { "link", t->type + "/" + t->imdbId },
+                { "image", s.image }, { "backdrop", s.backdrop }, { "type", t->type } });
         }
         sendJson(res, slides);
     });
@@ -123,18 +119,17 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
         const auto &all = ctx.store->catalogue().announcements;
         const int64_t page = std::max<int64_t>(0, queryInt(req, "scrollIndex", 0));
         Json list = Json::array();
-        const auto first = static_cast<size_t>(std::min<int64_t>(page * kAnnouncementPage, int64_t(all.size())));
+        const auto first
+            = static_cast<size_t>(std::min<int64_t>(page * kAnnouncementPage, int64_t(all.size())));
         const size_t last = std::min(first + kAnnouncementPage, all.size());
         for (size_t i = first; i < last; ++i) {
             const auto &a = all[i];
-            list.push_back(Json{{"id", std::to_string(a.id)},
-                                {"message", a.message},
-                                {"title", a.title},
-                                {"publishedAt", a.publishedAt},
-                                {"imageUrl", a.image}});
+            list.push_back(Json { { "id", std::to_string(a.id) }, { "message", a.message },
+                { "title", a.title }, { "publishedAt", a.publishedAt }, { "imageUrl", a.image } });
         }
-        sendJson(res, Json{{"notifications", std::move(list)},
-                           {"scrollIndex", last < all.size() ? Json(page + 1) : Json(nullptr)}});
+        sendJson(res,
+            Json { { "notifications", std::move(list) },
+                { "scrollIndex", last < all.size() ? Json(page + 1) : Json(nullptr) } });
     });
 
     server.Get(R"(/(movie|tvshow)/([^/]+))", [&ctx](const httplib::Request &req, httplib::Response &res) {
@@ -147,7 +142,8 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
         const auto viewer = loadViewer(ctx, userId);
         const std::string base = publicBase(ctx, req);
         Json j;
-        j[t->type == "movie" ? "movie" : "tvshow"] = titleJson(ctx, *t, viewer ? &*viewer : nullptr, TitleView::Full);
+        j[t->type == "movie" ? "movie" : "tvshow"]
+            = titleJson(ctx, *t, viewer ? &*viewer : nullptr, TitleView::Full);
         if (t->type == "movie") {
             Json downloads = Json::array();
             for (const auto &f : t->files) {
@@ -163,8 +159,8 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
                 d["fileType"] = f.fileType;
                 d["downloadUrl"] = base + "files/" + std::to_string(f.id) + "/" + f.fileName;
                 d["subtitleUrlList"] = f.media == "subtitled.mkv"
-                                           ? Json::array({base + "subtitles/" + std::to_string(f.id) + ".srt"})
-                                           : Json::array();
+                    ? Json::array({ base + "subtitles/" + std::to_string(f.id) + ".srt" })
+                    : Json::array();
                 downloads.push_back(std::move(d));
             }
             j["downloads"] = std::move(downloads);
@@ -180,15 +176,16 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
                         fj["id"] = f.id;
                         fj["file"] = f.fileName;
                         fj["softSub"] = f.softSub ? "1" : "0";
-                        fj["downloadUrl"] = Json::array({base + "files/" + std::to_string(f.id) + "/" + f.fileName});
+                        fj["downloadUrl"]
+                            = Json::array({ base + "files/" + std::to_string(f.id) + "/" + f.fileName });
                         fj["subtitleUrlList"] = f.softSub
-                                                    ? Json::array({base + "subtitles/" + std::to_string(f.id) + ".srt"})
-                                                    : Json::array();
+                            ? Json::array({ base + "subtitles/" + std::to_string(f.id) + ".srt" })
+                            : Json::array();
                         files.push_back(std::move(fj));
                     }
-                    episodes.push_back(Json{{"episodeNumber", e.number}, {"files", std::move(files)}});
+                    episodes.push_back(Json { { "episodeNumber", e.number }, { "files", std::move(files) } });
                 }
-                seasons.push_back(Json{{"seasonNumber", s.number}, {"episodes", std::move(episodes)}});
+                seasons.push_back(Json { { "seasonNumber", s.number }, { "episodes", std::move(episodes) } });
             }
             j["streamData"] = std::move(seasons);
         }
@@ -220,7 +217,9 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
             c["replyList"] = std::move(replies);
             list.push_back(std::move(c));
         }
-        sendJson(res, Json{{"commentList", std::move(list)}, {"scrollIndex", more ? Json(page + 1) : Json(nullptr)}});
+        sendJson(res,
+            Json { { "commentList", std::move(list) },
+                { "scrollIndex", more ? Json(page + 1) : Json(nullptr) } });
     });
 
     server.Put("/api/comment", [&ctx](const httplib::Request &req, httplib::Response &res) {
@@ -244,15 +243,17 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
         int64_t parent = 0;
         if (!replyTo.is_null()) {
             const std::string id = replyTo.is_string() ? replyTo.get<std::string>()
-                                   : replyTo.is_number_integer() ? std::to_string(replyTo.get<int64_t>()) : "";
+                : replyTo.is_number_integer()          ? std::to_string(replyTo.get<int64_t>())
+                                                       : "";
             const auto target = ctx.store->comment(std::atoll(id.c_str()));
             if (id.empty() || !target || target->titleId != t->id)
                 return sendMessage(res, 404, messages::kNotFound);
             // Answers are one level deep: an answer to an answer joins its thread.
             parent = target->replyTo != 0 ? target->replyTo : target->id;
         }
-        const int64_t id = ctx.store->addComment(userId, *t, comment, spoiler.is_boolean() && spoiler.get<bool>(), parent);
-        sendJson(res, Json{{"message", messages::kDone}, {"id", std::to_string(id)}});
+        const int64_t id
+            = ctx.store->addComment(userId, *t, comment, spoiler.is_boolean() && spoiler.get<bool>(), parent);
+        sendJson(res, Json { { "message", messages::kDone }, { "id", std::to_string(id) } });
     });
 
     server.Put("/api/rate", [&ctx](const httplib::Request &req, httplib::Response &res) {
@@ -279,7 +280,8 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
         ctx.store->setRating(userId, *t, value);
         int64_t votes = 0;
         const double rate = orlavoRate(ctx, *t, &votes);
-        sendJson(res, Json{{"message", messages::kDone}, {"orlavo_rate", rate}, {"orlavo_votes", votes}});
+        sendJson(
+            res, Json { { "message", messages::kDone }, { "orlavo_rate", rate }, { "orlavo_votes", votes } });
     });
 
     server.Put("/api/favorite", [&ctx](const httplib::Request &req, httplib::Response &res) {
@@ -288,12 +290,14 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
     server.Delete("/api/favorite", [&ctx](const httplib::Request &req, httplib::Response &res) {
         toggle(ctx, req, res, &Store::setFavorite, false, false);
     });
-    server.Put(R"(/api/wishlist/(movie|tvshow))", [&ctx](const httplib::Request &req, httplib::Response &res) {
-        toggle(ctx, req, res, &Store::setWishlist, true, true);
-    });
-    server.Delete(R"(/api/wishlist/(movie|tvshow))", [&ctx](const httplib::Request &req, httplib::Response &res) {
-        toggle(ctx, req, res, &Store::setWishlist, false, false);
-    });
+    server.Put(
+        R"(/api/wishlist/(movie|tvshow))", [&ctx](const httplib::Request &req, httplib::Response &res) {
+            toggle(ctx, req, res, &Store::setWishlist, true, true);
+        });
+    server.Delete(
+        R"(/api/wishlist/(movie|tvshow))", [&ctx](const httplib::Request &req, httplib::Response &res) {
+            toggle(ctx, req, res, &Store::setWishlist, false, false);
+        });
     server.Put("/api/follow", [&ctx](const httplib::Request &req, httplib::Response &res) {
         toggle(ctx, req, res, &Store::setFollow, true, true);
     });

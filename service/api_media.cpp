@@ -1,19 +1,17 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <map>
-#include <regex>
-#include <thread>
-
 #include "png_image.h"
 #include "service_context.h"
 
+#include <chrono>
+#include <fcntl.h>
+#include <map>
+#include <regex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
-struct PictureSize
-{
+struct PictureSize {
     int width;
     int height;
 };
@@ -22,15 +20,18 @@ struct PictureSize
 PictureSize sizeFor(const std::string &folder)
 {
     static const std::map<std::string, PictureSize> sizes = {
-        {"posters", {240, 360}},      {"backdrops", {640, 360}}, {"slides", {960, 400}},
-        {"notifications", {360, 640}}, {"people", {160, 160}},   {"avatars", {112, 112}},
+        { "posters", { 240, 360 } },
+        { "backdrops", { 640, 360 } },
+        { "slides", { 960, 400 } },
+        { "notifications", { 360, 640 } },
+        { "people", { 160, 160 } },
+        { "avatars", { 112, 112 } },
     };
     const auto it = sizes.find(folder);
-    return it == sizes.end() ? PictureSize{256, 256} : it->second;
+    return it == sizes.end() ? PictureSize { 256, 256 } : it->second;
 }
 
-class PictureCache
-{
+class PictureCache {
 public:
     std::string get(const std::string &key, PictureSize size)
     {
@@ -52,15 +53,15 @@ private:
     std::map<std::string, std::string> m_items;
 };
 
-void servePicture(PictureCache &cache, const std::string &key, const std::string &folder, httplib::Response &res)
+void servePicture(
+    PictureCache &cache, const std::string &key, const std::string &folder, httplib::Response &res)
 {
     const auto png = cache.get(key, sizeFor(folder));
     res.set_header("Cache-Control", "public, max-age=86400");
     res.set_content(png, "image/png");
 }
 
-struct ByteRange
-{
+struct ByteRange {
     int64_t first = 0;
     int64_t length = 0;
 };
@@ -89,9 +90,9 @@ std::optional<ByteRange> parseRange(const std::string &header, int64_t size)
         if (!number(b, last))
             return std::nullopt;
         if (last == 0 || size == 0)
-            return ByteRange{0, -1};
+            return ByteRange { 0, -1 };
         const int64_t n = std::min(last, size);
-        return ByteRange{size - n, n};
+        return ByteRange { size - n, n };
     }
     if (!number(a, first))
         return std::nullopt;
@@ -100,13 +101,12 @@ std::optional<ByteRange> parseRange(const std::string &header, int64_t size)
     else if (!number(b, last) || last < first)
         return std::nullopt;
     if (first >= size)
-        return ByteRange{0, -1};
+        return ByteRange { 0, -1 };
     last = std::min(last, size - 1);
-    return ByteRange{first, last - first + 1};
+    return ByteRange { first, last - first + 1 };
 }
 
-struct Transfer
-{
+struct Transfer {
     int fd = -1;
     int64_t sent = 0;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -118,11 +118,11 @@ struct Transfer
 };
 
 // Streams a file from disk in pieces, honouring one Range, the throttle and the cut-off.
-void serveFile(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, const std::filesystem::path &path,
-               const char *contentType)
+void serveFile(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res,
+    const std::filesystem::path &path, const char *contentType)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
+    struct stat st { };
     if (fd < 0 || ::fstat(fd, &st) != 0) {
         if (fd >= 0)
             ::close(fd);
@@ -145,8 +145,9 @@ void serveFile(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
         first = range->first;
         length = range->length;
         res.status = 206;
-        res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(first + length - 1) + "/" +
-                                            std::to_string(size));
+        res.set_header("Content-Range",
+            "bytes " + std::to_string(first) + "-" + std::to_string(first + length - 1) + "/"
+                + std::to_string(size));
     } else {
         res.status = 200;
     }
@@ -157,25 +158,28 @@ void serveFile(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
 
     const int64_t bytesPerSecond = ctx.options.throttleKbps * 1024;
     const int64_t cutAfter = ctx.options.cutAfter;
-    const size_t piece = bytesPerSecond > 0 ? static_cast<size_t>(std::clamp<int64_t>(bytesPerSecond / 20, 1024, 256 * 1024))
-                                            : 256 * 1024;
-    res.set_content_provider(
-        static_cast<size_t>(length), contentType,
-        [transfer, first, bytesPerSecond, cutAfter, piece](size_t offset, size_t want, httplib::DataSink &sink) {
+    const size_t piece = bytesPerSecond > 0
+        ? static_cast<size_t>(std::clamp<int64_t>(bytesPerSecond / 20, 1024, 256 * 1024))
+        : 256 * 1024;
+    res.set_content_provider(static_cast<size_t>(length), contentType,
+        [transfer, first, bytesPerSecond, cutAfter, piece](
+            size_t offset, size_t want, httplib::DataSink &sink) {
             if (cutAfter >= 0 && transfer->sent >= cutAfter)
                 return false; // drops the connection mid-body
             std::vector<char> buffer(std::min(piece, want));
             size_t n = buffer.size();
             if (cutAfter >= 0)
                 n = std::min<size_t>(n, static_cast<size_t>(cutAfter - transfer->sent));
-            const ssize_t got = ::pread(transfer->fd, buffer.data(), n, static_cast<off_t>(first + int64_t(offset)));
+            const ssize_t got
+                = ::pread(transfer->fd, buffer.data(), n, static_cast<off_t>(first + int64_t(offset)));
             if (got <= 0)
                 return false;
             if (!sink.write(buffer.data(), static_cast<size_t>(got)))
                 return false;
             transfer->sent += got;
             if (bytesPerSecond > 0) {
-                const auto due = transfer->started + std::chrono::microseconds(transfer->sent * 1000000 / bytesPerSecond);
+                const auto due = transfer->started
+                    + std::chrono::microseconds(transfer->sent * 1000000 / bytesPerSecond);
                 std::this_thread::sleep_until(due);
             }
             return true;
@@ -189,21 +193,24 @@ void registerMediaRoutes(httplib::Server &server, ServiceContext &ctx)
     static PictureCache cache;
 
     // Picture names are generated by the catalogue: accept only that shape, nothing that could climb out.
-    server.Get(R"(/upload/([a-z]+)/([A-Za-z0-9_-]{1,64})\.png)", [](const httplib::Request &req, httplib::Response &res) {
-        servePicture(cache, req.path, req.matches[1], res);
-    });
-    server.Get(R"(/upload/([A-Za-z0-9_-]{1,64})\.png)", [](const httplib::Request &req, httplib::Response &res) {
-        servePicture(cache, req.path, "", res);
-    });
+    server.Get(R"(/upload/([a-z]+)/([A-Za-z0-9_-]{1,64})\.png)",
+        [](const httplib::Request &req, httplib::Response &res) {
+            servePicture(cache, req.path, req.matches[1], res);
+        });
+    server.Get(R"(/upload/([A-Za-z0-9_-]{1,64})\.png)",
+        [](const httplib::Request &req, httplib::Response &res) { servePicture(cache, req.path, "", res); });
     server.Get(R"(/user-upload/avatars/112/([A-Za-z0-9_-]{1,64})\.png)",
-               [](const httplib::Request &req, httplib::Response &res) { servePicture(cache, req.path, "avatars", res); });
+        [](const httplib::Request &req, httplib::Response &res) {
+            servePicture(cache, req.path, "avatars", res);
+        });
 
     server.Get(R"(/files/(\d{1,9})/([^/]+))", [&ctx](const httplib::Request &req, httplib::Response &res) {
         const Catalogue &c = ctx.store->catalogue();
         const auto it = c.fileById.find(std::stoi(req.matches[1]));
         if (it == c.fileById.end() || it->second.fileName != req.matches[2])
             return sendMessage(res, 404, messages::kNotFound);
-        const bool mkv = it->second.media.size() > 4 && it->second.media.substr(it->second.media.size() - 4) == ".mkv";
+        const bool mkv
+            = it->second.media.size() > 4 && it->second.media.substr(it->second.media.size() - 4) == ".mkv";
         serveFile(ctx, req, res, ctx.mediaDir / it->second.media, mkv ? "video/x-matroska" : "video/mp4");
     });
 

@@ -1,7 +1,7 @@
-#include <algorithm>
-
 #include "service_context.h"
 #include "views.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +39,8 @@ std::string normalize(const std::string &text)
 
 bool matches(const std::string &needle, const std::string &a, const std::string &b)
 {
-    return needle.empty() || normalize(a).find(needle) != std::string::npos || normalize(b).find(needle) != std::string::npos;
+    return needle.empty() || normalize(a).find(needle) != std::string::npos
+        || normalize(b).find(needle) != std::string::npos;
 }
 
 std::optional<int> intParam(const httplib::Request &req, const char *name)
@@ -69,7 +70,8 @@ bool contains(const std::vector<int> &v, int x)
     return std::find(v.begin(), v.end(), x) != v.end();
 }
 
-void advancedSearch(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, const std::string &type)
+void advancedSearch(
+    ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, const std::string &type)
 {
     const Catalogue &c = ctx.store->catalogue();
     const std::string query = normalize(req.has_param("query") ? req.get_param_value("query") : "");
@@ -82,8 +84,7 @@ void advancedSearch(ServiceContext &ctx, const httplib::Request &req, httplib::R
     const auto dubbed = boolParam(req, "dubbed");
     const auto softSub = boolParam(req, "softSub");
 
-    struct Hit
-    {
+    struct Hit {
         const Title *title;
         double users;
     };
@@ -92,8 +93,8 @@ void advancedSearch(ServiceContext &ctx, const httplib::Request &req, httplib::R
         const Title &t = c.titles[index];
         if (t.type != type || !matches(query, t.name, t.enName))
             continue;
-        if ((genre && !contains(t.genres, *genre)) || (country && !contains(t.countries, *country)) ||
-            (language && !contains(t.languages, *language)))
+        if ((genre && !contains(t.genres, *genre)) || (country && !contains(t.countries, *country))
+            || (language && !contains(t.languages, *language)))
             continue;
         if ((dubbed && (t.dubbed == 1) != *dubbed) || (softSub && (t.subbed == 1) != *softSub))
             continue;
@@ -102,25 +103,28 @@ void advancedSearch(ServiceContext &ctx, const httplib::Request &req, httplib::R
         const double users = orlavoRate(ctx, t, nullptr);
         if (usersRate && users < *usersRate)
             continue;
-        hits.push_back({&t, users});
+        hits.push_back({ &t, users });
     }
     switch (order.value_or(0)) {
     case 1:
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.title->year > b.title->year; });
+        std::stable_sort(hits.begin(), hits.end(),
+            [](const Hit &a, const Hit &b) { return a.title->year > b.title->year; });
         break;
     case 2:
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.title->year < b.title->year; });
+        std::stable_sort(hits.begin(), hits.end(),
+            [](const Hit &a, const Hit &b) { return a.title->year < b.title->year; });
         break;
     case 3:
         std::stable_sort(hits.begin(), hits.end(),
-                         [](const Hit &a, const Hit &b) { return a.title->imdbRate > b.title->imdbRate; });
+            [](const Hit &a, const Hit &b) { return a.title->imdbRate > b.title->imdbRate; });
         break;
     case 4:
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.users > b.users; });
+        std::stable_sort(
+            hits.begin(), hits.end(), [](const Hit &a, const Hit &b) { return a.users > b.users; });
         break;
     case 5:
         std::stable_sort(hits.begin(), hits.end(),
-                         [](const Hit &a, const Hit &b) { return a.title->imdbVotes > b.title->imdbVotes; });
+            [](const Hit &a, const Hit &b) { return a.title->imdbVotes > b.title->imdbVotes; });
         break;
     default:
         break; // most recently updated first
@@ -132,7 +136,7 @@ void advancedSearch(ServiceContext &ctx, const httplib::Request &req, httplib::R
     Json items = Json::array();
     for (size_t i = first; i < last; ++i)
         items.push_back(titleJson(ctx, *hits[i].title, nullptr, TitleView::List));
-    Json j{{"items", std::move(items)}, {"total", hits.size()}};
+    Json j { { "items", std::move(items) }, { "total", hits.size() } };
     j["scrollIndex"] = last < hits.size() ? Json(page + 1) : Json(nullptr);
     sendJson(res, j);
 }
@@ -178,7 +182,9 @@ void registerSearchRoutes(httplib::Server &server, ServiceContext &ctx)
         }
         if (userId != 0 && start == 0 && !text.empty())
             ctx.store->addSearch(userId, raw);
-        sendJson(res, Json{{"movies", std::move(movies)}, {"tvshows", std::move(tvshows)}, {"people", std::move(people)}});
+        sendJson(res,
+            Json { { "movies", std::move(movies) }, { "tvshows", std::move(tvshows) },
+                { "people", std::move(people) } });
     });
 
     server.Get("/discover", [&ctx](const httplib::Request &req, httplib::Response &res) {
@@ -190,7 +196,8 @@ void registerSearchRoutes(httplib::Server &server, ServiceContext &ctx)
         const int64_t page = std::max<int64_t>(1, queryInt(req, "scrollIndex", 1));
         auto slice = [&](const std::vector<size_t> &order, bool &more) {
             Json list = Json::array();
-            const auto first = static_cast<size_t>(std::min<int64_t>((page - 1) * kDiscoverPage, int64_t(order.size())));
+            const auto first
+                = static_cast<size_t>(std::min<int64_t>((page - 1) * kDiscoverPage, int64_t(order.size())));
             const size_t last = std::min(first + kDiscoverPage, order.size());
             for (size_t i = first; i < last; ++i)
                 list.push_back(titleJson(ctx, c.titles[order[i]], nullptr, TitleView::List));
@@ -204,8 +211,10 @@ void registerSearchRoutes(httplib::Server &server, ServiceContext &ctx)
         if (userId != 0)
             for (const auto &s : ctx.store->recentSearches(userId, 10))
                 history.push_back(s);
-        sendJson(res, Json{{"discoverContent", {{"movies", std::move(movies)}, {"tvshows", std::move(tvshows)}}},
-                           {"scrollIndex", more ? Json(page + 1) : Json(nullptr)},
-                           {"searchHistory", std::move(history)}});
+        sendJson(res,
+            Json {
+                { "discoverContent", { { "movies", std::move(movies) }, { "tvshows", std::move(tvshows) } } },
+                { "scrollIndex", more ? Json(page + 1) : Json(nullptr) },
+                { "searchHistory", std::move(history) } });
     });
 }

@@ -38,11 +38,11 @@ void Catalogue::index()
         byImdb[t.imdbId] = i;
         byId[t.id] = i;
         for (const auto &f : t.files)
-            fileById[f.id] = {i, f.media, f.fileName, false};
+            fileById[f.id] = { i, f.media, f.fileName, false };
         for (const auto &s : t.seasons)
             for (const auto &e : s.episodes)
                 for (const auto &f : e.files)
-                    fileById[f.id] = {i, f.media, f.fileName, f.softSub};
+                    fileById[f.id] = { i, f.media, f.fileName, f.softSub };
     }
     for (size_t i = 0; i < people.size(); ++i)
         personById[people[i].id] = i;
@@ -53,9 +53,8 @@ void Catalogue::index()
         homeOrder.push_back(i);
         (titles[i].type == "movie" ? newestMovies : newestSeries).push_back(i);
     }
-    std::stable_sort(homeOrder.begin(), homeOrder.end(), [this](size_t a, size_t b) {
-        return titles[a].updatedOrder > titles[b].updatedOrder;
-    });
+    std::stable_sort(homeOrder.begin(), homeOrder.end(),
+        [this](size_t a, size_t b) { return titles[a].updatedOrder > titles[b].updatedOrder; });
     auto byYear = [this](size_t a, size_t b) {
         if (titles[a].year != titles[b].year)
             return titles[a].year > titles[b].year;
@@ -85,47 +84,112 @@ const Title *Catalogue::findId(int id) const
 
 namespace {
 
-struct Word
-{
+struct Word {
     const char *fa;
     const char *en;
 };
 
 const std::vector<Word> kNouns = {
-    {"شب", "Night"},       {"سایه", "Shadow"},   {"باران", "Rain"},     {"دریا", "Sea"},
-    {"کوه", "Mountain"},   {"راز", "Secret"},    {"جاده", "Road"},      {"آتش", "Fire"},
-    {"ستاره", "Star"},     {"خانه", "House"},    {"پرنده", "Bird"},     {"قلعه", "Castle"},
-    {"رود", "River"},      {"باغ", "Garden"},    {"آینه", "Mirror"},    {"صدا", "Voice"},
-    {"دیوار", "Wall"},     {"ماه", "Moon"},      {"خورشید", "Sun"},     {"سکوت", "Silence"},
-    {"شهر", "City"},       {"گرگ", "Wolf"},      {"قطار", "Train"},     {"زمستان", "Winter"},
+    { "شب", "Night" },
+    { "سایه", "Shadow" },
+    { "باران", "Rain" },
+    { "دریا", "Sea" },
+    { "کوه", "Mountain" },
+    { "راز", "Secret" },
+    { "جاده", "Road" },
+    { "آتش", "Fire" },
+    { "ستاره", "Star" },
+    { "خانه", "House" },
+    { "پرنده", "Bird" },
+    { "قلعه", "Castle" },
+    { "رود", "River" },
+    { "باغ", "Garden" },
+    { "آینه", "Mirror" },
+    { "صدا", "Voice" },
+    { "دیوار", "Wall" },
+    { "ماه", "Moon" },
+    { "خورشید", "Sun" },
+    { "سکوت", "Silence" },
+    { "شهر", "City" },
+    { "گرگ", "Wolf" },
+    { "قطار", "Train" },
+    { "زمستان", "Winter" },
 };
 const std::vector<Word> kAdjectives = {
-    {"آخر", "Last"},        {"سرخ", "Red"},         {"پنهان", "Hidden"},   {"گمشده", "Lost"},
-    {"سرد", "Cold"},        {"تاریک", "Dark"},      {"طلایی", "Golden"},   {"خاموش", "Silent"},
-    {"بی‌پایان", "Endless"}, {"شکسته", "Broken"},    {"دور", "Distant"},    {"وحشی", "Wild"},
+    { "آخر", "Last" },
+    { "سرخ", "Red" },
+    { "پنهان", "Hidden" },
+    { "گمشده", "Lost" },
+    { "سرد", "Cold" },
+    { "تاریک", "Dark" },
+    { "طلایی", "Golden" },
+    { "خاموش", "Silent" },
+    { "بی‌پایان", "Endless" },
+    { "شکسته", "Broken" },
+    { "دور", "Distant" },
+    { "وحشی", "Wild" },
 };
 const std::vector<Word> kFirstNames = {
-    {"علی", "Ali"},       {"مریم", "Maryam"},   {"رضا", "Reza"},     {"سارا", "Sara"},
-    {"حسین", "Hossein"},  {"نیلوفر", "Niloufar"}, {"امیر", "Amir"},  {"لیلا", "Leila"},
-    {"بهرام", "Bahram"},  {"شیرین", "Shirin"},  {"کاوه", "Kaveh"},   {"ترانه", "Taraneh"},
-    {"داریوش", "Dariush"}, {"پریسا", "Parisa"},  {"مهدی", "Mahdi"},   {"هانیه", "Hanieh"},
-    {"پرویز", "Parviz"},  {"گلشیفته", "Golshifteh"}, {"بابک", "Babak"}, {"نگار", "Negar"},
-    {"فرهاد", "Farhad"},  {"الهام", "Elham"},   {"سیاوش", "Siavash"}, {"رویا", "Roya"},
+    { "علی", "Ali" },
+    { "مریم", "Maryam" },
+    { "رضا", "Reza" },
+    { "سارا", "Sara" },
+    { "حسین", "Hossein" },
+    { "نیلوفر", "Niloufar" },
+    { "امیر", "Amir" },
+    { "لیلا", "Leila" },
+    { "بهرام", "Bahram" },
+    { "شیرین", "Shirin" },
+    { "کاوه", "Kaveh" },
+    { "ترانه", "Taraneh" },
+    { "داریوش", "Dariush" },
+    { "پریسا", "Parisa" },
+    { "مهدی", "Mahdi" },
+    { "هانیه", "Hanieh" },
+    { "پرویز", "Parviz" },
+    { "گلشیفته", "Golshifteh" },
+    { "بابک", "Babak" },
+    { "نگار", "Negar" },
+    { "فرهاد", "Farhad" },
+    { "الهام", "Elham" },
+    { "سیاوش", "Siavash" },
+    { "رویا", "Roya" },
 };
 const std::vector<Word> kLastNames = {
-    {"احمدی", "Ahmadi"},   {"کریمی", "Karimi"},   {"حسینی", "Hosseini"}, {"رضایی", "Rezaei"},
-    {"مرادی", "Moradi"},   {"صالحی", "Salehi"},   {"نوری", "Nouri"},     {"جعفری", "Jafari"},
-    {"کاظمی", "Kazemi"},   {"شریفی", "Sharifi"},  {"رحیمی", "Rahimi"},   {"امینی", "Amini"},
-    {"فراهانی", "Farahani"}, {"تهرانی", "Tehrani"}, {"مشایخی", "Mashayekhi"}, {"پناهی", "Panahi"},
+    { "احمدی", "Ahmadi" },
+    { "کریمی", "Karimi" },
+    { "حسینی", "Hosseini" },
+    { "رضایی", "Rezaei" },
+    { "مرادی", "Moradi" },
+    { "صالحی", "Salehi" },
+    { "نوری", "Nouri" },
+    { "جعفری", "Jafari" },
+    { "کاظمی", "Kazemi" },
+    { "شریفی", "Sharifi" },
+    { "رحیمی", "Rahimi" },
+    { "امینی", "Amini" },
+    { "فراهانی", "Farahani" },
+    { "تهرانی", "Tehrani" },
+    { "مشایخی", "Mashayekhi" },
+    { "پناهی", "Panahi" },
 };
 const std::vector<const char *> kHeroes = {
-    "یک معلم جوان", "کارآگاهی بازنشسته", "دو خواهر", "خلبانی تنها", "نوازنده‌ای دوره‌گرد",
-    "پزشکی کم‌حرف", "گروهی از دانشجویان", "مادری نگران", "سربازی خسته", "نویسنده‌ای گمنام",
+    "یک معلم جوان",
+    "کارآگاهی بازنشسته",
+    "دو خواهر",
+    "خلبانی تنها",
+    "نوازنده‌ای دوره‌گرد",
+    "پزشکی کم‌حرف",
+    "گروهی از دانشجویان",
+    "مادری نگران",
+    "سربازی خسته",
+    "نویسنده‌ای گمنام",
 };
 const std::vector<const char *> kEvents = {
     "در جستجوی حقیقتی پنهان به شهری دور سفر می‌کند",
     "باید پیش از طلوع آفتاب خانواده‌اش را نجات دهد",
-    "نامه‌ای قدیمی پیدا می‌کند که زندگی‌اش را زیر و رو می‌کند",
+    "نامه‌ای قدیمی پیدا می‌کند که زندگی‌اش را زیر و رو "
+    "می‌کند",
     "در میانه‌ی طوفانی سخت با گذشته‌ی خود روبه‌رو می‌شود",
     "برای پس گرفتن خانه‌ی پدری با همه می‌جنگد",
     "ناگهان درگیر ماجرایی خطرناک در مرز می‌شود",
@@ -138,9 +202,19 @@ const std::vector<const char *> kEndings = {
     "داستانی درباره‌ی دوستی، فداکاری و امید.",
     "روایتی آرام و تلخ از روزهای از دست رفته.",
 };
-const std::vector<const char *> kRoles = {"کارگردان", "بازیگر", "بازیگر", "بازیگر", "نویسنده", "تهیه‌کننده"};
+const std::vector<const char *> kRoles
+    = { "کارگردان", "بازیگر", "بازیگر", "بازیگر", "نویسنده", "تهیه‌کننده" };
 const std::vector<const char *> kUserNames = {
-    "سینمادوست", "مهسا", "آرش", "کیان", "رها", "پویا", "یاسمن", "نیما", "بردیا", "ستایش",
+    "سینمادوست",
+    "مهسا",
+    "آرش",
+    "کیان",
+    "رها",
+    "پویا",
+    "یاسمن",
+    "نیما",
+    "بردیا",
+    "ستایش",
 };
 const std::vector<const char *> kComments = {
     "فیلم فوق‌العاده‌ای بود، حتما ببینید.",
@@ -153,18 +227,22 @@ const std::vector<const char *> kComments = {
     "برای تماشای خانوادگی مناسب است.",
 };
 const std::vector<const char *> kSpoilers = {
-    "در پایان معلوم می‌شود که برادرش از اول همه چیز را می‌دانسته!",
+    "در پایان معلوم می‌شود که برادرش از اول همه چیز را "
+    "می‌دانسته!",
     "باورم نمی‌شود که شخصیت اصلی در قسمت آخر کشته می‌شود.",
     "نامه را خود مادرش نوشته بود، این بهترین غافلگیری فیلم بود.",
 };
 const std::vector<const char *> kReplies = {
-    "کاملا موافقم.", "من برعکس خیلی دوستش داشتم.", "قسمت بعدی کی می‌آید؟", "ممنون از نظرتان.",
+    "کاملا موافقم.",
+    "من برعکس خیلی دوستش داشتم.",
+    "قسمت بعدی کی می‌آید؟",
+    "ممنون از نظرتان.",
 };
 
 std::string isoTime(int64_t epochSeconds)
 {
     const std::time_t t = static_cast<std::time_t>(epochSeconds);
-    std::tm tm{};
+    std::tm tm {};
     gmtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
@@ -176,8 +254,7 @@ double round1(double v)
     return std::round(v * 10.0) / 10.0;
 }
 
-template<typename T>
-void shuffle(std::vector<T> &v, SeededRandom &rnd)
+template <typename T> void shuffle(std::vector<T> &v, SeededRandom &rnd)
 {
     for (size_t i = v.size(); i > 1; --i)
         std::swap(v[i - 1], v[static_cast<size_t>(rnd.next() % i)]);
@@ -193,17 +270,16 @@ std::vector<int> pickDistinct(SeededRandom &rnd, const std::vector<RefEntry> &fr
     return ids;
 }
 
-struct Quality
-{
+struct Quality {
     const char *label;
     const char *resolution;
     const char *media;
     const char *type;
 };
 const std::vector<Quality> kQualities = {
-    {"480p", "854x480", "small.mp4", "mp4"},
-    {"720p", "1280x720", "medium.mp4", "mp4"},
-    {"1080p", "1920x1080", "large.mp4", "mp4"},
+    { "480p", "854x480", "small.mp4", "mp4" },
+    { "720p", "1280x720", "medium.mp4", "mp4" },
+    { "1080p", "1920x1080", "large.mp4", "mp4" },
 };
 const char *kSubtitledMedia = "subtitled.mkv";
 
@@ -232,33 +308,61 @@ Catalogue generateCatalogue(uint64_t seed)
     Catalogue c;
 
     c.genres = {
-        {1, "Action", "اکشن"},        {2, "Drama", "درام"},           {3, "Horror", "ترسناک"},
-        {4, "Sci-Fi", "علمی-تخیلی"},  {5, "Romance", "رمانتیک"},      {6, "Thriller", "هیجان‌انگیز"},
-        {7, "Crime", "جنایی"},        {8, "Animation", "انیمیشن"},    {9, "Adventure", "ماجراجویی"},
-        {10, "Family", "خانوادگی"},   {11, "History", "تاریخی"},      {12, "Comedy", "کمدی"},
-        {13, "Mystery", "معمایی"},    {14, "War", "جنگی"},            {15, "Fantasy", "فانتزی"},
-        {16, "Documentary", "مستند"},
+        { 1, "Action", "اکشن" },
+        { 2, "Drama", "درام" },
+        { 3, "Horror", "ترسناک" },
+        { 4, "Sci-Fi", "علمی-تخیلی" },
+        { 5, "Romance", "رمانتیک" },
+        { 6, "Thriller", "هیجان‌انگیز" },
+        { 7, "Crime", "جنایی" },
+        { 8, "Animation", "انیمیشن" },
+        { 9, "Adventure", "ماجراجویی" },
+        { 10, "Family", "خانوادگی" },
+        { 11, "History", "تاریخی" },
+        { 12, "Comedy", "کمدی" },
+        { 13, "Mystery", "معمایی" },
+        { 14, "War", "جنگی" },
+        { 15, "Fantasy", "فانتزی" },
+        { 16, "Documentary", "مستند" },
     };
     c.countries = {
-        {1, "Iran", "ایران"},     {2, "USA", "آمریکا"},       {3, "UK", "انگلستان"},   {4, "France", "فرانسه"},
-        {5, "Germany", "آلمان"},  {6, "Japan", "ژاپن"},        {7, "South Korea", "کره جنوبی"},
-        {8, "India", "هند"},      {9, "Italy", "ایتالیا"},     {10, "Spain", "اسپانیا"},  {11, "Canada", "کانادا"},
-        {12, "Turkey", "ترکیه"},
+        { 1, "Iran", "ایران" },
+        { 2, "USA", "آمریکا" },
+        { 3, "UK", "انگلستان" },
+        { 4, "France", "فرانسه" },
+        { 5, "Germany", "آلمان" },
+        { 6, "Japan", "ژاپن" },
+        { 7, "South Korea", "کره جنوبی" },
+        { 8, "India", "هند" },
+        { 9, "Italy", "ایتالیا" },
+        { 10, "Spain", "اسپانیا" },
+        { 11, "Canada", "کانادا" },
+        { 12, "Turkey", "ترکیه" },
     };
     c.languages = {
-        {1, "Persian", "فارسی"},   {2, "English", "انگلیسی"},  {3, "French", "فرانسوی"},  {4, "German", "آلمانی"},
-        {5, "Japanese", "ژاپنی"},  {6, "Korean", "کره‌ای"},    {7, "Hindi", "هندی"},      {8, "Spanish", "اسپانیایی"},
-        {9, "Italian", "ایتالیایی"}, {10, "Turkish", "ترکی"},
+        { 1, "Persian", "فارسی" },
+        { 2, "English", "انگلیسی" },
+        { 3, "French", "فرانسوی" },
+        { 4, "German", "آلمانی" },
+        { 5, "Japanese", "ژاپنی" },
+        { 6, "Korean", "کره‌ای" },
+        { 7, "Hindi", "هندی" },
+        { 8, "Spanish", "اسپانیایی" },
+        { 9, "Italian", "ایتالیایی" },
+        { 10, "Turkish", "ترکی" },
     };
     c.orders = {
-        {1, "newest", "جدیدترین"},
-        {2, "oldest", "قدیمی‌ترین"},
-        {3, "imdb", "بیشترین امتیاز IMDb"},
-        {4, "users", "بیشترین امتیاز کاربران"},
-        {5, "votes", "پربیننده‌ترین"},
+        { 1, "newest", "جدیدترین" },
+        { 2, "oldest", "قدیمی‌ترین" },
+        { 3, "imdb", "بیشترین امتیاز IMDb" },
+        { 4, "users", "بیشترین امتیاز کاربران" },
+        { 5, "votes", "پربیننده‌ترین" },
     };
-    c.loginPage = {"به اورلاوو خوش آمدید", "هزاران فیلم و سریال با دوبله و زیرنویس فارسی، هر جا و هر زمان که بخواهید."};
-    c.introductionPage = {"تماشای بی‌وقفه", "فیلم‌ها را آنلاین ببینید یا دانلود کنید و بعدا بدون اینترنت تماشا کنید."};
+    c.loginPage = { "به اورلاوو خوش آمدید",
+        "هزاران فیلم و سریال با دوبله و زیرنویس فارسی، هر جا و هر زمان که بخواهید." };
+    c.introductionPage = { "تماشای بی‌وقفه",
+        "فیلم‌ها را آنلاین ببینید یا دانلود کنید و بعدا بدون اینترنت تماشا "
+        "کنید." };
 
     // People: distinct first/last name pairs.
     {
@@ -287,7 +391,7 @@ Catalogue generateCatalogue(uint64_t seed)
         for (size_t j = 0; j < kNouns.size(); ++j)
             if (i != j)
                 names.emplace_back(std::string(kNouns[i].fa) + " و " + kNouns[j].fa,
-                                   std::string(kNouns[i].en) + " and " + kNouns[j].en);
+                    std::string(kNouns[i].en) + " and " + kNouns[j].en);
     shuffle(names, rnd);
 
     const int movieCount = 160;
@@ -308,7 +412,8 @@ Catalogue generateCatalogue(uint64_t seed)
         t.name = names[static_cast<size_t>(i)].first;
         t.enName = names[static_cast<size_t>(i)].second;
         t.year = rnd.range(1975, 2026);
-        t.storyline = t.name + " داستان " + rnd.pick(kHeroes) + " است که " + rnd.pick(kEvents) + ". " + rnd.pick(kEndings);
+        t.storyline = t.name + " داستان " + rnd.pick(kHeroes) + " است که " + rnd.pick(kEvents) + ". "
+            + rnd.pick(kEndings);
         t.duration = t.type == "movie" ? rnd.range(80, 175) : rnd.range(25, 60);
         t.imdbRate = round1(4.0 + rnd.unit() * 5.3);
         t.imdbVotes = rnd.range(1200, 1800000);
@@ -320,8 +425,8 @@ Catalogue generateCatalogue(uint64_t seed)
         t.genres = pickDistinct(rnd, c.genres, rnd.range(1, 3));
         t.countries = pickDistinct(rnd, c.countries, rnd.range(1, 2));
         t.languages = pickDistinct(rnd, c.languages, rnd.range(1, 2));
-        t.awards = rnd.chance(0.25) ? "برنده " + std::to_string(rnd.range(1, 7)) + " جایزه و نامزد " +
-                                          std::to_string(rnd.range(2, 15)) + " جایزه‌ی دیگر"
+        t.awards = rnd.chance(0.25) ? "برنده " + std::to_string(rnd.range(1, 7)) + " جایزه و نامزد "
+                + std::to_string(rnd.range(2, 15)) + " جایزه‌ی دیگر"
                                     : "";
         t.image = "posters/" + t.imdbId + ".png";
         t.backdrop = "backdrops/" + t.imdbId + ".png";
@@ -334,7 +439,7 @@ Catalogue generateCatalogue(uint64_t seed)
             const int pid = rnd.range(1, 300);
             if (!castIds.insert(pid).second)
                 continue;
-            t.cast.push_back({pid, k == 0 ? "کارگردان" : rnd.pick(kRoles)});
+            t.cast.push_back({ pid, k == 0 ? "کارگردان" : rnd.pick(kRoles) });
         }
 
         if (t.type == "movie") {
@@ -346,13 +451,15 @@ Catalogue generateCatalogue(uint64_t seed)
                 const Quality &q = kQualities[static_cast<size_t>(k % 3)];
                 f.dubbed = (k == 1 && t.dubbed) ? 1 : 0;
                 f.subbed = (!f.dubbed && t.subbed && !soft) ? 1 : 0;
-                f.title = f.dubbed ? "دوبله فارسی" : (f.subbed ? "زیرنویس چسبیده" : (soft ? "زیرنویس جدا" : "نسخه اصلی"));
-                f.encoder = rnd.pick(std::vector<std::string>{"x264", "x265", "HEVC"});
+                f.title = f.dubbed ? "دوبله فارسی"
+                                   : (f.subbed ? "زیرنویس چسبیده" : (soft ? "زیرنویس جدا" : "نسخه اصلی"));
+                f.encoder = rnd.pick(std::vector<std::string> { "x264", "x265", "HEVC" });
                 f.resolution = q.resolution;
                 f.fileSize = sizeText((k + 1) * (300.0 + rnd.unit() * 700.0) * t.duration / 100.0);
                 f.fileType = soft ? "mkv" : q.type;
                 f.media = soft ? kSubtitledMedia : q.media;
-                f.fileName = t.imdbId + "-" + q.label + (f.dubbed ? "-dub" : "") + (soft ? "-softsub.mkv" : ".mp4");
+                f.fileName
+                    = t.imdbId + "-" + q.label + (f.dubbed ? "-dub" : "") + (soft ? "-softsub.mkv" : ".mp4");
                 t.files.push_back(std::move(f));
             }
         } else {
@@ -370,7 +477,8 @@ Catalogue generateCatalogue(uint64_t seed)
                         f.id = nextFileId++;
                         const Quality &q = kQualities[static_cast<size_t>(k)];
                         f.softSub = k == 1;
-                        f.encodeName = std::string(q.label) + " " + (k == 2 ? "x265" : "x264") + (f.softSub ? " زیرنویس جدا" : "");
+                        f.encodeName = std::string(q.label) + " " + (k == 2 ? "x265" : "x264")
+                            + (f.softSub ? " زیرنویس جدا" : "");
                         f.media = f.softSub ? kSubtitledMedia : q.media;
                         char ep_name[64];
                         std::snprintf(ep_name, sizeof ep_name, "-s%02de%02d-%s", s, e, q.label);
@@ -388,15 +496,23 @@ Catalogue generateCatalogue(uint64_t seed)
     // Slides: eight well-rated titles.
     for (int i = 0; i < 8; ++i) {
         const Title &t = c.titles[static_cast<size_t>((i * 27 + 3) % int(c.titles.size()))];
-        c.slides.push_back({t.id, "slides/" + t.imdbId + "-portrait.png", "slides/" + t.imdbId + ".png"});
+        c.slides.push_back({ t.id, "slides/" + t.imdbId + "-portrait.png", "slides/" + t.imdbId + ".png" });
     }
 
     const std::vector<std::pair<const char *, const char *>> news = {
-        {"فصل تازه آمد", "قسمت‌های جدید سریال‌های محبوب هر هفته اضافه می‌شوند."},
-        {"دوبله‌های جدید", "ده فیلم تازه با دوبله‌ی فارسی به آرشیو اضافه شد."},
-        {"دانلود سریع‌تر", "سرعت دانلود فایل‌ها برای همه‌ی کاربران بهتر شده است."},
-        {"زیرنویس جدا", "حالا می‌توانید زیرنویس را هنگام پخش روشن یا خاموش کنید."},
-        {"پیشنهاد هفته", "فیلم‌های منتخب این هفته را در صفحه‌ی اول ببینید."},
+        { "فصل تازه آمد",
+            "قسمت‌های جدید سریال‌های محبوب هر هفته اضافه "
+            "می‌شوند." },
+        { "دوبله‌های جدید",
+            "ده فیلم تازه با دوبله‌ی فارسی به آرشیو اضافه شد." },
+        { "دانلود سریع‌تر",
+            "سرعت دانلود فایل‌ها برای همه‌ی کاربران بهتر شده "
+            "است." },
+        { "زیرنویس جدا",
+            "حالا می‌توانید زیرنویس را هنگام پخش روشن یا خاموش "
+            "کنید." },
+        { "پیشنهاد هفته",
+            "فیلم‌های منتخب این هفته را در صفحه‌ی اول ببینید." },
     };
     for (int i = 0; i < 15; ++i) {
         Announcement a;
@@ -437,8 +553,9 @@ Catalogue generateCatalogue(uint64_t seed)
                 reply.userName = generatedUserName(u);
                 reply.userImage = "avatar-" + std::to_string(u + 1) + ".png";
                 reply.spoiler = rnd.chance(0.15);
-                reply.body = reply.spoiler ? rnd.pick(std::vector<std::string>(kSpoilers.begin(), kSpoilers.end()))
-                                           : rnd.pick(std::vector<std::string>(kReplies.begin(), kReplies.end()));
+                reply.body = reply.spoiler
+                    ? rnd.pick(std::vector<std::string>(kSpoilers.begin(), kSpoilers.end()))
+                    : rnd.pick(std::vector<std::string>(kReplies.begin(), kReplies.end()));
                 reply.createdAt = isoTime(kNewestEpoch - int64_t(count - k) * 7200 + (r + 1) * 600);
                 reply.likes = rnd.range(0, 10);
                 reply.dislikes = rnd.range(0, 3);

@@ -1,37 +1,32 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 // The read-only catalogue: generated once from a seed, kept in the database,
 // loaded into memory at start.
 
-struct RefEntry
-{
+struct RefEntry {
     int id = 0;
-    std::string name;   // Latin
+    std::string name; // Latin
     std::string faName; // Persian
 };
 
-struct Person
-{
+struct Person {
     int id = 0;
-    std::string name;   // Persian
+    std::string name; // Persian
     std::string enName; // Latin
-    std::string image;  // under upload/people/
+    std::string image; // under upload/people/
 };
 
-struct CastEntry
-{
+struct CastEntry {
     int personId = 0;
     std::string role; // shown under the name
 };
 
-struct MovieFile
-{
+struct MovieFile {
     int id = 0;
     std::string title;
     std::string encoder;
@@ -40,12 +35,11 @@ struct MovieFile
     int subbed = 0;
     int dubbed = 0;
     std::string fileType;
-    std::string media;    // sample file served for it
+    std::string media; // sample file served for it
     std::string fileName; // last segment of its address
 };
 
-struct EpisodeFile
-{
+struct EpisodeFile {
     int id = 0;
     std::string encodeName;
     std::string media;
@@ -53,20 +47,17 @@ struct EpisodeFile
     bool softSub = false;
 };
 
-struct Episode
-{
+struct Episode {
     int number = 0;
     std::vector<EpisodeFile> files;
 };
 
-struct Season
-{
+struct Season {
     int number = 0;
     std::vector<Episode> episodes;
 };
 
-struct Title
-{
+struct Title {
     int id = 0;
     std::string imdbId;
     std::string type; // "movie" or "tvshow"
@@ -95,15 +86,13 @@ struct Title
     std::vector<Season> seasons;
 };
 
-struct Slide
-{
+struct Slide {
     int titleId = 0;
     std::string image;
     std::string backdrop;
 };
 
-struct Announcement
-{
+struct Announcement {
     int id = 0;
     std::string title;
     std::string message;
@@ -111,14 +100,12 @@ struct Announcement
     std::string publishedAt;
 };
 
-struct StaticText
-{
+struct StaticText {
     std::string title;
     std::string description;
 };
 
-struct SeedComment
-{
+struct SeedComment {
     int id = 0;
     int titleId = 0;
     int replyTo = 0; // 0: top level
@@ -131,8 +118,7 @@ struct SeedComment
     int dislikes = 0;
 };
 
-struct Catalogue
-{
+struct Catalogue {
     std::vector<RefEntry> genres;
     std::vector<RefEntry> countries;
     std::vector<RefEntry> languages;
@@ -150,15 +136,14 @@ struct Catalogue
     std::map<int, size_t> byId;
     std::map<int, size_t> personById;
     std::map<int, const RefEntry *> genreById, countryById, languageById;
-    struct FileRef
-    {
+    struct FileRef {
         size_t title;
         std::string media;
         std::string fileName;
         bool softSub;
     };
     std::map<int, FileRef> fileById;
-    std::vector<size_t> homeOrder;    // most recently updated first
+    std::vector<size_t> homeOrder; // most recently updated first
     std::vector<size_t> newestMovies; // newest release first
     std::vector<size_t> newestSeries;
 
@@ -175,16 +160,20 @@ std::string generatedUserName(uint64_t n);
 
 // Small deterministic generator (splitmix64): the standard distributions differ between
 // library versions, this does not.
-class SeededRandom
-{
+class SeededRandom {
 public:
-    explicit SeededRandom(uint64_t seed) : m_state(seed) {}
+    explicit SeededRandom(uint64_t seed)
+        : m_state(seed)
+    {
+    }
     uint64_t next();
     int range(int lo, int hi); // inclusive
-    double unit();             // [0, 1)
+    double unit(); // [0, 1)
     bool chance(double p) { return unit() < p; }
-    template<typename T>
-    const T &pick(const std::vector<T> &v) { return v[static_cast<size_t>(range(0, int(v.size()) - 1))]; }
+    template <typename T> const T &pick(const std::vector<T> &v)
+    {
+        return v[static_cast<size_t>(range(0, int(v.size()) - 1))];
+    }
 
 private:
     uint64_t m_state;
@@ -193,13 +182,14 @@ private:
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(RefEntry, id, name, faName)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Person, id, name, enName, image)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(CastEntry, personId, role)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(MovieFile, id, title, encoder, fileSize, resolution, subbed, dubbed, fileType, media, fileName)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(
+    MovieFile, id, title, encoder, fileSize, resolution, subbed, dubbed, fileType, media, fileName)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(EpisodeFile, id, encodeName, media, fileName, softSub)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Episode, number, files)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Season, number, episodes)
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Title, id, imdbId, type, name, enName, storyline, awards, image, backdrop, updatedAt,
-                                   updatedOrder, year, duration, imdbRate, imdbVotes, baseRate, baseVotes, metaScore,
-                                   subbed, dubbed, genres, countries, languages, cast, files, seasons)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Title, id, imdbId, type, name, enName, storyline, awards, image, backdrop,
+    updatedAt, updatedOrder, year, duration, imdbRate, imdbVotes, baseRate, baseVotes, metaScore, subbed,
+    dubbed, genres, countries, languages, cast, files, seasons)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Slide, titleId, image, backdrop)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Announcement, id, title, message, image, publishedAt)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(StaticText, title, description)

@@ -1,13 +1,12 @@
+#include "options.h"
+#include "service_context.h"
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <thread>
-
 #include <pthread.h>
-
-#include "options.h"
-#include "service_context.h"
+#include <thread>
 
 namespace {
 
@@ -48,7 +47,8 @@ void installFaultsAndChecks(httplib::Server &server, ServiceContext &ctx)
         for (const auto &path : ctx.options.malformedPaths) {
             if (req.path == path) {
                 res.status = 200;
-                res.set_content(R"({"message": "truncated", "items": [{"id": 1, "name": )", "application/json");
+                res.set_content(
+                    R"({"message": "truncated", "items": [{"id": 1, "name": )", "application/json");
                 return httplib::Server::HandlerResponse::Handled;
             }
         }
@@ -63,12 +63,12 @@ void installFaultsAndChecks(httplib::Server &server, ServiceContext &ctx)
         res.body.clear();
         const std::string type = res.get_header_value("Content-Type");
         res.set_content_provider(body->size(), type.empty() ? "application/json" : type.c_str(),
-                                 [body](size_t offset, size_t, httplib::DataSink &sink) {
-                                     const size_t half = body->size() / 2;
-                                     if (offset < half)
-                                         sink.write(body->data() + offset, half - offset);
-                                     return false;
-                                 });
+            [body](size_t offset, size_t, httplib::DataSink &sink) {
+                const size_t half = body->size() / 2;
+                if (offset < half)
+                    sink.write(body->data() + offset, half - offset);
+                return false;
+            });
     });
 
     server.set_error_handler([](const httplib::Request &, httplib::Response &res) {
@@ -77,17 +77,18 @@ void installFaultsAndChecks(httplib::Server &server, ServiceContext &ctx)
         sendMessage(res, res.status, res.status == 404 ? messages::kNotFound : messages::kBadRequest);
     });
 
-    server.set_exception_handler([](const httplib::Request &req, httplib::Response &res, std::exception_ptr ep) {
-        try {
-            if (ep)
-                std::rethrow_exception(ep);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "error in %s %s: %s\n", req.method.c_str(), req.path.c_str(), e.what());
-        } catch (...) {
-            std::fprintf(stderr, "error in %s %s\n", req.method.c_str(), req.path.c_str());
-        }
-        sendMessage(res, 500, messages::kServerError);
-    });
+    server.set_exception_handler(
+        [](const httplib::Request &req, httplib::Response &res, std::exception_ptr ep) {
+            try {
+                if (ep)
+                    std::rethrow_exception(ep);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "error in %s %s: %s\n", req.method.c_str(), req.path.c_str(), e.what());
+            } catch (...) {
+                std::fprintf(stderr, "error in %s %s\n", req.method.c_str(), req.path.c_str());
+            }
+            sendMessage(res, 500, messages::kServerError);
+        });
 
     if (!ctx.options.quiet) {
         // The query is left out: it holds the client key.
@@ -123,11 +124,14 @@ int main(int argc, char **argv)
     ServiceContext ctx;
     ctx.options = *parsed;
     const std::string dataDir = ctx.options.dataDir.empty() ? "orlavo-service-data" : ctx.options.dataDir;
-    ctx.mediaDir = ctx.options.mediaDir.empty() ? binaryDir() / "media" : std::filesystem::path(ctx.options.mediaDir);
+    ctx.mediaDir
+        = ctx.options.mediaDir.empty() ? binaryDir() / "media" : std::filesystem::path(ctx.options.mediaDir);
     try {
-        ctx.store = std::make_unique<Store>(dataDir, ctx.options.seed, ctx.options.tokenTtlSeconds);
+        ctx.store = std::make_unique<Store>(
+            dataDir, ctx.options.seed, ctx.options.tokenTtlSeconds, ctx.options.refreshGraceSeconds);
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "orlavo-service: cannot open the data folder %s: %s\n", dataDir.c_str(), e.what());
+        std::fprintf(
+            stderr, "orlavo-service: cannot open the data folder %s: %s\n", dataDir.c_str(), e.what());
         return 1;
     }
     if (!std::filesystem::exists(ctx.mediaDir / "small.mp4"))
@@ -165,7 +169,8 @@ int main(int argc, char **argv)
         server.stop();
     });
 
-    const std::string host = ctx.options.bind.find(':') != std::string::npos ? "[" + ctx.options.bind + "]" : ctx.options.bind;
+    const std::string host
+        = ctx.options.bind.find(':') != std::string::npos ? "[" + ctx.options.bind + "]" : ctx.options.bind;
     std::printf("listening on http://%s:%d/\n", host.c_str(), port);
     std::fflush(stdout);
 

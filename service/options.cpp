@@ -8,16 +8,14 @@
 
 namespace {
 
-struct OptionSpec
-{
+struct OptionSpec {
     const char *name;
     const char *valueName; // nullptr: a flag
     const char *help;
     std::function<bool(ServiceOptions &, const std::string &)> apply;
 };
 
-template<typename T>
-bool parseNumber(const std::string &text, T &out)
+template <typename T> bool parseNumber(const std::string &text, T &out)
 {
     const char *first = text.data();
     const char *last = first + text.size();
@@ -38,41 +36,76 @@ bool parseRate(const std::string &text, double &out)
 const std::vector<OptionSpec> &specs()
 {
     static const std::vector<OptionSpec> list = {
-        {"--port", "N", "port to listen on; 0 picks a free port (default 8080)",
-         [](ServiceOptions &o, const std::string &v) { return parseNumber(v, o.port) && o.port >= 0 && o.port < 65536; }},
-        {"--bind", "ADDR", "address to listen on (default 127.0.0.1)",
-         [](ServiceOptions &o, const std::string &v) { o.bind = v; return !v.empty(); }},
-        {"--data-dir", "DIR", "folder of the database (default ./orlavo-service-data)",
-         [](ServiceOptions &o, const std::string &v) { o.dataDir = v; return !v.empty(); }},
-        {"--media-dir", "DIR", "folder of the sample video files (default: 'media' beside the binary)",
-         [](ServiceOptions &o, const std::string &v) { o.mediaDir = v; return !v.empty(); }},
-        {"--client-key", "KEY", "value every request must carry as its 'key' parameter (default orlavo2024)",
-         [](ServiceOptions &o, const std::string &v) { o.clientKey = v; return !v.empty(); }},
-        {"--otp-code", "CODE", "the one-time code accepted at sign-in (default 1234)",
-         [](ServiceOptions &o, const std::string &v) { o.otpCode = v; return !v.empty(); }},
-        {"--token-ttl", "SECONDS", "lifetime of an access token (default 900)",
-         [](ServiceOptions &o, const std::string &v) { return parseNumber(v, o.tokenTtlSeconds) && o.tokenTtlSeconds >= 0; }},
-        {"--seed", "N", "seed of the generated catalogue, used on first start (default 1)",
-         [](ServiceOptions &o, const std::string &v) { return parseNumber(v, o.seed); }},
-        {"--threads", "N", "worker threads (default 8)",
-         [](ServiceOptions &o, const std::string &v) { return parseNumber(v, o.threads) && o.threads > 0 && o.threads <= 256; }},
-        {"--latency-ms", "MS", "delay every request by MS milliseconds",
-         [](ServiceOptions &o, const std::string &v) { return parseNumber(v, o.latencyMs) && o.latencyMs >= 0; }},
-        {"--fail-rate", "R", "answer this share (0..1) of service requests with 500",
-         [](ServiceOptions &o, const std::string &v) { return parseRate(v, o.failRate); }},
-        {"--drop-rate", "R", "close the connection half-way through this share (0..1) of service replies",
-         [](ServiceOptions &o, const std::string &v) { return parseRate(v, o.dropRate); }},
-        {"--malformed", "PATH", "serve a malformed JSON body on this path (e.g. /init); may repeat",
-         [](ServiceOptions &o, const std::string &v) {
-             o.malformedPaths.push_back(v.empty() || v[0] == '/' ? v : "/" + v);
-             return !v.empty();
-         }},
-        {"--throttle-kbps", "KBPS", "limit each file transfer to KBPS kilobytes a second",
-         [](ServiceOptions &o, const std::string &v) { return parseNumber(v, o.throttleKbps) && o.throttleKbps >= 0; }},
-        {"--cut-after", "N", "close every file transfer after N bytes of body",
-         [](ServiceOptions &o, const std::string &v) { return parseNumber(v, o.cutAfter) && o.cutAfter >= 0; }},
-        {"--quiet", nullptr, "do not log requests",
-         [](ServiceOptions &o, const std::string &) { o.quiet = true; return true; }},
+        { "--port", "N", "port to listen on; 0 picks a free port (default 8080)",
+            [](ServiceOptions &o, const std::string &v) {
+                return parseNumber(v, o.port) && o.port >= 0 && o.port < 65536;
+            } },
+        { "--bind", "ADDR", "address to listen on (default 127.0.0.1)",
+            [](ServiceOptions &o, const std::string &v) {
+                o.bind = v;
+                return !v.empty();
+            } },
+        { "--data-dir", "DIR", "folder of the database (default ./orlavo-service-data)",
+            [](ServiceOptions &o, const std::string &v) {
+                o.dataDir = v;
+                return !v.empty();
+            } },
+        { "--media-dir", "DIR", "folder of the sample video files (default: 'media' beside the binary)",
+            [](ServiceOptions &o, const std::string &v) {
+                o.mediaDir = v;
+                return !v.empty();
+            } },
+        { "--client-key", "KEY", "value every request must carry as its 'key' parameter (default orlavo2024)",
+            [](ServiceOptions &o, const std::string &v) {
+                o.clientKey = v;
+                return !v.empty();
+            } },
+        { "--otp-code", "CODE", "the one-time code accepted at sign-in (default 1234)",
+            [](ServiceOptions &o, const std::string &v) {
+                o.otpCode = v;
+                return !v.empty();
+            } },
+        { "--token-ttl", "SECONDS", "lifetime of an access token (default 900)",
+            [](ServiceOptions &o, const std::string &v) {
+                return parseNumber(v, o.tokenTtlSeconds) && o.tokenTtlSeconds >= 0;
+            } },
+        { "--seed", "N", "seed of the generated catalogue, used on first start (default 1)",
+            [](ServiceOptions &o, const std::string &v) { return parseNumber(v, o.seed); } },
+        { "--refresh-grace", "SECONDS",
+            "a used refresh token still works this long, for refreshes racing each other (default 10)",
+            [](ServiceOptions &o, const std::string &v) {
+                return parseNumber(v, o.refreshGraceSeconds) && o.refreshGraceSeconds >= 0;
+            } },
+        { "--threads", "N", "worker threads; an idle kept-alive connection holds one (default 32)",
+            [](ServiceOptions &o, const std::string &v) {
+                return parseNumber(v, o.threads) && o.threads > 0 && o.threads <= 256;
+            } },
+        { "--latency-ms", "MS", "delay every request by MS milliseconds",
+            [](ServiceOptions &o, const std::string &v) {
+                return parseNumber(v, o.latencyMs) && o.latencyMs >= 0;
+            } },
+        { "--fail-rate", "R", "answer this share (0..1) of service requests with 500",
+            [](ServiceOptions &o, const std::string &v) { return parseRate(v, o.failRate); } },
+        { "--drop-rate", "R", "close the connection half-way through this share (0..1) of service replies",
+            [](ServiceOptions &o, const std::string &v) { return parseRate(v, o.dropRate); } },
+        { "--malformed", "PATH", "serve a malformed JSON body on this path (e.g. /init); may repeat",
+            [](ServiceOptions &o, const std::string &v) {
+                o.malformedPaths.push_back(v.empty() || v[0] == '/' ? v : "/" + v);
+                return !v.empty();
+            } },
+        { "--throttle-kbps", "KBPS", "limit each file transfer to KBPS kilobytes a second",
+            [](ServiceOptions &o, const std::string &v) {
+                return parseNumber(v, o.throttleKbps) && o.throttleKbps >= 0;
+            } },
+        { "--cut-after", "N", "close every file transfer after N bytes of body",
+            [](ServiceOptions &o, const std::string &v) {
+                return parseNumber(v, o.cutAfter) && o.cutAfter >= 0;
+            } },
+        { "--quiet", nullptr, "do not log requests",
+            [](ServiceOptions &o, const std::string &) {
+                o.quiet = true;
+                return true;
+            } },
     };
     return list;
 }

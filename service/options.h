@@ -5,17 +5,17 @@
 #include <vector>
 
 // Command-line settings of the stand-in service.
-struct ServiceOptions
-{
+struct ServiceOptions {
     int port = 8080;
     std::string bind = "127.0.0.1";
-    std::string dataDir;   // empty: a folder "orlavo-service-data" in the working directory
-    std::string mediaDir;  // empty: the "media" folder beside the binary
+    std::string dataDir; // empty: a folder "orlavo-service-data" in the working directory
+    std::string mediaDir; // empty: the "media" folder beside the binary
     std::string clientKey = "orlavo2024";
     std::string otpCode = "1234";
     int64_t tokenTtlSeconds = 900;
     uint64_t seed = 1;
-    int threads = 8;
+    int threads = 32;
+    int64_t refreshGraceSeconds = 10;
 
     // Faults for tests.
     int latencyMs = 0;

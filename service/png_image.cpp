@@ -3,7 +3,6 @@
 #include <cmath>
 #include <stdexcept>
 #include <vector>
-
 #include <zlib.h>
 
 namespace {
@@ -22,7 +21,8 @@ void putChunk(std::string &out, const char *type, const std::string &data)
     const size_t start = out.size();
     out.append(type, 4);
     out += data;
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(out.data() + start), static_cast<uInt>(out.size() - start));
+    const uLong crc = crc32(
+        0L, reinterpret_cast<const Bytef *>(out.data() + start), static_cast<uInt>(out.size() - start));
     putU32(out, static_cast<uint32_t>(crc));
 }
 
@@ -75,7 +75,9 @@ std::string generatedPng(const std::string &key, int width, int height)
 
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize, raw.data(),
+            static_cast<uLong>(raw.size()), 6)
+        != Z_OK)
         throw std::runtime_error("png compression failed");
     packed.resize(packedSize);
 

@@ -18,7 +18,7 @@ void sendJson(httplib::Response &res, const Json &body, int status)
 
 void sendMessage(httplib::Response &res, int status, const char *message)
 {
-    sendJson(res, Json{{"message", message}}, status);
+    sendJson(res, Json { { "message", message } }, status);
 }
 
 std::optional<Json> readBody(const httplib::Request &req, httplib::Response &res)
@@ -58,14 +58,16 @@ std::string publicBase(const ServiceContext &ctx, const httplib::Request &req)
     const std::string host = req.get_header_value("Host");
     bool plain = !host.empty() && host.size() < 256;
     for (const char c : host)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']'))
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '['
+                || c == ']'))
             plain = false;
     if (plain)
         return "http://" + host + "/";
     return "http://" + ctx.options.bind + ":" + std::to_string(req.local_port) + "/";
 }
 
-bool authenticate(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, AuthMode mode, int64_t &userId)
+bool authenticate(
+    ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, AuthMode mode, int64_t &userId)
 {
     userId = 0;
     const std::string header = req.get_header_value("Authorization");
@@ -97,6 +99,6 @@ bool authenticate(ServiceContext &ctx, const httplib::Request &req, httplib::Res
 
 bool isMediaPath(const std::string &path)
 {
-    return path.rfind("/upload/", 0) == 0 || path.rfind("/user-upload/", 0) == 0 || path.rfind("/files/", 0) == 0 ||
-           path.rfind("/subtitles/", 0) == 0;
+    return path.rfind("/upload/", 0) == 0 || path.rfind("/user-upload/", 0) == 0
+        || path.rfind("/files/", 0) == 0 || path.rfind("/subtitles/", 0) == 0;
 }

@@ -1,29 +1,27 @@
 #pragma once
-#include <atomic>
-#include <filesystem>
-#include <memory>
-#include <mutex>
-#include <string>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include "catalogue.h"
 #include "options.h"
 #include "store.h"
 
+#include <atomic>
+#include <filesystem>
+#include <httplib.h>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
 using Json = nlohmann::ordered_json;
 
 // Everything a handler needs, built once in main.
-struct ServiceContext
-{
+struct ServiceContext {
     ServiceOptions options;
     std::unique_ptr<Store> store;
     std::filesystem::path mediaDir;
 
     // Fault decisions draw from here so that a run with a given seed is repeatable.
     std::mutex faultMutex;
-    SeededRandom faultRandom{0x5EED};
+    SeededRandom faultRandom { 0x5EED };
     bool draw(double rate);
 };
 
@@ -62,7 +60,8 @@ enum class AuthMode { Optional, Required };
 
 // Resolves the bearer token. Returns false after sending 401 (unknown, revoked, missing when required)
 // or 403 (expired). userId stays 0 for an anonymous viewer.
-bool authenticate(ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, AuthMode mode, int64_t &userId);
+bool authenticate(
+    ServiceContext &ctx, const httplib::Request &req, httplib::Response &res, AuthMode mode, int64_t &userId);
 
 // The area registrations.
 void registerAuthRoutes(httplib::Server &server, ServiceContext &ctx);

@@ -1,20 +1,17 @@
 #pragma once
 #include <cstdint>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <string>
 
-#include <sqlite3.h>
-
 // Thin RAII wrappers over the SQLite C interface. Not thread-safe: the store serialises access.
 
-class SqliteError : public std::runtime_error
-{
+class SqliteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-class Statement
-{
+class Statement {
 public:
     Statement(sqlite3 *db, const char *sql);
     ~Statement();
@@ -42,8 +39,7 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-class Database
-{
+class Database {
 public:
     explicit Database(const std::string &path);
     ~Database();

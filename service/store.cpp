@@ -3,7 +3,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -52,15 +51,16 @@ int64_t nowMs()
 std::string isoNow()
 {
     const std::time_t t = std::time(nullptr);
-    std::tm tm{};
+    std::tm tm {};
     gmtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return buf;
 }
 
-Store::Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds)
+Store::Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds, int64_t refreshGraceSeconds)
     : m_accessTtlMs(accessTtlSeconds * 1000)
+    , m_refreshGraceMs(refreshGraceSeconds * 1000)
 {
     std::filesystem::create_directories(dataDir);
     m_db = std::make_unique<Database>((std::filesystem::path(dataDir) / "orlavo-service.sqlite").string());
@@ -82,7 +82,7 @@ Store::Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds
 
     Statement sums(m_db->handle(), "SELECT title_id, SUM(rating), COUNT(*) FROM ratings GROUP BY title_id");
     while (sums.step())
-        m_ratingSums[static_cast<int>(sums.integer(0))] = {sums.integer(1), sums.integer(2)};
+        m_ratingSums[static_cast<int>(sums.integer(0))] = { sums.integer(1), sums.integer(2) };
 }
 
 void Store::createSchema()
@@ -97,7 +97,7 @@ CREATE TABLE IF NOT EXISTS titles(id INTEGER PRIMARY KEY, imdb_id TEXT UNIQUE, t
 CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, phone TEXT UNIQUE, username TEXT, email TEXT, image TEXT,
                                  created_ms INTEGER);
 CREATE TABLE IF NOT EXISTS tokens(hash TEXT PRIMARY KEY, user_id INTEGER, kind TEXT, pair TEXT, expires_ms INTEGER,
-                                  revoked INTEGER DEFAULT 0);
+                                  revoked INTEGER DEFAULT 0, used_ms INTEGER DEFAULT 0);
 CREATE INDEX IF NOT EXISTS tokens_pair ON tokens(pair);
 CREATE TABLE IF NOT EXISTS favorites(user_id INTEGER, title_id INTEGER, kind TEXT, added_ms INTEGER,
                                      PRIMARY KEY(user_id, title_id));
@@ -137,26 +137,46 @@ void Store::writeCatalogue()
 
         Statement doc(h, "INSERT INTO documents(name, doc) VALUES (?, ?)");
         doc.bind(1, std::string("statics"))
-            .bind(2, nlohmann::json{{"loginPage", m_catalogue.loginPage}, {"introductionPage", m_catalogue.introductionPage}}.dump())
+            .bind(2,
+                nlohmann::json { { "loginPage", m_catalogue.loginPage },
+                    { "introductionPage", m_catalogue.introductionPage } }
+                    .dump())
             .run();
         doc.bind(1, std::string("slides")).bind(2, nlohmann::json(m_catalogue.slides).dump()).run();
-        doc.bind(1, std::string("announcements")).bind(2, nlohmann::json(m_catalogue.announcements).dump()).run();
+        doc.bind(1, std::string("announcements"))
+            .bind(2, nlohmann::json(m_catalogue.announcements).dump())
+            .run();
 
         Statement person(h, "INSERT INTO people(id, name, en_name, image) VALUES (?, ?, ?, ?)");
         for (const auto &p : m_catalogue.people)
             person.bind(1, p.id).bind(2, p.name).bind(3, p.enName).bind(4, p.image).run();
 
-        Statement title(h, "INSERT INTO titles(id, imdb_id, type, name, en_name, year, doc) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Statement title(h,
+            "INSERT INTO titles(id, imdb_id, type, name, en_name, year, doc) VALUES (?, ?, ?, ?, ?, ?, ?)");
         for (const auto &t : m_catalogue.titles)
-            title.bind(1, t.id).bind(2, t.imdbId).bind(3, t.type).bind(4, t.name).bind(5, t.enName).bind(6, t.year)
+            title.bind(1, t.id)
+                .bind(2, t.imdbId)
+                .bind(3, t.type)
+                .bind(4, t.name)
+                .bind(5, t.enName)
+                .bind(6, t.year)
                 .bind(7, nlohmann::json(t).dump())
                 .run();
 
-        Statement comment(h, "INSERT INTO comments(id, title_id, reply_to, user_id, user_name, user_image, body, "
-                             "created_at, spoiler, likes, dislikes) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+        Statement comment(h,
+            "INSERT INTO comments(id, title_id, reply_to, user_id, user_name, user_image, body, "
+            "created_at, spoiler, likes, dislikes) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
         for (const auto &c : m_catalogue.comments)
-            comment.bind(1, c.id).bind(2, c.titleId).bind(3, c.replyTo).bind(4, c.userName).bind(5, c.userImage)
-                .bind(6, c.body).bind(7, c.createdAt).bind(8, c.spoiler ? 1 : 0).bind(9, c.likes).bind(10, c.dislikes)
+            comment.bind(1, c.id)
+                .bind(2, c.titleId)
+                .bind(3, c.replyTo)
+                .bind(4, c.userName)
+                .bind(5, c.userImage)
+                .bind(6, c.body)
+                .bind(7, c.createdAt)
+                .bind(8, c.spoiler ? 1 : 0)
+                .bind(9, c.likes)
+                .bind(10, c.dislikes)
                 .run();
         m_db->exec("COMMIT");
     } catch (...) {
@@ -173,7 +193,7 @@ void Store::loadCatalogue()
     Catalogue c;
     Statement ref(h, "SELECT kind, id, name, fa_name FROM reference ORDER BY kind, id");
     while (ref.step()) {
-        RefEntry e{static_cast<int>(ref.integer(1)), ref.text(2), ref.text(3)};
+        RefEntry e { static_cast<int>(ref.integer(1)), ref.text(2), ref.text(3) };
         const std::string kind = ref.text(0);
         if (kind == "genre")
             c.genres.push_back(e);
@@ -199,7 +219,8 @@ void Store::loadCatalogue()
     }
     Statement person(h, "SELECT id, name, en_name, image FROM people ORDER BY id");
     while (person.step())
-        c.people.push_back({static_cast<int>(person.integer(0)), person.text(1), person.text(2), person.text(3)});
+        c.people.push_back(
+            { static_cast<int>(person.integer(0)), person.text(1), person.text(2), person.text(3) });
     Statement title(h, "SELECT doc FROM titles ORDER BY id");
     while (title.step())
         c.titles.push_back(nlohmann::json::parse(title.text(0)).get<Title>());
@@ -214,12 +235,13 @@ UserRecord Store::userForPhone(const std::string &phone)
     Statement find(h, "SELECT id, phone, username, email, image FROM users WHERE phone = ?");
     find.bind(1, phone);
     if (find.step())
-        return {find.integer(0), find.text(1), find.text(2), find.text(3), find.text(4)};
-    Statement add(h, "INSERT INTO users(phone, username, email, image, created_ms) VALUES (?, '', '', '', ?)");
+        return { find.integer(0), find.text(1), find.text(2), find.text(3), find.text(4) };
+    Statement add(
+        h, "INSERT INTO users(phone, username, email, image, created_ms) VALUES (?, '', '', '', ?)");
     add.bind(1, phone).bind(2, nowMs()).run();
     const int64_t id = m_db->lastInsertId();
-    UserRecord u{id, phone, generatedUserName(static_cast<uint64_t>(id)) + std::to_string(id),
-                 "user" + std::to_string(id) + "@example.com", "avatar-" + std::to_string((id % 40) + 1) + ".png"};
+    UserRecord u { id, phone, generatedUserName(static_cast<uint64_t>(id)) + std::to_string(id),
+        "user" + std::to_string(id) + "@example.com", "avatar-" + std::to_string((id % 40) + 1) + ".png" };
     Statement fill(h, "UPDATE users SET username = ?, email = ?, image = ? WHERE id = ?");
     fill.bind(1, u.username).bind(2, u.email).bind(3, u.image).bind(4, id).run();
     seedWatching(id);
@@ -230,8 +252,9 @@ UserRecord Store::userForPhone(const std::string &phone)
 void Store::seedWatching(int64_t userId)
 {
     SeededRandom rnd(static_cast<uint64_t>(userId) * 7919u + 17u);
-    Statement put(m_db->handle(), "INSERT OR IGNORE INTO watching(user_id, title_id, percentage, detail, updated_ms) "
-                                  "VALUES (?, ?, ?, ?, ?)");
+    Statement put(m_db->handle(),
+        "INSERT OR IGNORE INTO watching(user_id, title_id, percentage, detail, updated_ms) "
+        "VALUES (?, ?, ?, ?, ?)");
     const int64_t now = nowMs();
     const auto &titles = m_catalogue.titles;
     for (int i = 0; i < 24; ++i) {
@@ -254,18 +277,29 @@ std::optional<UserRecord> Store::user(int64_t id)
     find.bind(1, id);
     if (!find.step())
         return std::nullopt;
-    return UserRecord{find.integer(0), find.text(1), find.text(2), find.text(3), find.text(4)};
+    return UserRecord { find.integer(0), find.text(1), find.text(2), find.text(3), find.text(4) };
 }
 
 TokenPair Store::issueTokens(int64_t userId)
 {
     std::lock_guard lock(m_mutex);
-    TokenPair pair{randomToken(), randomToken()};
+    TokenPair pair { randomToken(), randomToken() };
     const std::string pairId = digest(pair.refresh).substr(0, 16);
-    Statement put(m_db->handle(), "INSERT INTO tokens(hash, user_id, kind, pair, expires_ms) VALUES (?, ?, ?, ?, ?)");
+    Statement put(
+        m_db->handle(), "INSERT INTO tokens(hash, user_id, kind, pair, expires_ms) VALUES (?, ?, ?, ?, ?)");
     const int64_t now = nowMs();
-    put.bind(1, digest(pair.access)).bind(2, userId).bind(3, std::string("access")).bind(4, pairId).bind(5, now + m_accessTtlMs).run();
-    put.bind(1, digest(pair.refresh)).bind(2, userId).bind(3, std::string("refresh")).bind(4, pairId).bind(5, now + kRefreshTtlMs).run();
+    put.bind(1, digest(pair.access))
+        .bind(2, userId)
+        .bind(3, std::string("access"))
+        .bind(4, pairId)
+        .bind(5, now + m_accessTtlMs)
+        .run();
+    put.bind(1, digest(pair.refresh))
+        .bind(2, userId)
+        .bind(3, std::string("refresh"))
+        .bind(4, pairId)
+        .bind(5, now + kRefreshTtlMs)
+        .run();
     return pair;
 }
 
@@ -274,13 +308,14 @@ TokenCheck Store::checkAccess(const std::string &token)
     if (token.empty())
         return {};
     std::lock_guard lock(m_mutex);
-    Statement find(m_db->handle(), "SELECT user_id, expires_ms, revoked FROM tokens WHERE hash = ? AND kind = 'access'");
+    Statement find(
+        m_db->handle(), "SELECT user_id, expires_ms, revoked FROM tokens WHERE hash = ? AND kind = 'access'");
     find.bind(1, digest(token));
     if (!find.step() || find.integer(2) != 0)
         return {};
     if (nowMs() >= find.integer(1))
-        return {TokenState::Expired, find.integer(0)};
-    return {TokenState::Valid, find.integer(0)};
+        return { TokenState::Expired, find.integer(0) };
+    return { TokenState::Valid, find.integer(0) };
 }
 
 std::optional<TokenPair> Store::refresh(const std::string &refreshToken)
@@ -289,14 +324,27 @@ std::optional<TokenPair> Store::refresh(const std::string &refreshToken)
     {
         std::lock_guard lock(m_mutex);
         sqlite3 *h = m_db->handle();
-        Statement find(h, "SELECT user_id, expires_ms, revoked, pair FROM tokens WHERE hash = ? AND kind = 'refresh'");
+        Statement find(h,
+            "SELECT user_id, expires_ms, revoked, pair, used_ms FROM tokens WHERE hash = ? AND kind = "
+            "'refresh'");
         find.bind(1, digest(refreshToken));
-        if (refreshToken.empty() || !find.step() || find.integer(2) != 0 || nowMs() >= find.integer(1))
+        const int64_t now = nowMs();
+        if (refreshToken.empty() || !find.step() || now >= find.integer(1))
             return std::nullopt;
         userId = find.integer(0);
-        // Rotation: the whole old pair stops working.
-        Statement revoke(h, "UPDATE tokens SET revoked = 1 WHERE pair = ?");
-        revoke.bind(1, find.text(3)).run();
+        if (find.integer(2) != 0) {
+            // Used already. Requests that failed together refresh together: the ones that lose the
+            // race by a moment get a pair of their own; later reuse is refused.
+            const int64_t used = find.integer(4);
+            if (used == 0 || now - used >= m_refreshGraceMs)
+                return std::nullopt;
+        } else {
+            // Rotation: the whole old pair stops working.
+            Statement revoke(h, "UPDATE tokens SET revoked = 1 WHERE pair = ?");
+            revoke.bind(1, find.text(3)).run();
+            Statement used(h, "UPDATE tokens SET used_ms = ? WHERE hash = ?");
+            used.bind(1, now).bind(2, digest(refreshToken)).run();
+        }
     }
     return issueTokens(userId);
 }
@@ -304,8 +352,8 @@ std::optional<TokenPair> Store::refresh(const std::string &refreshToken)
 void Store::setMembership(const char *table, int64_t userId, const Title &t, bool on)
 {
     std::lock_guard lock(m_mutex);
-    const std::string sql = on ? std::string("INSERT OR IGNORE INTO ") + table +
-                                     "(user_id, title_id, kind, added_ms) VALUES (?, ?, ?, ?)"
+    const std::string sql = on ? std::string("INSERT OR IGNORE INTO ") + table
+            + "(user_id, title_id, kind, added_ms) VALUES (?, ?, ?, ?)"
                                : std::string("DELETE FROM ") + table + " WHERE user_id = ? AND title_id = ?";
     Statement s(m_db->handle(), sql.c_str());
     s.bind(1, userId).bind(2, t.id);
@@ -314,9 +362,18 @@ void Store::setMembership(const char *table, int64_t userId, const Title &t, boo
     s.run();
 }
 
-void Store::setFavorite(int64_t userId, const Title &t, bool on) { setMembership("favorites", userId, t, on); }
-void Store::setWishlist(int64_t userId, const Title &t, bool on) { setMembership("wishlist", userId, t, on); }
-void Store::setFollow(int64_t userId, const Title &t, bool on) { setMembership("follows", userId, t, on); }
+void Store::setFavorite(int64_t userId, const Title &t, bool on)
+{
+    setMembership("favorites", userId, t, on);
+}
+void Store::setWishlist(int64_t userId, const Title &t, bool on)
+{
+    setMembership("wishlist", userId, t, on);
+}
+void Store::setFollow(int64_t userId, const Title &t, bool on)
+{
+    setMembership("follows", userId, t, on);
+}
 
 void Store::setRating(int64_t userId, const Title &t, int rating)
 {
@@ -339,7 +396,7 @@ RatingSum Store::ratingSum(int titleId) const
 {
     std::lock_guard lock(m_mutex);
     const auto it = m_ratingSums.find(titleId);
-    return it == m_ratingSums.end() ? RatingSum{} : it->second;
+    return it == m_ratingSums.end() ? RatingSum {} : it->second;
 }
 
 ViewerState Store::viewer(int64_t userId)
@@ -364,15 +421,16 @@ ViewerState Store::viewer(int64_t userId)
     Statement w(h, "SELECT title_id, percentage, detail FROM watching WHERE user_id = ?");
     w.bind(1, userId);
     while (w.step())
-        v.watching[static_cast<int>(w.integer(0))] = {static_cast<int>(w.integer(0)), w.real(1), w.text(2)};
+        v.watching[static_cast<int>(w.integer(0))] = { static_cast<int>(w.integer(0)), w.real(1), w.text(2) };
     return v;
 }
 
 std::vector<int> Store::favorites(int64_t userId, int offset, int limit)
 {
     std::lock_guard lock(m_mutex);
-    Statement s(m_db->handle(), "SELECT title_id FROM favorites WHERE user_id = ? ORDER BY added_ms DESC, rowid DESC "
-                                "LIMIT ? OFFSET ?");
+    Statement s(m_db->handle(),
+        "SELECT title_id FROM favorites WHERE user_id = ? ORDER BY added_ms DESC, rowid DESC "
+        "LIMIT ? OFFSET ?");
     s.bind(1, userId).bind(2, limit).bind(3, offset);
     std::vector<int> ids;
     while (s.step())
@@ -383,8 +441,9 @@ std::vector<int> Store::favorites(int64_t userId, int offset, int limit)
 std::vector<int> Store::wishlist(int64_t userId, const std::string &type, int offset, int limit)
 {
     std::lock_guard lock(m_mutex);
-    Statement s(m_db->handle(), "SELECT title_id FROM wishlist WHERE user_id = ? AND kind = ? "
-                                "ORDER BY added_ms DESC, rowid DESC LIMIT ? OFFSET ?");
+    Statement s(m_db->handle(),
+        "SELECT title_id FROM wishlist WHERE user_id = ? AND kind = ? "
+        "ORDER BY added_ms DESC, rowid DESC LIMIT ? OFFSET ?");
     s.bind(1, userId).bind(2, type).bind(3, limit).bind(4, offset);
     std::vector<int> ids;
     while (s.step())
@@ -395,12 +454,13 @@ std::vector<int> Store::wishlist(int64_t userId, const std::string &type, int of
 std::vector<WatchingEntry> Store::watching(int64_t userId, int offset, int limit)
 {
     std::lock_guard lock(m_mutex);
-    Statement s(m_db->handle(), "SELECT title_id, percentage, detail FROM watching WHERE user_id = ? "
-                                "ORDER BY updated_ms DESC, title_id LIMIT ? OFFSET ?");
+    Statement s(m_db->handle(),
+        "SELECT title_id, percentage, detail FROM watching WHERE user_id = ? "
+        "ORDER BY updated_ms DESC, title_id LIMIT ? OFFSET ?");
     s.bind(1, userId).bind(2, limit).bind(3, offset);
     std::vector<WatchingEntry> out;
     while (s.step())
-        out.push_back({static_cast<int>(s.integer(0)), s.real(1), s.text(2)});
+        out.push_back({ static_cast<int>(s.integer(0)), s.real(1), s.text(2) });
     return out;
 }
 
@@ -421,15 +481,15 @@ CommentRow readComment(const Statement &s)
     c.dislikes = static_cast<int>(s.integer(10));
     return c;
 }
-constexpr const char *kCommentColumns =
-    "SELECT id, title_id, reply_to, user_id, user_name, user_image, body, created_at, spoiler, likes, dislikes FROM comments ";
+constexpr const char *kCommentColumns = "SELECT id, title_id, reply_to, user_id, user_name, user_image, "
+                                        "body, created_at, spoiler, likes, dislikes FROM comments ";
 } // namespace
 
 std::vector<CommentRow> Store::comments(int titleId, int offset, int limit)
 {
     std::lock_guard lock(m_mutex);
-    const std::string sql = std::string(kCommentColumns) +
-                            "WHERE title_id = ? AND reply_to = 0 ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?";
+    const std::string sql = std::string(kCommentColumns)
+        + "WHERE title_id = ? AND reply_to = 0 ORDER BY created_at DESC, id DESC LIMIT ? OFFSET ?";
     Statement s(m_db->handle(), sql.c_str());
     s.bind(1, titleId).bind(2, limit).bind(3, offset);
     std::vector<CommentRow> out;
@@ -464,7 +524,8 @@ std::optional<CommentRow> Store::comment(int64_t id)
     return readComment(s);
 }
 
-int64_t Store::addComment(int64_t userId, const Title &t, const std::string &text, bool spoiler, int64_t replyTo)
+int64_t Store::addComment(
+    int64_t userId, const Title &t, const std::string &text, bool spoiler, int64_t replyTo)
 {
     std::lock_guard lock(m_mutex);
     sqlite3 *h = m_db->handle();
@@ -475,9 +536,16 @@ int64_t Store::addComment(int64_t userId, const Title &t, const std::string &tex
         name = u.text(0);
         image = u.text(1);
     }
-    Statement add(h, "INSERT INTO comments(title_id, reply_to, user_id, user_name, user_image, body, created_at, spoiler, "
-                     "likes, dislikes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
-    add.bind(1, t.id).bind(2, replyTo).bind(3, userId).bind(4, name).bind(5, image).bind(6, text).bind(7, isoNow())
+    Statement add(h,
+        "INSERT INTO comments(title_id, reply_to, user_id, user_name, user_image, body, created_at, spoiler, "
+        "likes, dislikes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
+    add.bind(1, t.id)
+        .bind(2, replyTo)
+        .bind(3, userId)
+        .bind(4, name)
+        .bind(5, image)
+        .bind(6, text)
+        .bind(7, isoNow())
         .bind(8, spoiler ? 1 : 0)
         .run();
     return m_db->lastInsertId();

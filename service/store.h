@@ -1,4 +1,7 @@
 #pragma once
+#include "catalogue.h"
+#include "sqlite_db.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -7,25 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "sqlite_db.h"
-
-struct TokenPair
-{
+struct TokenPair {
     std::string access;
     std::string refresh;
 };
 
 enum class TokenState { Valid, Expired, Unknown };
 
-struct TokenCheck
-{
+struct TokenCheck {
     TokenState state = TokenState::Unknown;
     int64_t userId = 0;
 };
 
-struct UserRecord
-{
+struct UserRecord {
     int64_t id = 0;
     std::string phone;
     std::string username;
@@ -33,16 +30,14 @@ struct UserRecord
     std::string image;
 };
 
-struct WatchingEntry
-{
+struct WatchingEntry {
     int titleId = 0;
     double percentage = 0;
     std::string detail;
 };
 
 // What one viewer has done with the catalogue, read once per request.
-struct ViewerState
-{
+struct ViewerState {
     int64_t userId = 0;
     std::set<int> favorites;
     std::set<int> wishlist;
@@ -51,8 +46,7 @@ struct ViewerState
     std::map<int, WatchingEntry> watching;
 };
 
-struct CommentRow
-{
+struct CommentRow {
     int64_t id = 0;
     int titleId = 0;
     int64_t replyTo = 0;
@@ -66,18 +60,16 @@ struct CommentRow
     int dislikes = 0;
 };
 
-struct RatingSum
-{
+struct RatingSum {
     int64_t sum = 0;
     int64_t count = 0;
 };
 
 // The database: the catalogue (written once) and every viewer's state. All methods are thread-safe.
-class Store
-{
+class Store {
 public:
     // Opens or creates the database in dataDir; generates the catalogue from seed when the database is new.
-    Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds);
+    Store(const std::string &dataDir, uint64_t seed, int64_t accessTtlSeconds, int64_t refreshGraceSeconds);
 
     const Catalogue &catalogue() const { return m_catalogue; }
     bool generatedNow() const { return m_generatedNow; }
@@ -107,7 +99,8 @@ public:
     std::vector<CommentRow> comments(int titleId, int offset, int limit);
     std::vector<CommentRow> answers(const std::vector<int64_t> &parents);
     std::optional<CommentRow> comment(int64_t id);
-    int64_t addComment(int64_t userId, const Title &t, const std::string &text, bool spoiler, int64_t replyTo);
+    int64_t addComment(
+        int64_t userId, const Title &t, const std::string &text, bool spoiler, int64_t replyTo);
 
     void addSearch(int64_t userId, const std::string &text);
     std::vector<std::string> recentSearches(int64_t userId, int limit);
@@ -124,6 +117,7 @@ private:
     Catalogue m_catalogue;
     std::map<int, RatingSum> m_ratingSums;
     int64_t m_accessTtlMs;
+    int64_t m_refreshGraceMs;
     bool m_generatedNow = false;
 };
 

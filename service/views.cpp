@@ -4,7 +4,8 @@
 
 namespace {
 
-Json refListJson(const Title &t, const std::vector<int> &ids, const std::map<int, const RefEntry *> &lookup, bool camel)
+Json refListJson(
+    const Title &t, const std::vector<int> &ids, const std::map<int, const RefEntry *> &lookup, bool camel)
 {
     Json list = Json::array();
     for (const int id : ids) {
@@ -35,7 +36,8 @@ double orlavoRate(const ServiceContext &ctx, const Title &t, int64_t *votes)
         *votes = total;
     if (total == 0)
         return 0.0;
-    const double rate = (t.baseRate * t.baseVotes + static_cast<double>(sum.sum)) / static_cast<double>(total);
+    const double rate
+        = (t.baseRate * t.baseVotes + static_cast<double>(sum.sum)) / static_cast<double>(total);
     return std::round(rate * 10.0) / 10.0;
 }
 
@@ -137,8 +139,10 @@ Json titleJson(const ServiceContext &ctx, const Title &t, const ViewerState *vie
         }
         j["peopleList"] = std::move(people);
         Json gallery = Json::array();
-        gallery.push_back({{"id", t.id * 10 + 1}, {"title", t.name}, {"src", t.backdrop}, {"type", "image"}});
-        gallery.push_back({{"id", t.id * 10 + 2}, {"title", t.name}, {"src", t.image}, {"type", "image"}});
+        gallery.push_back(
+            { { "id", t.id * 10 + 1 }, { "title", t.name }, { "src", t.backdrop }, { "type", "image" } });
+        gallery.push_back(
+            { { "id", t.id * 10 + 2 }, { "title", t.name }, { "src", t.image }, { "type", "image" } });
         j["gallery"] = std::move(gallery);
     }
     j["awards"] = t.awards;

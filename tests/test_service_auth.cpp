@@ -1,18 +1,18 @@
-#include <QtTest>
-
-#include <thread>
-
 #include "service_http.h"
 
+#include <QtTest>
+#include <set>
+#include <thread>
+
 // Sign-in, the client key and the life of the two tokens.
-class TestServiceAuth : public QObject
-{
+class TestServiceAuth : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<ServiceProcess>(QStringList{QStringLiteral("--token-ttl"), QStringLiteral("2")});
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--token-ttl"),
+            QStringLiteral("2"), QStringLiteral("--refresh-grace"), QStringLiteral("0") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
     }
 
@@ -24,7 +24,8 @@ private slots:
         QTest::newRow("wrong key") << "/init?api=true&key=nope" << 400;
         QTest::newRow("empty key") << "/init?api=true&key=" << 400;
         QTest::newRow("right key") << "/init?api=true&key=orlavo2024" << 200;
-        QTest::newRow("key twice, as a retried request sends it") << "/init?api=true&key=orlavo2024&key=orlavo2024" << 200;
+        QTest::newRow("key twice, as a retried request sends it")
+            << "/init?api=true&key=orlavo2024&key=orlavo2024" << 200;
         QTest::newRow("second copy wrong") << "/init?api=true&key=orlavo2024&key=other" << 400;
         QTest::newRow("sign-in address ending in ?") << "/auth/refresh-token?" << 400;
     }
@@ -59,7 +60,7 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(int, status);
         ServiceHttp http(*m_service);
-        const auto r = http.send("POST", "auth/phone?", Json{{"phone", phone.toStdString()}});
+        const auto r = http.send("POST", "auth/phone?", Json { { "phone", phone.toStdString() } });
         QVERIFY(r);
         QCOMPARE(r->status, status);
         QVERIFY(parseJson(r->body).contains("message"));
@@ -70,10 +71,14 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("configured code") << "09120000001" << "1234" << true;
-        QTest::newRow("wrong code") << "09120000001" << "4321" << false;
-        QTest::newRow("empty code") << "09120000001" << "" << false;
-        QTest::newRow("bad number") << "0912" << "1234" << false;
+        QTest::newRow("configured code") << "09120000001"
+                                         << "1234" << true;
+        QTest::newRow("wrong code") << "09120000001"
+                                    << "4321" << false;
+        QTest::newRow("empty code") << "09120000001"
+                                    << "" << false;
+        QTest::newRow("bad number") << "0912"
+                                    << "1234" << false;
     }
     void codeValidation()
     {
@@ -81,7 +86,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(bool, accepted);
         ServiceHttp http(*m_service);
-        const auto r = http.send("POST", "auth/validate-otp?", Json{{"phone", phone.toStdString()}, {"otp", code.toStdString()}});
+        const auto r = http.send("POST", "auth/validate-otp?",
+            Json { { "phone", phone.toStdString() }, { "otp", code.toStdString() } });
         QVERIFY(r);
         const Json body = parseJson(r->body);
         if (accepted) {
@@ -123,7 +129,8 @@ private slots:
         QCOMPARE(http.get("api/user?api=true", first.access)->status, 403);
 
         // The app sends its expired access token along with the refresh request.
-        const auto refreshed = http.send("POST", "auth/refresh-token", Json{{"refreshToken", first.refresh}}, first.access);
+        const auto refreshed = http.send(
+            "POST", "auth/refresh-token", Json { { "refreshToken", first.refresh } }, first.access);
         QVERIFY(refreshed);
         QCOMPARE(refreshed->status, 200);
         const Json pair = parseJson(refreshed->body);
@@ -133,10 +140,33 @@ private slots:
         QCOMPARE(http.get("api/user?api=true", access)->status, 200);
 
         // Rotation: the used refresh token and the old access token are both dead now.
-        QCOMPARE(http.send("POST", "auth/refresh-token", Json{{"refreshToken", first.refresh}})->status, 401);
+        QCOMPARE(
+            http.send("POST", "auth/refresh-token", Json { { "refreshToken", first.refresh } })->status, 401);
         QCOMPARE(http.get("api/user?api=true", first.access)->status, 401);
         // And the new refresh token still works once.
-        QCOMPARE(http.send("POST", "auth/refresh-token", Json{{"refreshToken", refresh}})->status, 200);
+        QCOMPARE(http.send("POST", "auth/refresh-token", Json { { "refreshToken", refresh } })->status, 200);
+    }
+
+    void racingRefreshesWithinTheGrace()
+    {
+        // Several requests fail with 403 together and each refreshes with the same token.
+        ServiceProcess service({ QStringLiteral("--refresh-grace"), QStringLiteral("30") });
+        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+        ServiceHttp http(service);
+        const auto tokens = http.signIn("09126660000");
+        std::vector<std::string> accesses;
+        for (int i = 0; i < 3; ++i) {
+            const auto r
+                = http.send("POST", "auth/refresh-token", Json { { "refreshToken", tokens.refresh } });
+            QVERIFY(r);
+            QCOMPARE(r->status, 200);
+            accesses.push_back(parseJson(r->body)["at"].get<std::string>());
+        }
+        QCOMPARE(std::set<std::string>(accesses.begin(), accesses.end()).size(), size_t(3));
+        for (const auto &access : accesses)
+            QCOMPARE(http.get("api/user?api=true", access)->status, 200);
+        // The rotated access token is still dead.
+        QCOMPARE(http.get("api/user?api=true", tokens.access)->status, 401);
     }
 
     void refreshRefusals_data()
@@ -153,7 +183,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         ServiceHttp http(*m_service);
-        const auto r = http.client().Post(http.withKey("auth/refresh-token").c_str(), body.toStdString(), "application/json");
+        const auto r = http.client().Post(
+            http.withKey("auth/refresh-token").c_str(), body.toStdString(), "application/json");
         QVERIFY(r);
         QCOMPARE(r->status, status);
         QVERIFY(parseJson(r->body)["message"].is_string());
@@ -167,10 +198,7 @@ private slots:
         QCOMPARE(http.getJson("api/user?api=true", a.access), http.getJson("api/user?api=true", b.access));
     }
 
-    void cleanupTestCase()
-    {
-        QCOMPARE(m_service->stop(), 0);
-    }
+    void cleanupTestCase() { QCOMPARE(m_service->stop(), 0); }
 
 private:
     std::unique_ptr<ServiceProcess> m_service;

@@ -1,14 +1,12 @@
-#include <QtTest>
+#include "service_http.h"
 
+#include <QtTest>
 #include <map>
 #include <set>
 
-#include "service_http.h"
-
 // The generated catalogue and the catalogue endpoints: home feed, slides, announcements,
 // a title's files, ratings, toggles and comments.
-class TestServiceCatalogue : public QObject
-{
+class TestServiceCatalogue : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ServiceProcess> m_service;
@@ -30,7 +28,8 @@ private slots:
         m_service = std::make_unique<ServiceProcess>();
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         // Tests start the service with a fresh data folder all the time.
-        QVERIFY2(started.elapsed() < 2000, qPrintable(QStringLiteral("first start took %1 ms").arg(started.elapsed())));
+        QVERIFY2(started.elapsed() < 2000,
+            qPrintable(QStringLiteral("first start took %1 ms").arg(started.elapsed())));
 
         ServiceHttp http(*m_service);
         std::set<std::string> seen;
@@ -59,7 +58,7 @@ private slots:
         ServiceHttp http(*m_service);
         const Json init = http.getJson("init?api=true");
         std::set<std::string> genreNames;
-        for (const char *key : {"genres", "languages", "countries", "orderList"}) {
+        for (const char *key : { "genres", "languages", "countries", "orderList" }) {
             QVERIFY2(init[key].is_array() && !init[key].empty(), key);
             for (const auto &e : init[key]) {
                 QVERIFY(e["id"].is_number_integer());
@@ -70,7 +69,7 @@ private slots:
         for (const auto &g : init["genres"])
             genreNames.insert(g["faName"].get<std::string>());
         // The search screen's built-in tiles find their genre by these exact names.
-        for (const char *name : {"کمدی", "علمی-تخیلی", "ترسناک", "اکشن", "درام", "رمانتیک"})
+        for (const char *name : { "کمدی", "علمی-تخیلی", "ترسناک", "اکشن", "درام", "رمانتیک" })
             QVERIFY2(genreNames.count(name), name);
         QVERIFY(!init["statics"]["loginPage"]["title"].get<std::string>().empty());
         QVERIFY(!init["statics"]["loginPage"]["description"].get<std::string>().empty());
@@ -103,9 +102,9 @@ private slots:
             ServiceHttp http(service);
             return http.getJson("home?api=true&scrollIndex=1")["homeContent"]["mixedContent"];
         };
-        const Json a = firstPage({QStringLiteral("--seed"), QStringLiteral("7")});
-        const Json b = firstPage({QStringLiteral("--seed"), QStringLiteral("7")});
-        const Json c = firstPage({QStringLiteral("--seed"), QStringLiteral("8")});
+        const Json a = firstPage({ QStringLiteral("--seed"), QStringLiteral("7") });
+        const Json b = firstPage({ QStringLiteral("--seed"), QStringLiteral("7") });
+        const Json c = firstPage({ QStringLiteral("--seed"), QStringLiteral("8") });
         QVERIFY(a.is_array() && !a.empty());
         QCOMPARE(a, b);
         QVERIFY(a != c);
@@ -133,7 +132,8 @@ private slots:
                         QVERIFY(f["subtitleUrlList"].is_array());
                         QCOMPARE(f["downloadUrl"].size(), size_t(1));
                         // Absolute, and pointing back at the address the request came to.
-                        QVERIFY(QString::fromStdString(f["downloadUrl"][0].get<std::string>()).startsWith(m_service->baseUrl()));
+                        QVERIFY(QString::fromStdString(f["downloadUrl"][0].get<std::string>())
+                                    .startsWith(m_service->baseUrl()));
                     }
                 }
             }
@@ -153,7 +153,8 @@ private slots:
         QVERIFY(!reply["downloads"].empty());
         for (const auto &d : reply["downloads"]) {
             QVERIFY(d["title"].is_string());
-            QVERIFY(QString::fromStdString(d["downloadUrl"].get<std::string>()).startsWith(m_service->baseUrl()));
+            QVERIFY(
+                QString::fromStdString(d["downloadUrl"].get<std::string>()).startsWith(m_service->baseUrl()));
         }
         // A movie asked for as a series, or an id nobody has, is not found.
         QCOMPARE(http.get("tvshow/" + id + "?api=files")->status, 404);
@@ -171,10 +172,19 @@ private slots:
         QCOMPARE(before["components"]["like"], Json(false));
         QCOMPARE(before["components"]["userRate"], Json(0));
 
-        QCOMPARE(http.send("PUT", "api/favorite", Json{{"type", "movie"}, {"imdbId", id}}, tokens.access)->status, 200);
-        QCOMPARE(http.send("PUT", "api/wishlist/movie", Json{{"imdbId", id}}, tokens.access)->status, 200);
-        QCOMPARE(http.send("PUT", "api/follow?api=true", Json{{"type", "movie"}, {"imdbId", id}}, tokens.access)->status, 200);
-        QCOMPARE(http.send("PUT", "api/rate", Json{{"imdbId", id}, {"rating", "9"}}, tokens.access)->status, 200);
+        QCOMPARE(
+            http.send("PUT", "api/favorite", Json { { "type", "movie" }, { "imdbId", id } }, tokens.access)
+                ->status,
+            200);
+        QCOMPARE(
+            http.send("PUT", "api/wishlist/movie", Json { { "imdbId", id } }, tokens.access)->status, 200);
+        QCOMPARE(http.send("PUT", "api/follow?api=true", Json { { "type", "movie" }, { "imdbId", id } },
+                         tokens.access)
+                     ->status,
+            200);
+        QCOMPARE(
+            http.send("PUT", "api/rate", Json { { "imdbId", id }, { "rating", "9" } }, tokens.access)->status,
+            200);
 
         const Json after = http.getJson(details, tokens.access)["movie"];
         QCOMPARE(after["components"]["like"], Json(true));
@@ -184,7 +194,9 @@ private slots:
         QCOMPARE(after["orlavo_votes"].get<int64_t>(), before["orlavo_votes"].get<int64_t>() + 1);
 
         // Rating again replaces the vote rather than adding one.
-        QCOMPARE(http.send("PUT", "api/rate", Json{{"imdbId", id}, {"rating", "1"}}, tokens.access)->status, 200);
+        QCOMPARE(
+            http.send("PUT", "api/rate", Json { { "imdbId", id }, { "rating", "1" } }, tokens.access)->status,
+            200);
         const Json again = http.getJson(details, tokens.access)["movie"];
         QCOMPARE(again["orlavo_votes"], after["orlavo_votes"]);
         QVERIFY(again["orlavo_rate"].get<double>() <= after["orlavo_rate"].get<double>());
@@ -192,9 +204,15 @@ private slots:
         // Anonymous viewers see nothing of it.
         QCOMPARE(http.getJson(details)["movie"]["components"]["like"], Json(false));
 
-        QCOMPARE(http.send("DELETE", "api/favorite?type=movie&imdb_id=" + id, Json::object(), tokens.access)->status, 200);
-        QCOMPARE(http.send("DELETE", "api/wishlist/movie?imdb_id=" + id, Json::object(), tokens.access)->status, 200);
-        QCOMPARE(http.send("DELETE", "api/follow?type=movie&imdb_id=" + id, Json::object(), tokens.access)->status, 200);
+        QCOMPARE(http.send("DELETE", "api/favorite?type=movie&imdb_id=" + id, Json::object(), tokens.access)
+                     ->status,
+            200);
+        QCOMPARE(
+            http.send("DELETE", "api/wishlist/movie?imdb_id=" + id, Json::object(), tokens.access)->status,
+            200);
+        QCOMPARE(
+            http.send("DELETE", "api/follow?type=movie&imdb_id=" + id, Json::object(), tokens.access)->status,
+            200);
         const Json removed = http.getJson(details, tokens.access)["movie"]["components"];
         QCOMPARE(removed["like"], Json(false));
         QCOMPARE(removed["downloadLater"], Json(false));
@@ -208,16 +226,41 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<int>("status");
-        QTest::newRow("rating without sign-in") << "PUT" << "api/rate" << QByteArray(R"({"imdbId":"$ID","rating":"5"})") << false << 401;
-        QTest::newRow("rating 0") << "PUT" << "api/rate" << QByteArray(R"({"imdbId":"$ID","rating":"0"})") << true << 400;
-        QTest::newRow("rating 11") << "PUT" << "api/rate" << QByteArray(R"({"imdbId":"$ID","rating":"11"})") << true << 400;
-        QTest::newRow("rating text") << "PUT" << "api/rate" << QByteArray(R"({"imdbId":"$ID","rating":"good"})") << true << 400;
-        QTest::newRow("unknown title") << "PUT" << "api/favorite" << QByteArray(R"({"type":"movie","imdbId":"tt0"})") << true << 404;
-        QTest::newRow("no title") << "PUT" << "api/follow?api=true" << QByteArray(R"({"type":"movie"})") << true << 400;
-        QTest::newRow("empty comment") << "PUT" << "api/comment" << QByteArray(R"({"imdbId":"$ID","comment":"  ","spoilerAlert":false,"replyTo":null})") << true << 400;
-        QTest::newRow("answer to nothing") << "PUT" << "api/comment" << QByteArray(R"({"imdbId":"$ID","comment":"x","spoilerAlert":false,"replyTo":"999999"})") << true << 404;
-        QTest::newRow("comment without sign-in") << "PUT" << "api/comment" << QByteArray(R"({"imdbId":"$ID","comment":"x","spoilerAlert":false,"replyTo":null})") << false << 401;
-        QTest::newRow("delete without id") << "DELETE" << "api/favorite?api=true" << QByteArray("{}") << true << 400;
+        QTest::newRow("rating without sign-in")
+            << "PUT"
+            << "api/rate" << QByteArray(R"({"imdbId":"$ID","rating":"5"})") << false << 401;
+        QTest::newRow("rating 0") << "PUT"
+                                  << "api/rate" << QByteArray(R"({"imdbId":"$ID","rating":"0"})") << true
+                                  << 400;
+        QTest::newRow("rating 11") << "PUT"
+                                   << "api/rate" << QByteArray(R"({"imdbId":"$ID","rating":"11"})") << true
+                                   << 400;
+        QTest::newRow("rating text") << "PUT"
+                                     << "api/rate" << QByteArray(R"({"imdbId":"$ID","rating":"good"})")
+                                     << true << 400;
+        QTest::newRow("unknown title")
+            << "PUT"
+            << "api/favorite" << QByteArray(R"({"type":"movie","imdbId":"tt0"})") << true << 404;
+        QTest::newRow("no title") << "PUT"
+                                  << "api/follow?api=true" << QByteArray(R"({"type":"movie"})") << true
+                                  << 400;
+        QTest::newRow("empty comment")
+            << "PUT"
+            << "api/comment"
+            << QByteArray(R"({"imdbId":"$ID","comment":"  ","spoilerAlert":false,"replyTo":null})") << true
+            << 400;
+        QTest::newRow("answer to nothing")
+            << "PUT"
+            << "api/comment"
+            << QByteArray(R"({"imdbId":"$ID","comment":"x","spoilerAlert":false,"replyTo":"999999"})") << true
+            << 404;
+        QTest::newRow("comment without sign-in")
+            << "PUT"
+            << "api/comment"
+            << QByteArray(R"({"imdbId":"$ID","comment":"x","spoilerAlert":false,"replyTo":null})") << false
+            << 401;
+        QTest::newRow("delete without id") << "DELETE"
+                                           << "api/favorite?api=true" << QByteArray("{}") << true << 400;
     }
     void refusedActions()
     {
@@ -247,7 +290,8 @@ private slots:
         Json cursor = 0;
         int pages = 0;
         while (!cursor.is_null() && pages < 20) {
-            const Json page = http.getJson("api/comments/" + id + "?scrollIndex=" + std::to_string(cursor.get<int>()) + "&api=true");
+            const Json page = http.getJson(
+                "api/comments/" + id + "?scrollIndex=" + std::to_string(cursor.get<int>()) + "&api=true");
             QVERIFY(page["commentList"].is_array());
             QVERIFY(page["commentList"].size() <= 10);
             for (const auto &c : page["commentList"]) {
@@ -261,7 +305,8 @@ private slots:
         }
         QVERIFY(cursor.is_null());
         QCOMPARE(seen.size(), size_t(25));
-        const Json past = http.getJson("api/comments/" + id + "?scrollIndex=" + std::to_string(pages) + "&api=true");
+        const Json past
+            = http.getJson("api/comments/" + id + "?scrollIndex=" + std::to_string(pages) + "&api=true");
         QVERIFY(past["commentList"].empty());
         QVERIFY(past["scrollIndex"].is_null());
     }
@@ -272,20 +317,24 @@ private slots:
         const auto tokens = http.signIn("09120003333");
         const std::string id = m_feed.back()["imdb_id"].get<std::string>();
         const auto put = http.send("PUT", "api/comment",
-                                   Json{{"imdbId", id}, {"comment", "پایانش غافلگیرکننده بود"}, {"spoilerAlert", true}, {"replyTo", nullptr}},
-                                   tokens.access);
+            Json { { "imdbId", id }, { "comment", "پایانش غافلگیرکننده بود" }, { "spoilerAlert", true },
+                { "replyTo", nullptr } },
+            tokens.access);
         QCOMPARE(put->status, 200);
         const std::string commentId = parseJson(put->body)["id"].get<std::string>();
         const auto answer = http.send("PUT", "api/comment",
-                                      Json{{"imdbId", id}, {"comment", "موافقم"}, {"spoilerAlert", false}, {"replyTo", commentId}},
-                                      tokens.access);
+            Json { { "imdbId", id }, { "comment", "موافقم" }, { "spoilerAlert", false },
+                { "replyTo", commentId } },
+            tokens.access);
         QCOMPARE(answer->status, 200);
         // An answer to an answer stays in the same thread: answers are one level deep.
         const std::string answerId = parseJson(answer->body)["id"].get<std::string>();
         QCOMPARE(http.send("PUT", "api/comment",
-                           Json{{"imdbId", id}, {"comment", "من هم"}, {"spoilerAlert", false}, {"replyTo", answerId}},
-                           tokens.access)->status,
-                 200);
+                         Json { { "imdbId", id }, { "comment", "من هم" }, { "spoilerAlert", false },
+                             { "replyTo", answerId } },
+                         tokens.access)
+                     ->status,
+            200);
 
         const Json first = http.getJson("api/comments/" + id + "?scrollIndex=0&api=true")["commentList"][0];
         QCOMPARE(first["id"].get<std::string>(), commentId);
@@ -293,14 +342,18 @@ private slots:
         QCOMPARE(first["components"]["spoilerAlert"], Json(true));
         QCOMPARE(first["replyList"].size(), size_t(2));
         QCOMPARE(first["replyList"][0]["components"]["spoilerAlert"], Json(false));
-        QVERIFY(QDateTime::fromString(QString::fromStdString(first["createdAt"].get<std::string>()), Qt::ISODate).isValid());
+        QVERIFY(
+            QDateTime::fromString(QString::fromStdString(first["createdAt"].get<std::string>()), Qt::ISODate)
+                .isValid());
 
         // A comment on another title cannot be answered from this one.
         const std::string other = m_feed.front()["imdb_id"].get<std::string>();
         QCOMPARE(http.send("PUT", "api/comment",
-                           Json{{"imdbId", other}, {"comment", "x"}, {"spoilerAlert", false}, {"replyTo", commentId}},
-                           tokens.access)->status,
-                 404);
+                         Json { { "imdbId", other }, { "comment", "x" }, { "spoilerAlert", false },
+                             { "replyTo", commentId } },
+                         tokens.access)
+                     ->status,
+            404);
     }
 
     void announcementsPageToTheEnd()
@@ -321,7 +374,9 @@ private slots:
             QVERIFY(page < 20);
         }
         QCOMPARE(ids.size(), size_t(15));
-        QVERIFY(http.getJson("api/notification?api=true&scrollIndex=" + std::to_string(page + 1))["notifications"].empty());
+        QVERIFY(
+            http.getJson("api/notification?api=true&scrollIndex=" + std::to_string(page + 1))["notifications"]
+                .empty());
     }
 
     void slideshow()

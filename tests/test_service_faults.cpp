@@ -1,15 +1,13 @@
-#include <QtTest>
+#include "service_http.h"
+#include "test_paths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-
-#include "service_http.h"
-#include "test_paths.h"
+#include <QtTest>
 
 // The fault options the client's tests lean on, and the command line itself.
-class TestServiceFaults : public QObject
-{
+class TestServiceFaults : public QObject {
     Q_OBJECT
 
     // Path of a movie's 480p file (the small sample) on a running service.
@@ -20,20 +18,24 @@ class TestServiceFaults : public QObject
             const Json details = http.getJson("movie/" + m["imdb_id"].get<std::string>() + "?api=files");
             for (const auto &d : details["downloads"])
                 if (d["resolution"] == "854x480")
-                    return QUrl(QString::fromStdString(d["downloadUrl"].get<std::string>())).path().toStdString();
+                    return QUrl(QString::fromStdString(d["downloadUrl"].get<std::string>()))
+                        .path()
+                        .toStdString();
         }
         return {};
     }
 
     static qint64 sampleSize()
     {
-        return QFileInfo(QFileInfo(QString::fromUtf8(kServiceBin)).dir().filePath(QStringLiteral("media/small.mp4"))).size();
+        return QFileInfo(
+            QFileInfo(QString::fromUtf8(kServiceBin)).dir().filePath(QStringLiteral("media/small.mp4")))
+            .size();
     }
 
 private slots:
     void latency()
     {
-        ServiceProcess service({QStringLiteral("--latency-ms"), QStringLiteral("300")});
+        ServiceProcess service({ QStringLiteral("--latency-ms"), QStringLiteral("300") });
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         ServiceHttp http(service);
         QElapsedTimer timer;
@@ -46,7 +48,7 @@ private slots:
 
     void failRate()
     {
-        ServiceProcess always({QStringLiteral("--fail-rate"), QStringLiteral("1")});
+        ServiceProcess always({ QStringLiteral("--fail-rate"), QStringLiteral("1") });
         QVERIFY2(always.isRunning(), qPrintable(always.errorString()));
         ServiceHttp http(always);
         const auto r = http.get("init?api=true");
@@ -54,7 +56,7 @@ private slots:
         QCOMPARE(r->status, 500);
         QVERIFY(parseJson(r->body)["message"].is_string());
 
-        ServiceProcess half({QStringLiteral("--fail-rate"), QStringLiteral("0.5")});
+        ServiceProcess half({ QStringLiteral("--fail-rate"), QStringLiteral("0.5") });
         QVERIFY2(half.isRunning(), qPrintable(half.errorString()));
         ServiceHttp halfHttp(half);
         int failed = 0, passed = 0;
@@ -65,7 +67,7 @@ private slots:
 
     void dropRate()
     {
-        ServiceProcess service({QStringLiteral("--drop-rate"), QStringLiteral("1")});
+        ServiceProcess service({ QStringLiteral("--drop-rate"), QStringLiteral("1") });
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         ServiceHttp http(service);
         const auto r = http.get("init?api=true");
@@ -76,7 +78,7 @@ private slots:
 
     void malformedBody()
     {
-        ServiceProcess service({QStringLiteral("--malformed"), QStringLiteral("/home/slideshow")});
+        ServiceProcess service({ QStringLiteral("--malformed"), QStringLiteral("/home/slideshow") });
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         ServiceHttp http(service);
         const auto bad = http.get("home/slideshow?api=true");
@@ -89,7 +91,7 @@ private slots:
 
     void throttle()
     {
-        ServiceProcess service({QStringLiteral("--throttle-kbps"), QStringLiteral("128")});
+        ServiceProcess service({ QStringLiteral("--throttle-kbps"), QStringLiteral("128") });
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         ServiceHttp http(service);
         const std::string path = smallFilePath(http);
@@ -100,12 +102,13 @@ private slots:
         QVERIFY(r);
         QCOMPARE(qint64(r->body.size()), sampleSize());
         const double expected = double(sampleSize()) / (128 * 1024) * 1000;
-        QVERIFY2(timer.elapsed() >= expected * 0.85, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QVERIFY2(
+            timer.elapsed() >= expected * 0.85, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     }
 
     void cutAfter()
     {
-        ServiceProcess service({QStringLiteral("--cut-after"), QStringLiteral("10000")});
+        ServiceProcess service({ QStringLiteral("--cut-after"), QStringLiteral("10000") });
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         ServiceHttp http(service);
         const std::string path = smallFilePath(http);
@@ -119,11 +122,11 @@ private slots:
         QCOMPARE(received, size_t(10000));
         // A resumed transfer is cut the same way, counted from where it starts.
         received = 0;
-        const auto resumed = http.client().Get(path.c_str(), httplib::Headers{{"Range", "bytes=20000-"}},
-                                               [&](const char *, size_t n) {
-                                                   received += n;
-                                                   return true;
-                                               });
+        const auto resumed = http.client().Get(
+            path.c_str(), httplib::Headers { { "Range", "bytes=20000-" } }, [&](const char *, size_t n) {
+                received += n;
+                return true;
+            });
         QVERIFY(!resumed);
         QCOMPARE(received, size_t(10000));
     }
@@ -131,23 +134,25 @@ private slots:
     void helpListsEveryOption()
     {
         QProcess help;
-        help.start(QString::fromUtf8(kServiceBin), {QStringLiteral("--help")});
+        help.start(QString::fromUtf8(kServiceBin), { QStringLiteral("--help") });
         QVERIFY(help.waitForFinished(5000));
         QCOMPARE(help.exitCode(), 0);
         const QString text = QString::fromUtf8(help.readAllStandardOutput());
-        for (const char *option : {"--port", "--bind", "--data-dir", "--client-key", "--otp-code", "--token-ttl", "--seed",
-                                   "--media-dir", "--latency-ms", "--fail-rate", "--drop-rate", "--malformed",
-                                   "--throttle-kbps", "--cut-after"})
+        for (const char *option : { "--port", "--bind", "--data-dir", "--client-key", "--otp-code",
+                 "--token-ttl", "--seed", "--media-dir", "--latency-ms", "--fail-rate", "--drop-rate",
+                 "--malformed", "--throttle-kbps", "--cut-after", "--refresh-grace", "--threads", "--quiet" })
             QVERIFY2(text.contains(QString::fromLatin1(option)), option);
     }
 
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--colour")};
-        QTest::newRow("missing value") << QStringList{QStringLiteral("--port")};
-        QTest::newRow("port not a number") << QStringList{QStringLiteral("--port"), QStringLiteral("eighty")};
-        QTest::newRow("rate above one") << QStringList{QStringLiteral("--fail-rate"), QStringLiteral("1.5")};
+        QTest::newRow("unknown option") << QStringList { QStringLiteral("--colour") };
+        QTest::newRow("missing value") << QStringList { QStringLiteral("--port") };
+        QTest::newRow("port not a number")
+            << QStringList { QStringLiteral("--port"), QStringLiteral("eighty") };
+        QTest::newRow("rate above one")
+            << QStringList { QStringLiteral("--fail-rate"), QStringLiteral("1.5") };
     }
     void badArguments()
     {
@@ -162,13 +167,14 @@ private slots:
 
     void configuredKeyAndCode()
     {
-        ServiceProcess service({QStringLiteral("--client-key"), QStringLiteral("k3y"), QStringLiteral("--otp-code"), QStringLiteral("9876")});
+        ServiceProcess service({ QStringLiteral("--client-key"), QStringLiteral("k3y"),
+            QStringLiteral("--otp-code"), QStringLiteral("9876") });
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         ServiceHttp standard(service);
         QCOMPARE(standard.get("init?api=true")->status, 400);
         ServiceHttp http(service, "k3y");
         QCOMPARE(http.get("init?api=true")->status, 200);
-        QCOMPARE(http.send("POST", "auth/phone?", Json{{"phone", "09120000000"}})->status, 200);
+        QCOMPARE(http.send("POST", "auth/phone?", Json { { "phone", "09120000000" } })->status, 200);
         QVERIFY(http.signIn("09120000000", "1234").access.empty());
         const auto tokens = http.signIn("09120000000", "9876");
         QVERIFY(!tokens.access.empty());
@@ -183,7 +189,7 @@ private slots:
     void stateSurvivesARestart()
     {
         QTemporaryDir dir;
-        const QStringList args{QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("d"))};
+        const QStringList args { QStringLiteral("--data-dir"), dir.filePath(QStringLiteral("d")) };
         std::string access;
         std::string firstTitle;
         {
@@ -191,14 +197,21 @@ private slots:
             QVERIFY2(first.isRunning(), qPrintable(first.errorString()));
             ServiceHttp http(first);
             access = http.signIn("09123334444").access;
-            firstTitle = http.getJson("home?api=true&scrollIndex=1")["homeContent"]["mixedContent"][0]["imdb_id"].get<std::string>();
-            QCOMPARE(http.send("PUT", "api/favorite", Json{{"type", "movie"}, {"imdbId", firstTitle}}, access)->status, 200);
+            firstTitle
+                = http.getJson("home?api=true&scrollIndex=1")["homeContent"]["mixedContent"][0]["imdb_id"]
+                      .get<std::string>();
+            QCOMPARE(http.send("PUT", "api/favorite", Json { { "type", "movie" }, { "imdbId", firstTitle } },
+                             access)
+                         ->status,
+                200);
         }
-        ServiceProcess second(args + QStringList{QStringLiteral("--seed"), QStringLiteral("99")});
+        ServiceProcess second(args + QStringList { QStringLiteral("--seed"), QStringLiteral("99") });
         QVERIFY2(second.isRunning(), qPrintable(second.errorString()));
         ServiceHttp http(second);
         // Same catalogue (it was written on the first start), same viewer, same favourites.
-        QCOMPARE(http.getJson("home?api=true&scrollIndex=1")["homeContent"]["mixedContent"][0]["imdb_id"].get<std::string>(), firstTitle);
+        QCOMPARE(http.getJson("home?api=true&scrollIndex=1")["homeContent"]["mixedContent"][0]["imdb_id"]
+                     .get<std::string>(),
+            firstTitle);
         const Json favourites = http.getJson("api/favorite?scrollIndex=0", access);
         QCOMPARE(favourites["mixedContent"].size(), size_t(1));
     }

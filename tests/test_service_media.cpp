@@ -1,20 +1,18 @@
-#include <QtTest>
-
-#include <QFile>
-#include <QFileInfo>
-
 #include "service_http.h"
 #include "test_paths.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
 // Pictures and video files: what the media host and the file addresses serve.
-class TestServiceMedia : public QObject
-{
+class TestServiceMedia : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ServiceProcess> m_service;
-    std::string m_moviePath;    // path part of a movie file's address (the 480p sample)
+    std::string m_moviePath; // path part of a movie file's address (the 480p sample)
     std::string m_subtitlePath; // path part of a soft subtitle address
-    QByteArray m_sample;        // the sample file on disk
+    QByteArray m_sample; // the sample file on disk
 
     static std::string pathOf(const std::string &url)
     {
@@ -23,13 +21,14 @@ class TestServiceMedia : public QObject
 
     static std::pair<int, int> pngSize(const std::string &bytes)
     {
-        if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
-            return {0, 0};
+        if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0
+            || bytes.compare(12, 4, "IHDR") != 0)
+            return { 0, 0 };
         auto u32 = [&](size_t at) {
-            return int((uint8_t(bytes[at]) << 24) | (uint8_t(bytes[at + 1]) << 16) | (uint8_t(bytes[at + 2]) << 8) |
-                       uint8_t(bytes[at + 3]));
+            return int((uint8_t(bytes[at]) << 24) | (uint8_t(bytes[at + 1]) << 16)
+                | (uint8_t(bytes[at + 2]) << 8) | uint8_t(bytes[at + 3]));
         };
-        return {u32(16), u32(20)};
+        return { u32(16), u32(20) };
     }
 
 private slots:
@@ -50,7 +49,8 @@ private slots:
         }
         QVERIFY(!m_moviePath.empty());
         QVERIFY(!m_subtitlePath.empty());
-        QFile sample(QFileInfo(QString::fromUtf8(kServiceBin)).dir().filePath(QStringLiteral("media/small.mp4")));
+        QFile sample(
+            QFileInfo(QString::fromUtf8(kServiceBin)).dir().filePath(QStringLiteral("media/small.mp4")));
         QVERIFY(sample.open(QIODevice::ReadOnly));
         m_sample = sample.readAll();
         QVERIFY(m_sample.size() > 10000);
@@ -91,7 +91,8 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r->status, status);
         if (status == 416) {
-            QCOMPARE(QString::fromStdString(r->get_header_value("Content-Range")), QStringLiteral("bytes */%1").arg(size));
+            QCOMPARE(QString::fromStdString(r->get_header_value("Content-Range")),
+                QStringLiteral("bytes */%1").arg(size));
             return;
         }
         QCOMPARE(r->get_header_value("Accept-Ranges"), std::string("bytes"));
@@ -99,7 +100,39 @@ private slots:
         QVERIFY(QByteArray::fromStdString(r->body) == m_sample.mid(first, length));
         if (status == 206)
             QCOMPARE(QString::fromStdString(r->get_header_value("Content-Range")),
-                     QStringLiteral("bytes %1-%2/%3").arg(first).arg(first + length - 1).arg(size));
+                QStringLiteral("bytes %1-%2/%3").arg(first).arg(first + length - 1).arg(size));
+    }
+
+    void addressesFollowTheHost_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("prefix"); // empty: the address the service listens on
+        QTest::newRow("name and port") << "media.example:8443"
+                                       << "http://media.example:8443/";
+        QTest::newRow("bracketed IPv6") << "[::1]:9000"
+                                        << "http://[::1]:9000/";
+        QTest::newRow("path smuggled in") << "evil.example/x?"
+                                          << "";
+        QTest::newRow("user info") << "user@evil.example"
+                                   << "";
+    }
+    void addressesFollowTheHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, prefix);
+        if (prefix.isEmpty())
+            prefix = m_service->baseUrl();
+        httplib::Client client("127.0.0.1", m_service->port());
+        ServiceHttp http(*m_service);
+        const Json movies = http.getJson("movies?scrollIndex=1&api=1")["items"];
+        const std::string path
+            = http.withKey("movie/" + movies[0]["imdb_id"].get<std::string>() + "?api=files");
+        const auto r = client.Get(path.c_str(), httplib::Headers { { "Host", host.toStdString() } });
+        QVERIFY(r);
+        QCOMPARE(r->status, 200);
+        const Json reply = parseJson(r->body);
+        const QString url = QString::fromStdString(reply["downloads"][0]["downloadUrl"].get<std::string>());
+        QVERIFY2(url.startsWith(prefix), qPrintable(url));
     }
 
     void subtitles()
@@ -141,7 +174,8 @@ private slots:
     void picturesDifferByPath()
     {
         httplib::Client client("127.0.0.1", m_service->port());
-        QVERIFY(client.Get("/upload/posters/tt0000001.png")->body != client.Get("/upload/posters/tt0000002.png")->body);
+        QVERIFY(client.Get("/upload/posters/tt0000001.png")->body
+            != client.Get("/upload/posters/tt0000002.png")->body);
     }
 
     void refusedPaths_data()

@@ -1,13 +1,11 @@
-#include <QtTest>
-#include <QUrl>
-
-#include <set>
-
 #include "service_http.h"
 
+#include <QUrl>
+#include <QtTest>
+#include <set>
+
 // Advanced search filters and orders, the flash search, and the discover page.
-class TestServiceSearch : public QObject
-{
+class TestServiceSearch : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ServiceProcess> m_service;
@@ -19,7 +17,8 @@ class TestServiceSearch : public QObject
         std::vector<Json> items;
         int64_t page = 1;
         for (int guard = 0; guard < 40; ++guard) {
-            const Json reply = http.getJson(kind + "?scrollIndex=" + std::to_string(page) + "&api=1" + filters);
+            const Json reply
+                = http.getJson(kind + "?scrollIndex=" + std::to_string(page) + "&api=1" + filters);
             if (!reply.is_object())
                 return {};
             for (const auto &t : reply["items"])
@@ -71,16 +70,26 @@ private slots:
     {
         QTest::addColumn<QString>("filters");
         QTest::addColumn<QString>("check"); // which property every result must have
-        QTest::newRow("genre") << "&genre=12" << "genre 12";
-        QTest::newRow("genre with empty query") << "&query=&genre=2" << "genre 2";
-        QTest::newRow("country") << "&country=2" << "country 2";
-        QTest::newRow("language") << "&language=1" << "language 1";
-        QTest::newRow("imdb rate") << "&rate=7" << "imdb 7";
-        QTest::newRow("users rate") << "&usersRate=6" << "users 6";
-        QTest::newRow("dubbed") << "&dubbed=true" << "dubbed 1";
-        QTest::newRow("not dubbed") << "&dubbed=false" << "dubbed 0";
-        QTest::newRow("soft sub") << "&softSub=true" << "subbed 1";
-        QTest::newRow("everything at once") << "&genre=1&rate=5&dubbed=false&softSub=true" << "genre 1";
+        QTest::newRow("genre") << "&genre=12"
+                               << "genre 12";
+        QTest::newRow("genre with empty query") << "&query=&genre=2"
+                                                << "genre 2";
+        QTest::newRow("country") << "&country=2"
+                                 << "country 2";
+        QTest::newRow("language") << "&language=1"
+                                  << "language 1";
+        QTest::newRow("imdb rate") << "&rate=7"
+                                   << "imdb 7";
+        QTest::newRow("users rate") << "&usersRate=6"
+                                    << "users 6";
+        QTest::newRow("dubbed") << "&dubbed=true"
+                                << "dubbed 1";
+        QTest::newRow("not dubbed") << "&dubbed=false"
+                                    << "dubbed 0";
+        QTest::newRow("soft sub") << "&softSub=true"
+                                  << "subbed 1";
+        QTest::newRow("everything at once") << "&genre=1&rate=5&dubbed=false&softSub=true"
+                                            << "genre 1";
     }
     void filtersNarrow()
     {
@@ -117,7 +126,8 @@ private slots:
             const std::string name = g["faName"].get<std::string>();
             if (name != "کمدی" && name != "ترسناک" && name != "رمانتیک")
                 continue;
-            const auto found = searchAll(http, "movies", "&query=&genre=" + std::to_string(g["id"].get<int>()));
+            const auto found
+                = searchAll(http, "movies", "&query=&genre=" + std::to_string(g["id"].get<int>()));
             QVERIFY2(!found.empty(), name.c_str());
         }
     }
@@ -154,7 +164,8 @@ private slots:
         const Json sample = http.getJson("movies?scrollIndex=1&api=1")["items"][0];
         const std::string persian = sample["name"].get<std::string>();
         const std::string latin = sample["en_name"].get<std::string>();
-        for (const std::string &text : {persian, latin, QString::fromStdString(latin).toUpper().toStdString()}) {
+        for (const std::string &text :
+            { persian, latin, QString::fromStdString(latin).toUpper().toStdString() }) {
             const std::string encoded = QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();
             const auto found = searchAll(http, "movies", "&query=" + encoded);
             bool has = false;
@@ -163,7 +174,9 @@ private slots:
             QVERIFY2(has, text.c_str());
         }
         // "&" inside the text stays inside the value.
-        QVERIFY(searchAll(http, "movies", "&query=" + QUrl::toPercentEncoding(QStringLiteral("a&genre=1")).toStdString()).empty());
+        QVERIFY(searchAll(
+            http, "movies", "&query=" + QUrl::toPercentEncoding(QStringLiteral("a&genre=1")).toStdString())
+                    .empty());
     }
 
     void flashSearch()
@@ -182,8 +195,8 @@ private slots:
             QVERIFY(QString::fromStdString(t["name"].get<std::string>()).contains(QStringLiteral("شب")));
 
         // People, by Persian or Latin name.
-        const Json people = http.getJson("flash/search/" + QUrl::toPercentEncoding(QStringLiteral("علی ")).toStdString() +
-                                         "?api=true&limit=20&start=0");
+        const Json people = http.getJson("flash/search/"
+            + QUrl::toPercentEncoding(QStringLiteral("علی ")).toStdString() + "?api=true&limit=20&start=0");
         QVERIFY(!people["people"].empty());
         QVERIFY(people["people"][0]["image"].is_string());
         QVERIFY(!http.getJson("flash/search/ali?api=true&limit=20&start=0")["people"].empty());
@@ -214,10 +227,11 @@ private slots:
         // Recent searches belong to the viewer who made them.
         const auto tokens = http.signIn("09124440000");
         http.get("flash/search/wolf?api=true&limit=20&start=0", tokens.access);
-        http.get("flash/search/" + QUrl::toPercentEncoding(QStringLiteral("باران")).toStdString() + "?api=true&limit=20&start=0",
-                 tokens.access);
+        http.get("flash/search/" + QUrl::toPercentEncoding(QStringLiteral("باران")).toStdString()
+                + "?api=true&limit=20&start=0",
+            tokens.access);
         const Json mine = http.getJson("discover?scrollIndex=1", tokens.access);
-        QCOMPARE(mine["searchHistory"], Json::array({"باران", "wolf"}));
+        QCOMPARE(mine["searchHistory"], Json::array({ "باران", "wolf" }));
         QVERIFY(http.getJson("discover?scrollIndex=1")["searchHistory"].empty());
     }
 };

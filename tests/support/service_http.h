@@ -1,15 +1,13 @@
 #pragma once
-#include <optional>
-#include <string>
-
-#include <httplib.h>
-
 #include "core/json/json.h"
 #include "service_process.h"
 
+#include <httplib.h>
+#include <optional>
+#include <string>
+
 // Plain HTTP against a running stand-in service, for the service's own tests.
-class ServiceHttp
-{
+class ServiceHttp {
 public:
     explicit ServiceHttp(const ServiceProcess &service, std::string key = "orlavo2024");
 
@@ -18,13 +16,13 @@ public:
     std::string withKey(const std::string &path) const;
 
     httplib::Result get(const std::string &path, const std::string &token = {});
-    httplib::Result send(const std::string &method, const std::string &path, const Json &body, const std::string &token = {});
+    httplib::Result send(
+        const std::string &method, const std::string &path, const Json &body, const std::string &token = {});
     // GET that must answer 200 with JSON; returns null JSON otherwise.
     Json getJson(const std::string &path, const std::string &token = {});
 
     // Signs in with the default code; empty pair on failure.
-    struct Tokens
-    {
+    struct Tokens {
         std::string access;
         std::string refresh;
     };

@@ -1,10 +1,10 @@
 #include "service_process.h"
 
+#include "test_paths.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QRegularExpression>
-
-#include "test_paths.h"
 
 ServiceProcess::ServiceProcess(const QStringList &extraArguments, int startTimeoutMs)
 {
@@ -15,9 +15,9 @@ ServiceProcess::ServiceProcess(const QStringList &extraArguments, int startTimeo
     // The log goes to a file: a pipe nobody drains would block the service once full.
     m_process.setStandardErrorFile(m_dataDir.filePath(QStringLiteral("service.log")));
     m_process.setProgram(QString::fromUtf8(kServiceBin));
-    m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
-                                       m_dataDir.filePath(QStringLiteral("data"))} +
-                           extraArguments);
+    m_process.setArguments(QStringList { QStringLiteral("--port"), QStringLiteral("0"),
+                               QStringLiteral("--data-dir"), m_dataDir.filePath(QStringLiteral("data")) }
+        + extraArguments);
     m_process.start();
     if (!m_process.waitForStarted(startTimeoutMs)) {
         m_error = QStringLiteral("cannot start %1: %2").arg(m_process.program(), m_process.errorString());
@@ -28,7 +28,8 @@ ServiceProcess::ServiceProcess(const QStringList &extraArguments, int startTimeo
     QByteArray output;
     const QDeadlineTimer deadline(startTimeoutMs);
     while (!deadline.hasExpired()) {
-        if (m_process.canReadLine() || m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+        if (m_process.canReadLine()
+            || m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
             while (m_process.canReadLine()) {
                 const QString text = QString::fromUtf8(m_process.readLine());
                 output += text.toUtf8();
@@ -44,8 +45,8 @@ ServiceProcess::ServiceProcess(const QStringList &extraArguments, int startTimeo
             break;
     }
     m_error = m_process.state() == QProcess::Running
-                  ? QStringLiteral("no 'listening on' line within %1 ms").arg(startTimeoutMs)
-                  : QStringLiteral("the service exited with code %1").arg(m_process.exitCode());
+        ? QStringLiteral("no 'listening on' line within %1 ms").arg(startTimeoutMs)
+        : QStringLiteral("the service exited with code %1").arg(m_process.exitCode());
     m_error += QStringLiteral("\nstdout: %1\nlog: %2").arg(QString::fromUtf8(output), logText().right(2000));
     stop(1000);
 }

@@ -6,8 +6,7 @@
 
 // Runs the stand-in service for one test: a fresh data folder, a free port, extra arguments.
 // Construction waits for the "listening on" line; the destructor stops the process.
-class ServiceProcess
-{
+class ServiceProcess {
 public:
     explicit ServiceProcess(const QStringList &extraArguments = {}, int startTimeoutMs = 10000);
     ~ServiceProcess();
