@@ -113,6 +113,20 @@ private slots:
         QCOMPARE(menu.highlightedIndex(), 0);
     }
 
+    void menuOfOneFrameIsNotResetByAnotherFrame()
+    {
+        Router router(nullptr);
+        showShell(router);
+        SideMenuState frameMenu(router, [] {});
+        frameMenu.setProperty("shellId", router.currentShellId());
+        frameMenu.tap(PageNameEnum::favorites);
+        // A full-window page, then a shell page above it: a second frame.
+        router.go(QStringLiteral("/video-player"), QVariantList{});
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{});
+        QVERIFY(router.currentShellId() != frameMenu.property("shellId").toInt());
+        QCOMPARE(frameMenu.highlighted(), PageNameEnum::favorites);
+    }
+
     void entriesInMenuOrder()
     {
         const auto &entries = SideMenuState::entries();

@@ -14,7 +14,10 @@ SideMenuState::SideMenuState(Router &router, std::function<void()> signOut, QObj
     : QObject(parent), m_router(&router), m_signOut(std::move(signOut))
 {
     // A shell built anew (after the splash or a sign-in) starts from home.
-    connect(&router, &Router::shellBuilt, this, [this] { setHighlighted(PageNameEnum::main); });
+    connect(&router, &Router::shellBuilt, this, [this] {
+        if (m_shellId == 0)
+            setHighlighted(PageNameEnum::main);
+    });
 }
 
 const QList<SideMenuEntry> &SideMenuState::entries()
