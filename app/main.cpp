@@ -178,6 +178,7 @@ int main(int argc, char **argv)
     if (!window)
         return 1;
 
+    router.setRootWindow(window);
     if (dev.mobile) {
         window->resize(dev.windowSize.isValid() ? dev.windowSize : QSize(390, 844));
         window->setTitle(QStringLiteral("Orlavo"));

@@ -162,6 +162,26 @@ private slots:
         QCOMPARE(router.paths(), QStringList{QStringLiteral("/desktop-profile")});
     }
 
+    void resultArrivesAfterTheStackSettled()
+    {
+        Router router(nullptr);
+        router.setInitialLocation(QStringLiteral("/desktop-main"));
+        router.start();
+        // Like the results page: wait for the filter, then search with what it returned.
+        QStringList pathsSeenOnReturn;
+        auto flow = [](Router &r, QStringList &seen) -> QCoro::Task<> {
+            const QVariant edited = co_await r.nextRoute(QStringLiteral("/desktop-search-filter"), QVariantMap{});
+            seen = r.paths();
+            r.go(QStringLiteral("/desktop-search-result"), QVariantList{QVariant(), QVariant(), QString(), edited});
+        };
+        auto running = flow(router, pathsSeenOnReturn);
+        router.backRoute(QVariantMap{{QStringLiteral("year"), 2024}});
+        QTRY_VERIFY(!pathsSeenOnReturn.isEmpty());
+        QCOMPARE(pathsSeenOnReturn, QStringList{QStringLiteral("/desktop-main")});
+        QCOMPARE(router.paths(),
+                 (QStringList{QStringLiteral("/desktop-main"), QStringLiteral("/desktop-search-result")}));
+    }
+
     void pendingPushEndsWithTheRouter()
     {
         std::optional<QVariant> result;

@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 QList<RouteInfo> buildRoutes()
@@ -48,8 +47,11 @@ Router::Router(QObject *parent) : QObject(parent) {}
 Router::~Router()
 {
     // Nobody waits forever on a page that can no longer close.
-    for (Entry &e : m_stack)
+    QList<Entry> stack;
+    stack.swap(m_stack);
+    for (Entry &e : stack)
         finishAll(e, QVariant());
+    resumeWaiters();
 }
 
 Router &Router::instance()
@@ -112,7 +114,7 @@ void Router::start()
     replaceAll(m_initialLocation, m_initialExtra);
 }
 
-Router::Page Router::makePage(const QString &path, const QVariant &extra, RouteCompletion *done)
+Router::Page Router::makePage(const QString &path, const QVariant &extra, std::shared_ptr<RouteCompletion> done)
 {
     Page p;
     p.id = m_nextPageId++;
@@ -121,7 +123,7 @@ Router::Page Router::makePage(const QString &path, const QVariant &extra, RouteC
     // An unknown path shows the not-found page, which is told the path.
     p.page = route ? route->page : QString::fromLatin1(kNotFoundPage);
     p.extra = route ? extra : QVariant(path);
-    p.done = done;
+    p.done = std::move(done);
     return p;
 }
 
@@ -132,9 +134,9 @@ Router::Entry Router::newShell()
     return e;
 }
 
-RouteCompletion *Router::push(const QString &path, const QVariant &extra)
+std::shared_ptr<RouteCompletion> Router::push(const QString &path, const QVariant &extra)
 {
-    auto *done = new RouteCompletion(this);
+    auto done = std::make_shared<RouteCompletion>();
     Page page = makePage(path, extra, done);
     if (isShellPath(path) && !m_stack.isEmpty() && m_stack.last().shellId != 0) {
         Entry &shell = m_stack.last();
@@ -175,6 +177,7 @@ void Router::replaceAll(const QString &path, const QVariant &extra)
             emit rootPopped(above);
         emit innerReset(shell.shellId, pageMap(page, shell.shellId));
         emit stackChanged();
+        resumeWaiters();
         return;
     }
     for (Entry &e : m_stack)
@@ -192,6 +195,7 @@ void Router::replaceAll(const QString &path, const QVariant &extra)
     if (e.shellId != 0)
         emit shellBuilt(e.shellId);
     emit stackChanged();
+    resumeWaiters();
 }
 
 QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arguments, bool isClearBackRoutes)
@@ -200,10 +204,9 @@ QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arg
         replaceAll(path, QVariant());
         co_return QVariant();
     }
-    // The completion always emits before it goes; the task resumes from the
-    // event loop, after the stack has settled.
-    RouteCompletion *done = push(path, arguments);
-    const QVariant result = co_await qCoro(done, &RouteCompletion::closed);
+    // Shared with the page entry: it lives until both are done with it.
+    const std::shared_ptr<RouteCompletion> done = push(path, arguments);
+    const QVariant result = co_await RouteCompletionAwaiter{done};
     co_return result;
 }
 
@@ -223,6 +226,7 @@ void Router::backRoute(const QVariant &arguments)
         top.inner.removeLast();
         emit innerPopped(top.shellId);
         emit stackChanged();
+        resumeWaiters();
         return;
     }
     if (m_stack.size() < 2)
@@ -231,18 +235,28 @@ void Router::backRoute(const QVariant &arguments)
     m_stack.removeLast();
     emit rootPopped(1);
     emit stackChanged();
+    resumeWaiters();
 }
 
 void Router::finish(Page &page, const QVariant &result)
 {
-    if (RouteCompletion *done = page.done) {
-        page.done = nullptr;
-        // The waiting task resumes from the event loop; the completion must
-        // outlive the router until then.
-        done->setParent(nullptr);
-        emit done->closed(result);
-        done->deleteLater();
-    }
+    const std::shared_ptr<RouteCompletion> done = std::move(page.done);
+    page.done.reset();
+    if (!done || done->done)
+        return;
+    done->result = result;
+    done->done = true;
+    if (done->waiter)
+        m_waiters.push_back(std::exchange(done->waiter, {}));
+}
+
+void Router::resumeWaiters()
+{
+    // A resumed task may navigate again; it then resumes its own waiters.
+    std::vector<std::coroutine_handle<>> waiters;
+    waiters.swap(m_waiters);
+    for (std::coroutine_handle<> waiter : waiters)
+        waiter.resume();
 }
 
 void Router::finishAll(Entry &entry, const QVariant &result)

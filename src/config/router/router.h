@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <coroutine>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -22,14 +25,24 @@ struct RouteInfo
     bool shell = false;
 };
 
-// Completes once with what the closed page hands back.
-class RouteCompletion : public QObject
+// What a pushed page hands back when it closes; awaited by nextRoute. The
+// router resumes the waiting task itself once its stack has settled, so no
+// waiter is left behind, even when the router goes away.
+struct RouteCompletion
 {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void closed(const QVariant &result);
+    std::coroutine_handle<> waiter;
+    QVariant result;
+    bool done = false;
+};
+
+// Copies share the completion, so it does not matter if the coroutine
+// machinery copies the awaiter.
+struct RouteCompletionAwaiter
+{
+    std::shared_ptr<RouteCompletion> completion;
+    bool await_ready() const noexcept { return completion->done; }
+    void await_suspend(std::coroutine_handle<> waiter) const noexcept { completion->waiter = waiter; }
+    QVariant await_resume() const { return completion->result; }
 };
 
 class Router : public QObject
@@ -60,6 +73,11 @@ public:
     // An extra value given as JSON text (array, object or scalar). Sets
     // `error` and returns null when the text is not JSON.
     static QVariant parseExtra(const QString &json, QString *error = nullptr);
+
+    // The window the root stack lives in: what snack bars and screen-size
+    // queries reach through the router.
+    QWindow *rootWindow() const { return m_rootWindow; }
+    void setRootWindow(QWindow *window) { m_rootWindow = window; }
 
     QString initialLocation() const { return m_initialLocation; }
     void setInitialLocation(const QString &path, const QVariant &extra = {});
@@ -107,7 +125,7 @@ private:
         QString path;
         QString page;
         QVariant extra;
-        QPointer<RouteCompletion> done;
+        std::shared_ptr<RouteCompletion> done;
     };
     struct Entry
     {
@@ -116,18 +134,22 @@ private:
         QList<Page> inner;
     };
 
-    Page makePage(const QString &path, const QVariant &extra, RouteCompletion *done);
-    RouteCompletion *push(const QString &path, const QVariant &extra);
+    Page makePage(const QString &path, const QVariant &extra, std::shared_ptr<RouteCompletion> done);
+    std::shared_ptr<RouteCompletion> push(const QString &path, const QVariant &extra);
     void replaceAll(const QString &path, const QVariant &extra);
-    static void finish(Page &page, const QVariant &result);
-    static void finishAll(Entry &entry, const QVariant &result);
+    void finish(Page &page, const QVariant &result);
+    void finishAll(Entry &entry, const QVariant &result);
+    // Resumes the tasks whose pages closed; called once the stack is consistent.
+    void resumeWaiters();
     static QVariantMap pageMap(const Page &page, int shellId);
     QVariantMap entryMap(const Entry &entry) const;
     Entry newShell();
 
     QList<Entry> m_stack;
+    std::vector<std::coroutine_handle<>> m_waiters;
     int m_nextPageId = 1;
     int m_nextShellId = 1;
+    QPointer<QWindow> m_rootWindow;
     QString m_initialLocation = QString::fromLatin1(kDesktopStart);
     QVariant m_initialExtra;
 };
