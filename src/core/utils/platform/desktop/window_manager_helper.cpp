@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <qcoro/qcorosignal.h>
 
 #include <cmath>
 
@@ -29,17 +28,30 @@ void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstB
     window.requestActivate();
 }
 
+WindowManagerHelper::~WindowManagerHelper()
+{
+    // A set-up still waiting for its window ends without one.
+    m_window = nullptr;
+    resumeWaiter();
+}
+
+void WindowManagerHelper::resumeWaiter()
+{
+    if (std::coroutine_handle<> waiter = std::exchange(m_waiter, {}))
+        waiter.resume();
+}
+
 void WindowManagerHelper::attachWindow(QWindow *window)
 {
     m_window = window;
     emit windowAttached();
+    resumeWaiter();
 }
 
 QCoro::Task<> WindowManagerHelper::init()
 {
     QPointer<WindowManagerHelper> self(this);
-    if (!m_window)
-        co_await qCoro(this, &WindowManagerHelper::windowAttached);
+    co_await WindowAwaiter{this};
     if (!self || !m_window)
         co_return;
     applyStartOptions(*m_window, m_window->size());
