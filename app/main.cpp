@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <clocale>
+#include <memory>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
@@ -168,13 +169,12 @@ int main(int argc, char **argv)
     if (dev.mobile)
         AppProviders::instance().toolBarProvider()->setIsShow(false);
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
+    auto *window =
+        engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     if (!window)
         return 1;
 
@@ -204,5 +204,10 @@ int main(int argc, char **argv)
             QCoreApplication::exit(0);
         });
     }
-    return app.exec();
+    const int code = app.exec();
+    // The views hand their textures back with deleteLater: let that happen
+    // before the process ends.
+    engine.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }

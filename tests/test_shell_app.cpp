@@ -21,6 +21,9 @@ Run runApp(const QStringList &args, const QString &stateDir)
     env.insert(QStringLiteral("XDG_STATE_HOME"), stateDir);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), stateDir);
     env.insert(QStringLiteral("HOME"), stateDir);
+    // Under the sanitizer build, ignore what Qt Quick itself never frees.
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=%1/shell/lsan-qtquick.supp:print_suppressions=0").arg(kTestDataDir));
     app.setProcessEnvironment(env);
     app.start(QString::fromLatin1(kAppBin), args);
     Run run;

@@ -206,7 +206,7 @@ QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arg
     }
     // Shared with the page entry: it lives until both are done with it.
     const std::shared_ptr<RouteCompletion> done = push(path, arguments);
-    const QVariant result = co_await RouteCompletionAwaiter{done};
+    const QVariant result = co_await RouteCompletionAwaiter{done.get()};
     co_return result;
 }
 

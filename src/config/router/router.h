@@ -35,11 +35,11 @@ struct RouteCompletion
     bool done = false;
 };
 
-// Copies share the completion, so it does not matter if the coroutine
-// machinery copies the awaiter.
+// Trivially destructible on purpose: g++ 12 may destroy a temporary awaiter
+// twice. The awaiting coroutine keeps the completion alive.
 struct RouteCompletionAwaiter
 {
-    std::shared_ptr<RouteCompletion> completion;
+    RouteCompletion *completion;
     bool await_ready() const noexcept { return completion->done; }
     void await_suspend(std::coroutine_handle<> waiter) const noexcept { completion->waiter = waiter; }
     QVariant await_resume() const { return completion->result; }
