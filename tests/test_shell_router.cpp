@@ -1,5 +1,6 @@
 #include "config/router/router.h"
 
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -229,6 +230,25 @@ private slots:
         QCOMPARE(router.currentPath(), QStringLiteral("/desktop-main"));
         router.backRoute();
         QCOMPARE(router.paths(), QStringList{QStringLiteral("/desktop-main")});
+    }
+
+    void valuesFromQmlArriveAsPlainLists()
+    {
+        QJSEngine js;
+        Router router(nullptr);
+        router.setInitialLocation(QStringLiteral("/desktop-main"));
+        router.start();
+        QSignalSpy pushed(&router, &Router::innerPushed);
+        std::optional<QVariant> result;
+        auto waiting = capture(router.nextRoute(QStringLiteral("/desktop-search-filter"), QVariantMap{}), result);
+        router.go(QStringLiteral("/desktop-movie-details"),
+                  QVariant::fromValue(js.evaluate(QStringLiteral("['movie', 'tt0111161']"))));
+        QCOMPARE(pushed.last().at(1).toMap().value(QStringLiteral("extra")).toList(),
+                 (QVariantList{QStringLiteral("movie"), QStringLiteral("tt0111161")}));
+        router.backRoute();
+        router.backRoute(QVariant::fromValue(js.evaluate(QStringLiteral("({year: 2024})"))));
+        QTRY_VERIFY(result);
+        QCOMPARE(result->toMap().value(QStringLiteral("year")).toInt(), 2024);
     }
 
     void unknownPathShowsNotFound()

@@ -33,7 +33,6 @@ Item {
                 sourceSize.width: 48
                 sourceSize.height: 48
                 fillMode: Image.PreserveAspectFit
-                cache: false
                 opacity: row.highlighted ? 0 : 1
                 Behavior on opacity {
                     NumberAnimation { duration: 400 }
@@ -45,7 +44,6 @@ Item {
                 sourceSize.width: 48
                 sourceSize.height: 48
                 fillMode: Image.PreserveAspectFit
-                cache: false
                 opacity: row.highlighted ? 1 : 0
                 Behavior on opacity {
                     NumberAnimation { duration: 400 }

@@ -1,6 +1,7 @@
 #include "config/router/router.h"
 
 #include <QJSEngine>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -210,14 +211,26 @@ QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arg
     co_return result;
 }
 
-void Router::go(const QString &path, const QVariant &arguments, bool isClearBackRoutes)
+namespace {
+// Values from QML arrive as JS values: hand pages plain lists and maps.
+QVariant plain(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant();
+    return value;
+}
+} // namespace
+
+void Router::go(const QString &path, const QVariant &arguments_, bool isClearBackRoutes)
+{
+    const QVariant arguments = plain(arguments_);
     // Fire and forget: the task frees itself when the page closes.
     [[maybe_unused]] auto task = nextRoute(path, arguments, isClearBackRoutes);
 }
 
-void Router::backRoute(const QVariant &arguments)
+void Router::backRoute(const QVariant &arguments_)
 {
+    const QVariant arguments = plain(arguments_);
     if (m_stack.isEmpty())
         return;
     Entry &top = m_stack.last();
