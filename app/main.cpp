@@ -19,16 +19,14 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-
 #include <clocale>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 
 namespace {
-struct DevOptions
-{
+struct DevOptions {
     bool mobile = false;
     QString startRoute;
     QVariant routeArgs;
@@ -48,12 +46,13 @@ int fail(const QString &message)
 void loadFonts()
 {
     QString family;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                    QDir::Files);
+    QDirIterator it(
+        QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf"), QStringLiteral("*.otf") }, QDir::Files);
     while (it.hasNext()) {
         const int id = QFontDatabase::addApplicationFont(it.next());
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
+        if (!families.isEmpty()
+            && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
             family = families.first();
     }
     if (!family.isEmpty()) {
@@ -87,24 +86,22 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addVersionOption();
     AppSettings::addOptions(parser);
-    const QCommandLineOption layoutOpt(QStringLiteral("layout"), QStringLiteral("Screen set: desktop or mobile."),
-                                       QStringLiteral("desktop|mobile"), QStringLiteral("desktop"));
-    const QCommandLineOption startOpt(QStringLiteral("start-route"), QStringLiteral("First route to show."),
-                                      QStringLiteral("PATH"));
+    const QCommandLineOption layoutOpt(QStringLiteral("layout"),
+        QStringLiteral("Screen set: desktop or mobile."), QStringLiteral("desktop|mobile"),
+        QStringLiteral("desktop"));
+    const QCommandLineOption startOpt(
+        QStringLiteral("start-route"), QStringLiteral("First route to show."), QStringLiteral("PATH"));
     const QCommandLineOption argsOpt(QStringLiteral("route-args"),
-                                     QStringLiteral("Extra value of the start route (JSON value)."),
-                                     QStringLiteral("JSON"));
+        QStringLiteral("Extra value of the start route (JSON value)."), QStringLiteral("JSON"));
     const QCommandLineOption shotOpt(QStringLiteral("screenshot"),
-                                     QStringLiteral("Save the window as PNG after the delay, then quit."),
-                                     QStringLiteral("FILE"));
+        QStringLiteral("Save the window as PNG after the delay, then quit."), QStringLiteral("FILE"));
     const QCommandLineOption delayOpt(QStringLiteral("screenshot-delay"),
-                                      QStringLiteral("Milliseconds before the screenshot (default 1500)."),
-                                      QStringLiteral("MS"));
+        QStringLiteral("Milliseconds before the screenshot (default 1500)."), QStringLiteral("MS"));
     const QCommandLineOption sizeOpt(QStringLiteral("window-size"),
-                                     QStringLiteral("Size the window is first created with (the shown window "
-                                                    "takes 82 % x 88 % of it)."),
-                                     QStringLiteral("WxH"));
-    parser.addOptions({layoutOpt, startOpt, argsOpt, shotOpt, delayOpt, sizeOpt});
+        QStringLiteral("Size the window is first created with (the shown window "
+                       "takes 82 % x 88 % of it)."),
+        QStringLiteral("WxH"));
+    parser.addOptions({ layoutOpt, startOpt, argsOpt, shotOpt, delayOpt, sizeOpt });
     parser.process(app);
 
     AppSettings settings;
@@ -153,7 +150,7 @@ int main(int argc, char **argv)
 
     // 6. The crash reporter, before anything can go wrong in the views.
     CrashReporter &crashReporter = CrashReporter::instance();
-    crashReporter.init({settings.crashReporterDsn, true, {}, 15000});
+    crashReporter.init({ settings.crashReporterDsn, true, {}, 15000 });
     crashReporter.installFatalHandlers();
     crashReporter.installTerminateHandler();
     [[maybe_unused]] auto sendPending = crashReporter.sendPending();
@@ -163,9 +160,9 @@ int main(int argc, char **argv)
     PageRegistry::s_mobileLayout = dev.mobile;
     Router &router = Router::instance();
     router.setInitialLocation(dev.startRoute.isEmpty()
-                                  ? QString::fromLatin1(dev.mobile ? Router::kMobileStart : Router::kDesktopStart)
-                                  : dev.startRoute,
-                              dev.routeArgs);
+            ? QString::fromLatin1(dev.mobile ? Router::kMobileStart : Router::kDesktopStart)
+            : dev.startRoute,
+        dev.routeArgs);
     if (dev.mobile)
         AppProviders::instance().toolBarProvider()->setIsShow(false);
 
@@ -173,8 +170,9 @@ int main(int argc, char **argv)
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
-    auto *window =
-        engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+    auto *window = engine->rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     if (!window)
         return 1;
 

@@ -10,7 +10,7 @@ namespace {
 QList<RouteInfo> buildRoutes()
 {
     const auto r = [](const char *path, const char *page, bool shell) {
-        return RouteInfo{QString::fromLatin1(path), QString::fromLatin1(page), shell};
+        return RouteInfo { QString::fromLatin1(path), QString::fromLatin1(page), shell };
     };
     return {
         r("/splash", "MobileSplashPage", false),
@@ -43,7 +43,10 @@ QList<RouteInfo> buildRoutes()
 }
 } // namespace
 
-Router::Router(QObject *parent) : QObject(parent) {}
+Router::Router(QObject *parent)
+    : QObject(parent)
+{
+}
 
 Router::~Router()
 {
@@ -92,8 +95,8 @@ QVariant Router::parseExtra(const QString &json, QString *error)
 {
     // Wrapped in an array so scalars parse too.
     QJsonParseError parseError;
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArrayLiteral("[") + json.toUtf8() + QByteArrayLiteral("]"), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(
+        QByteArrayLiteral("[") + json.toUtf8() + QByteArrayLiteral("]"), &parseError);
     if (parseError.error != QJsonParseError::NoError || doc.array().size() != 1) {
         if (error)
             *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
@@ -106,7 +109,8 @@ QVariant Router::parseExtra(const QString &json, QString *error)
 void Router::setInitialLocation(const QString &path, const QVariant &extra)
 {
     // The platform may hand "/" or nothing: both mean the usual start.
-    m_initialLocation = (path.isEmpty() || path == QLatin1String("/")) ? QString::fromLatin1(kDesktopStart) : path;
+    m_initialLocation
+        = (path.isEmpty() || path == QLatin1String("/")) ? QString::fromLatin1(kDesktopStart) : path;
     m_initialExtra = extra;
 }
 
@@ -115,7 +119,8 @@ void Router::start()
     replaceAll(m_initialLocation, m_initialExtra);
 }
 
-Router::Page Router::makePage(const QString &path, const QVariant &extra, std::shared_ptr<RouteCompletion> done)
+Router::Page Router::makePage(
+    const QString &path, const QVariant &extra, std::shared_ptr<RouteCompletion> done)
 {
     Page p;
     p.id = m_nextPageId++;
@@ -173,7 +178,7 @@ void Router::replaceAll(const QString &path, const QVariant &extra)
         Entry &shell = m_stack.first();
         for (Page &p : shell.inner)
             finish(p, QVariant());
-        shell.inner = {page};
+        shell.inner = { page };
         if (above > 0)
             emit rootPopped(above);
         emit innerReset(shell.shellId, pageMap(page, shell.shellId));
@@ -199,7 +204,8 @@ void Router::replaceAll(const QString &path, const QVariant &extra)
     resumeWaiters();
 }
 
-QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arguments, bool isClearBackRoutes)
+QCoro::Task<QVariant> Router::nextRoute(
+    const QString &path, const QVariant &arguments, bool isClearBackRoutes)
 {
     if (isClearBackRoutes) {
         replaceAll(path, QVariant());
@@ -207,7 +213,7 @@ QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arg
     }
     // Shared with the page entry: it lives until both are done with it.
     const std::shared_ptr<RouteCompletion> done = push(path, arguments);
-    const QVariant result = co_await RouteCompletionAwaiter{done.get()};
+    const QVariant result = co_await RouteCompletionAwaiter { done.get() };
     co_return result;
 }
 
@@ -320,11 +326,9 @@ int Router::currentShellId() const
 
 QVariantMap Router::pageMap(const Page &page, int shellId)
 {
-    return {{QStringLiteral("id"), page.id},
-            {QStringLiteral("path"), page.path},
-            {QStringLiteral("page"), page.page},
-            {QStringLiteral("extra"), page.extra},
-            {QStringLiteral("shellId"), shellId}};
+    return { { QStringLiteral("id"), page.id }, { QStringLiteral("path"), page.path },
+        { QStringLiteral("page"), page.page }, { QStringLiteral("extra"), page.extra },
+        { QStringLiteral("shellId"), shellId } };
 }
 
 QVariantMap Router::entryMap(const Entry &entry) const
@@ -334,7 +338,7 @@ QVariantMap Router::entryMap(const Entry &entry) const
     QVariantList inner;
     for (const Page &p : entry.inner)
         inner << pageMap(p, entry.shellId);
-    return {{QStringLiteral("shellId"), entry.shellId}, {QStringLiteral("inner"), inner}};
+    return { { QStringLiteral("shellId"), entry.shellId }, { QStringLiteral("inner"), inner } };
 }
 
 QVariantList Router::rootEntries() const

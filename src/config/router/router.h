@@ -9,7 +9,6 @@
 #include <QVariant>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
-
 #include <coroutine>
 #include <memory>
 #include <optional>
@@ -18,8 +17,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-struct RouteInfo
-{
+struct RouteInfo {
     QString path;
     QString page; // the page class, also the QML file name
     bool shell = false;
@@ -28,8 +26,7 @@ struct RouteInfo
 // What a pushed page hands back when it closes; awaited by nextRoute. The
 // router resumes the waiting task itself once its stack has settled, so no
 // waiter is left behind, even when the router goes away.
-struct RouteCompletion
-{
+struct RouteCompletion {
     std::coroutine_handle<> waiter;
     QVariant result;
     bool done = false;
@@ -37,16 +34,14 @@ struct RouteCompletion
 
 // Trivially destructible on purpose: g++ 12 may destroy a temporary awaiter
 // twice. The awaiting coroutine keeps the completion alive.
-struct RouteCompletionAwaiter
-{
+struct RouteCompletionAwaiter {
     RouteCompletion *completion;
     bool await_ready() const noexcept { return completion->done; }
     void await_suspend(std::coroutine_handle<> waiter) const noexcept { completion->waiter = waiter; }
     QVariant await_resume() const { return completion->result; }
 };
 
-class Router : public QObject
-{
+class Router : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -88,8 +83,8 @@ public:
     // backRoute hands back when that page closes (null when closed otherwise).
     // With isClearBackRoutes the whole stack is replaced, no extra value is
     // passed and the task completes at once with null.
-    QCoro::Task<QVariant> nextRoute(const QString &path, const QVariant &arguments = {},
-                                    bool isClearBackRoutes = false);
+    QCoro::Task<QVariant> nextRoute(
+        const QString &path, const QVariant &arguments = {}, bool isClearBackRoutes = false);
     // For QML: the same navigation without waiting for the result.
     Q_INVOKABLE void go(const QString &path, const QVariant &arguments = {}, bool isClearBackRoutes = false);
     // Closes the top-most page and hands `arguments` to whoever opened it.
@@ -119,18 +114,16 @@ signals:
     void stackChanged();
 
 private:
-    struct Page
-    {
+    struct Page {
         int id = 0;
         QString path;
         QString page;
         QVariant extra;
         std::shared_ptr<RouteCompletion> done;
     };
-    struct Entry
-    {
+    struct Entry {
         int shellId = 0; // non-zero: a shell holding `inner`
-        Page page;       // the page of a full-window entry
+        Page page; // the page of a full-window entry
         QList<Page> inner;
     };
 

@@ -2,12 +2,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <cmath>
 
 QSize WindowManagerHelper::startSize(const QSize &firstBounds)
 {
-    return {int(std::lround(firstBounds.width() * 0.82)), int(std::lround(firstBounds.height() * 0.88))};
+    return { int(std::lround(firstBounds.width() * 0.82)), int(std::lround(firstBounds.height() * 0.88)) };
 }
 
 void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstBounds)
@@ -20,7 +19,8 @@ void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstB
     window.resize(size);
     if (const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        window.setPosition(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+        window.setPosition(
+            area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
     }
     window.setMinimumSize(size);
     window.setTitle(QStringLiteral("Orlavo"));
@@ -51,7 +51,7 @@ void WindowManagerHelper::attachWindow(QWindow *window)
 QCoro::Task<> WindowManagerHelper::init()
 {
     QPointer<WindowManagerHelper> self(this);
-    co_await WindowAwaiter{this};
+    co_await WindowAwaiter { this };
     if (!self || !m_window)
         co_return;
     applyStartOptions(*m_window, m_window->size());

@@ -4,15 +4,16 @@
 #include <QPointer>
 #include <QSize>
 #include <QWindow>
-
 #include <coroutine>
 #include <qcoro/qcorotask.h>
 
-class WindowManagerHelper : public QObject
-{
+class WindowManagerHelper : public QObject {
     Q_OBJECT
 public:
-    explicit WindowManagerHelper(QObject *parent = nullptr) : QObject(parent) {}
+    explicit WindowManagerHelper(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
     ~WindowManagerHelper() override;
 
     // Waits for the main window, reads the size it was created with, applies
@@ -33,12 +34,11 @@ signals:
     void initialised();
 
 private:
-    struct WindowAwaiter
-    {
+    struct WindowAwaiter {
         WindowManagerHelper *helper;
         bool await_ready() const noexcept { return helper->m_window != nullptr; }
         void await_suspend(std::coroutine_handle<> waiter) const noexcept { helper->m_waiter = waiter; }
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
     void resumeWaiter();
 

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
 class Router;
@@ -15,16 +14,14 @@ class Router;
 // Stores "" as both sign-in tokens.
 void signOutTokens();
 
-struct SideMenuEntry
-{
+struct SideMenuEntry {
     PageNameEnum page;
     QString text;
     QString icon; // asset path
     QString path; // empty for sign-out
 };
 
-class SideMenuState : public QObject
-{
+class SideMenuState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY highlightedChanged)
