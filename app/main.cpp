@@ -151,7 +151,10 @@ int main(int argc, char **argv)
     // 6. The crash reporter, before anything can go wrong in the views.
     CrashReporter &crashReporter = CrashReporter::instance();
     crashReporter.init({ settings.crashReporterDsn, true, {}, 15000 });
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers their own report of a crash is the better one.
     crashReporter.installFatalHandlers();
+#endif
     crashReporter.installTerminateHandler();
     [[maybe_unused]] auto sendPending = crashReporter.sendPending();
 
