@@ -19,15 +19,14 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-
 #include <clocale>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 
 namespace {
-struct DevOptions
-{
+struct DevOptions {
     bool mobile = false;
     QString startRoute;
     QVariant routeArgs;
@@ -47,12 +46,13 @@ int fail(const QString &message)
 void loadFonts()
 {
     QString family;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                    QDir::Files);
+    QDirIterator it(
+        QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf"), QStringLiteral("*.otf") }, QDir::Files);
     while (it.hasNext()) {
         const int id = QFontDatabase::addApplicationFont(it.next());
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
+        if (!families.isEmpty()
+            && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
             family = families.first();
     }
     if (!family.isEmpty()) {
@@ -86,24 +86,22 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addVersionOption();
     AppSettings::addOptions(parser);
-    const QCommandLineOption layoutOpt(QStringLiteral("layout"), QStringLiteral("Screen set: desktop or mobile."),
-                                       QStringLiteral("desktop|mobile"), QStringLiteral("desktop"));
-    const QCommandLineOption startOpt(QStringLiteral("start-route"), QStringLiteral("First route to show."),
-                                      QStringLiteral("PATH"));
+    const QCommandLineOption layoutOpt(QStringLiteral("layout"),
+        QStringLiteral("Screen set: desktop or mobile."), QStringLiteral("desktop|mobile"),
+        QStringLiteral("desktop"));
+    const QCommandLineOption startOpt(
+        QStringLiteral("start-route"), QStringLiteral("First route to show."), QStringLiteral("PATH"));
     const QCommandLineOption argsOpt(QStringLiteral("route-args"),
-                                     QStringLiteral("Extra value of the start route (JSON value)."),
-                                     QStringLiteral("JSON"));
+        QStringLiteral("Extra value of the start route (JSON value)."), QStringLiteral("JSON"));
     const QCommandLineOption shotOpt(QStringLiteral("screenshot"),
-                                     QStringLiteral("Save the window as PNG after the delay, then quit."),
-                                     QStringLiteral("FILE"));
+        QStringLiteral("Save the window as PNG after the delay, then quit."), QStringLiteral("FILE"));
     const QCommandLineOption delayOpt(QStringLiteral("screenshot-delay"),
-                                      QStringLiteral("Milliseconds before the screenshot (default 1500)."),
-                                      QStringLiteral("MS"));
+        QStringLiteral("Milliseconds before the screenshot (default 1500)."), QStringLiteral("MS"));
     const QCommandLineOption sizeOpt(QStringLiteral("window-size"),
-                                     QStringLiteral("Size the window is first created with (the shown window "
-                                                    "takes 82 % x 88 % of it)."),
-                                     QStringLiteral("WxH"));
-    parser.addOptions({layoutOpt, startOpt, argsOpt, shotOpt, delayOpt, sizeOpt});
+        QStringLiteral("Size the window is first created with (the shown window "
+                       "takes 82 % x 88 % of it)."),
+        QStringLiteral("WxH"));
+    parser.addOptions({ layoutOpt, startOpt, argsOpt, shotOpt, delayOpt, sizeOpt });
     parser.process(app);
 
     AppSettings settings;
@@ -152,8 +150,11 @@ int main(int argc, char **argv)
 
     // 6. The crash reporter, before anything can go wrong in the views.
     CrashReporter &crashReporter = CrashReporter::instance();
-    crashReporter.init({settings.crashReporterDsn, true, {}, 15000});
+    crashReporter.init({ settings.crashReporterDsn, true, {}, 15000 });
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers their own report of a crash is the better one.
     crashReporter.installFatalHandlers();
+#endif
     crashReporter.installTerminateHandler();
     [[maybe_unused]] auto sendPending = crashReporter.sendPending();
 
@@ -162,22 +163,23 @@ int main(int argc, char **argv)
     PageRegistry::s_mobileLayout = dev.mobile;
     Router &router = Router::instance();
     router.setInitialLocation(dev.startRoute.isEmpty()
-                                  ? QString::fromLatin1(dev.mobile ? Router::kMobileStart : Router::kDesktopStart)
-                                  : dev.startRoute,
-                              dev.routeArgs);
+            ? QString::fromLatin1(dev.mobile ? Router::kMobileStart : Router::kDesktopStart)
+            : dev.startRoute,
+        dev.routeArgs);
     if (dev.mobile)
         AppProviders::instance().toolBarProvider()->setIsShow(false);
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
-    auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
+    auto *window = engine->rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     if (!window)
         return 1;
 
+    router.setRootWindow(window);
     if (dev.mobile) {
         window->resize(dev.windowSize.isValid() ? dev.windowSize : QSize(390, 844));
         window->setTitle(QStringLiteral("Orlavo"));
@@ -203,5 +205,10 @@ int main(int argc, char **argv)
             QCoreApplication::exit(0);
         });
     }
-    return app.exec();
+    const int code = app.exec();
+    // The views hand their textures back with deleteLater: let that happen
+    // before the process ends.
+    engine.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }

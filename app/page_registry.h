@@ -5,14 +5,16 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class PageRegistry : public QObject
-{
+class PageRegistry : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool mobileLayout READ mobileLayout CONSTANT)
 public:
-    explicit PageRegistry(QObject *parent = nullptr) : QObject(parent) {}
+    explicit PageRegistry(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     static constexpr const char *kQmlRoot = ":/qt/qml/Orlavo/";
     Q_INVOKABLE QUrl pageUrl(const QString &page) const;

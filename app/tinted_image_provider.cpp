@@ -14,7 +14,8 @@ QImage TintedImageProvider::requestImage(const QString &id, QSize *size, const Q
     const QString file = QStringLiteral(":/") + asset;
     if (!color.isValid() || asset.contains(QLatin1String("..")) || !QFile::exists(file)) {
         // A missing picture shows nothing, quietly.
-        QImage empty(requestedSize.isValid() ? requestedSize : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        QImage empty(
+            requestedSize.isValid() ? requestedSize : QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
         empty.fill(Qt::transparent);
         if (size)
             *size = empty.size();

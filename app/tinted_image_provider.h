@@ -3,9 +3,11 @@
 // colour. Works on every scene-graph backend, the software one included.
 #include <QQuickImageProvider>
 
-class TintedImageProvider : public QQuickImageProvider
-{
+class TintedImageProvider : public QQuickImageProvider {
 public:
-    TintedImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    TintedImageProvider()
+        : QQuickImageProvider(QQuickImageProvider::Image)
+    {
+    }
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
 };

@@ -6,8 +6,7 @@
 #include <QtTest>
 
 namespace {
-struct Run
-{
+struct Run {
     int exitCode = -1;
     QByteArray out;
     QByteArray err;
@@ -21,6 +20,9 @@ Run runApp(const QStringList &args, const QString &stateDir)
     env.insert(QStringLiteral("XDG_STATE_HOME"), stateDir);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), stateDir);
     env.insert(QStringLiteral("HOME"), stateDir);
+    // Under the sanitizer build, ignore what Qt Quick itself never frees.
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+        QStringLiteral("suppressions=%1/shell/lsan-qtquick.supp:print_suppressions=0").arg(kTestDataDir));
     app.setProcessEnvironment(env);
     app.start(QString::fromLatin1(kAppBin), args);
     Run run;
@@ -38,25 +40,25 @@ Run runApp(const QStringList &args, const QString &stateDir)
 }
 } // namespace
 
-class TestShellApp : public QObject
-{
+class TestShellApp : public QObject {
     Q_OBJECT
 private slots:
     void screenshot_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("desktop splash") << QStringList{QStringLiteral("--window-size"), QStringLiteral("1000x800")}
-                                        << QSize(820, 704);
+        QTest::newRow("desktop splash")
+            << QStringList { QStringLiteral("--window-size"), QStringLiteral("1000x800") } << QSize(820, 704);
         QTest::newRow("shell page with extra value")
-            << QStringList{QStringLiteral("--window-size"), QStringLiteral("1000x800"), QStringLiteral("--start-route"),
-                           QStringLiteral("/desktop-movie-details"), QStringLiteral("--route-args"),
-                           QStringLiteral(R"(["movie","tt0111161"])")}
+            << QStringList { QStringLiteral("--window-size"), QStringLiteral("1000x800"),
+                   QStringLiteral("--start-route"), QStringLiteral("/desktop-movie-details"),
+                   QStringLiteral("--route-args"), QStringLiteral(R"(["movie","tt0111161"])") }
             << QSize(820, 704);
-        QTest::newRow("unknown route") << QStringList{QStringLiteral("--window-size"), QStringLiteral("1000x800"),
-                                                      QStringLiteral("--start-route"), QStringLiteral("/nowhere")}
+        QTest::newRow("unknown route") << QStringList { QStringLiteral("--window-size"),
+            QStringLiteral("1000x800"), QStringLiteral("--start-route"), QStringLiteral("/nowhere") }
                                        << QSize(820, 704);
-        QTest::newRow("mobile") << QStringList{QStringLiteral("--layout"), QStringLiteral("mobile")} << QSize(390, 844);
+        QTest::newRow("mobile") << QStringList { QStringLiteral("--layout"), QStringLiteral("mobile") }
+                                << QSize(390, 844);
     }
     void screenshot()
     {
@@ -64,31 +66,35 @@ private slots:
         QFETCH(QSize, size);
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("shot.png"));
-        const Run run = runApp(args + QStringList{QStringLiteral("--screenshot"), png,
-                                                  QStringLiteral("--screenshot-delay"), QStringLiteral("300")},
-                               dir.path());
+        const Run run = runApp(args
+                + QStringList { QStringLiteral("--screenshot"), png, QStringLiteral("--screenshot-delay"),
+                    QStringLiteral("300") },
+            dir.path());
         QVERIFY2(run.exitCode == 0, run.err.constData());
         const QImage image(png);
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), size);
         // The page background is black06.
-        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 4).rgb(), QColor(0x06, 0x06, 0x06).rgb());
+        QCOMPARE(
+            image.pixelColor(image.width() / 2, image.height() - 4).rgb(), QColor(0x06, 0x06, 0x06).rgb());
         QVERIFY2(!run.err.contains("ReferenceError") && !run.err.contains("TypeError"), run.err.constData());
         // A clean run leaves no crash report behind.
-        QVERIFY(QDir(dir.filePath(QStringLiteral("orlavo/crash-reports"))).entryList({QStringLiteral("*.json")}).isEmpty());
+        QVERIFY(QDir(dir.filePath(QStringLiteral("orlavo/crash-reports")))
+                    .entryList({ QStringLiteral("*.json") })
+                    .isEmpty());
     }
 
     void badOptionsAreRefused_data()
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("message");
-        QTest::newRow("layout") << QStringList{QStringLiteral("--layout"), QStringLiteral("tablet")}
+        QTest::newRow("layout") << QStringList { QStringLiteral("--layout"), QStringLiteral("tablet") }
                                 << QByteArray("--layout");
-        QTest::newRow("route args") << QStringList{QStringLiteral("--route-args"), QStringLiteral("[1,")}
+        QTest::newRow("route args") << QStringList { QStringLiteral("--route-args"), QStringLiteral("[1,") }
                                     << QByteArray("--route-args");
-        QTest::newRow("delay") << QStringList{QStringLiteral("--screenshot-delay"), QStringLiteral("soon")}
+        QTest::newRow("delay") << QStringList { QStringLiteral("--screenshot-delay"), QStringLiteral("soon") }
                                << QByteArray("--screenshot-delay");
-        QTest::newRow("window size") << QStringList{QStringLiteral("--window-size"), QStringLiteral("big")}
+        QTest::newRow("window size") << QStringList { QStringLiteral("--window-size"), QStringLiteral("big") }
                                      << QByteArray("--window-size");
     }
     void badOptionsAreRefused()
@@ -104,12 +110,13 @@ private slots:
     void versionAndHelp()
     {
         QTemporaryDir dir;
-        const Run version = runApp({QStringLiteral("--version")}, dir.path());
+        const Run version = runApp({ QStringLiteral("--version") }, dir.path());
         QCOMPARE(version.exitCode, 0);
         QVERIFY(version.out.contains(ORLAVO_VERSION));
-        const Run help = runApp({QStringLiteral("--help")}, dir.path());
+        const Run help = runApp({ QStringLiteral("--help") }, dir.path());
         QCOMPARE(help.exitCode, 0);
-        for (const char *option : {"--layout", "--start-route", "--route-args", "--screenshot", "--screenshot-delay"})
+        for (const char *option :
+            { "--layout", "--start-route", "--route-args", "--screenshot", "--screenshot-delay" })
             QVERIFY2(help.out.contains(option), option);
     }
 };

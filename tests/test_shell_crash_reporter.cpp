@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <httplib.h>
 #include <mutex>
 #include <qcoro/qcorotask.h>
@@ -19,8 +18,7 @@
 
 namespace {
 // A tiny ingest on 127.0.0.1 answering every POST with a fixed status.
-class Ingest
-{
+class Ingest {
 public:
     explicit Ingest(int status)
     {
@@ -94,8 +92,7 @@ int runSend(CrashReporter &reporter)
 }
 } // namespace
 
-class TestShellCrashReporter : public QObject
-{
+class TestShellCrashReporter : public QObject {
     Q_OBJECT
 private slots:
     void reportCarriesTheErrorAndIdentifyingDataWhenAsked_data()
@@ -109,20 +106,22 @@ private slots:
         QFETCH(bool, pii);
         QTemporaryDir dir;
         CrashReporter reporter;
-        QVERIFY(reporter.init({{}, pii, dir.path() + QStringLiteral("/reports"), 15000}));
+        QVERIFY(reporter.init({ {}, pii, dir.path() + QStringLiteral("/reports"), 15000 }));
         const QString file = reporter.report(QStringLiteral("FormatError"), QStringLiteral("bad \"record\""),
-                                             QStringLiteral("DesktopMainPage"));
+            QStringLiteral("DesktopMainPage"));
         QVERIFY(!file.isEmpty());
-        QCOMPARE(reporter.pendingReports(), QStringList{file});
+        QCOMPARE(reporter.pendingReports(), QStringList { file });
         const QJsonObject report = readReport(file);
-        QCOMPARE(report.value(QStringLiteral("exception")).toObject().value(QStringLiteral("type")).toString(),
-                 QStringLiteral("FormatError"));
-        QCOMPARE(report.value(QStringLiteral("exception")).toObject().value(QStringLiteral("value")).toString(),
-                 QStringLiteral("bad \"record\""));
+        QCOMPARE(
+            report.value(QStringLiteral("exception")).toObject().value(QStringLiteral("type")).toString(),
+            QStringLiteral("FormatError"));
+        QCOMPARE(
+            report.value(QStringLiteral("exception")).toObject().value(QStringLiteral("value")).toString(),
+            QStringLiteral("bad \"record\""));
         QCOMPARE(report.value(QStringLiteral("context")).toString(), QStringLiteral("DesktopMainPage"));
         QCOMPARE(report.contains(QStringLiteral("server_name")), pii);
         QCOMPARE(report.value(QStringLiteral("executable")).toString(),
-                 pii ? QCoreApplication::applicationFilePath() : QString());
+            pii ? QCoreApplication::applicationFilePath() : QString());
     }
 
     void runReportedReportsAndAlwaysRunsFinally_data()
@@ -140,18 +139,22 @@ private slots:
         QFETCH(QString, type);
         QTemporaryDir dir;
         CrashReporter &reporter = CrashReporter::instance();
-        QVERIFY(reporter.init({{}, false, dir.path(), 15000}));
+        QVERIFY(reporter.init({ {}, false, dir.path(), 15000 }));
 
         int finallyRuns = 0;
-        const bool ok = QCoro::waitFor(runReported(failWith(kind), [&] { ++finallyRuns; }, QStringLiteral("screen")));
+        const bool ok = QCoro::waitFor(runReported(
+            failWith(kind), [&] { ++finallyRuns; }, QStringLiteral("screen")));
         QCOMPARE(finallyRuns, 1);
         QCOMPARE(ok, type.isEmpty());
         const QStringList reports = reporter.pendingReports();
         QCOMPARE(reports.size(), type.isEmpty() ? 0 : 1);
         if (!type.isEmpty()) {
-            QCOMPARE(readReport(reports.first()).value(QStringLiteral("exception")).toObject().value(
-                         QStringLiteral("type")).toString(),
-                     type);
+            QCOMPARE(readReport(reports.first())
+                         .value(QStringLiteral("exception"))
+                         .toObject()
+                         .value(QStringLiteral("type"))
+                         .toString(),
+                type);
         }
     }
 
@@ -160,7 +163,7 @@ private slots:
         QTemporaryDir dir;
         Ingest ingest(200);
         CrashReporter reporter;
-        QVERIFY(reporter.init({ingest.url(), false, dir.path(), 15000}));
+        QVERIFY(reporter.init({ ingest.url(), false, dir.path(), 15000 }));
         reporter.report(QStringLiteral("A"), QStringLiteral("first"));
         reporter.report(QStringLiteral("B"), QStringLiteral("second"));
 
@@ -174,7 +177,7 @@ private slots:
             values << QString::fromStdString(j["exception"]["value"].get<std::string>());
         }
         values.sort();
-        QCOMPARE(values, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+        QCOMPARE(values, (QStringList { QStringLiteral("first"), QStringLiteral("second") }));
         QCOMPARE(ingest.types().front(), std::string("application/json"));
     }
 
@@ -184,7 +187,7 @@ private slots:
         {
             Ingest ingest(500);
             CrashReporter reporter;
-            QVERIFY(reporter.init({ingest.url(), false, dir.path(), 15000}));
+            QVERIFY(reporter.init({ ingest.url(), false, dir.path(), 15000 }));
             reporter.report(QStringLiteral("A"), QStringLiteral("kept"));
             QCOMPARE(runSend(reporter), 0);
             QCOMPARE(reporter.pendingReports().size(), 1);
@@ -192,7 +195,7 @@ private slots:
         }
         // Nobody listens there any more.
         CrashReporter offline;
-        QVERIFY(offline.init({QStringLiteral("http://127.0.0.1:1/api/store"), false, dir.path(), 3000}));
+        QVERIFY(offline.init({ QStringLiteral("http://127.0.0.1:1/api/store"), false, dir.path(), 3000 }));
         QCOMPARE(runSend(offline), 0);
         QCOMPARE(offline.pendingReports().size(), 1);
     }
@@ -212,7 +215,7 @@ private slots:
         QFETCH(bool, kept);
         QTemporaryDir dir;
         CrashReporter reporter;
-        QVERIFY(reporter.init({dsn, false, dir.path(), 15000}));
+        QVERIFY(reporter.init({ dsn, false, dir.path(), 15000 }));
         QCOMPARE(reporter.options().dsn.isEmpty(), !kept);
     }
 
@@ -220,7 +223,7 @@ private slots:
     {
         QTemporaryDir dir;
         CrashReporter reporter;
-        QVERIFY(reporter.init({{}, true, dir.path(), 15000}));
+        QVERIFY(reporter.init({ {}, true, dir.path(), 15000 }));
         const pid_t child = fork();
         if (child == 0) {
             reporter.installFatalHandlers();
@@ -237,8 +240,9 @@ private slots:
         QCOMPARE(reports.size(), 1);
         const QJsonObject report = readReport(reports.first());
         QCOMPARE(report.value(QStringLiteral("level")).toString(), QStringLiteral("fatal"));
-        QCOMPARE(report.value(QStringLiteral("exception")).toObject().value(QStringLiteral("value")).toString(),
-                 QString::number(SIGSEGV));
+        QCOMPARE(
+            report.value(QStringLiteral("exception")).toObject().value(QStringLiteral("value")).toString(),
+            QString::number(SIGSEGV));
         QVERIFY(report.contains(QStringLiteral("server_name")));
         QVERIFY(report.value(QStringLiteral("release")).toString().startsWith(QLatin1String("orlavo@")));
     }

@@ -14,12 +14,10 @@
 #include "features/main/repositories/system_repository.h"
 
 #include <QtTest>
-
 #include <typeindex>
 
 // The locator is filled once per process, so this is one story in order.
-class TestShellLocator : public QObject
-{
+class TestShellLocator : public QObject {
     Q_OBJECT
 private slots:
     void filledOnceInOrder()
@@ -28,10 +26,18 @@ private slots:
         Locator &l = locator();
 
         const std::vector<std::type_index> expected = {
-            typeid(WindowManagerHelper),     typeid(VideoStorage),      typeid(AuthenticationApiProvider),
-            typeid(SystemApiProvider),       typeid(MainApiProvider),   typeid(SearchApiProvider),
-            typeid(ProfileApiProvider),      typeid(AuthenticationRepository), typeid(SystemRepository),
-            typeid(MainRepository),          typeid(SearchRepository),  typeid(ProfileRespository),
+            typeid(WindowManagerHelper),
+            typeid(VideoStorage),
+            typeid(AuthenticationApiProvider),
+            typeid(SystemApiProvider),
+            typeid(MainApiProvider),
+            typeid(SearchApiProvider),
+            typeid(ProfileApiProvider),
+            typeid(AuthenticationRepository),
+            typeid(SystemRepository),
+            typeid(MainRepository),
+            typeid(SearchRepository),
+            typeid(ProfileRespository),
             typeid(HttpClient),
         };
         QVERIFY(l.order() == expected);

@@ -20,8 +20,7 @@ int navigations(const QSignalSpy &a, const QSignalSpy &b, const QSignalSpy &c)
 }
 } // namespace
 
-class TestShellSideMenu : public QObject
-{
+class TestShellSideMenu : public QObject {
     Q_OBJECT
 private slots:
     void sectionsLeadToTheirPaths_data()
@@ -40,12 +39,12 @@ private slots:
         QFETCH(QString, path);
         Router router(nullptr);
         showShell(router);
-        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{});
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList {});
         SideMenuState menu(router, [] {});
         menu.tap(PageNameEnum(page));
         QCOMPARE(menu.highlighted(), PageNameEnum(page));
         // The stack is replaced: no way back to the details page.
-        QCOMPARE(router.paths(), QStringList{path});
+        QCOMPARE(router.paths(), QStringList { path });
     }
 
     void secondTapOnTheHighlightedEntryDoesNothing()
@@ -73,7 +72,7 @@ private slots:
     {
         Router router(nullptr);
         showShell(router);
-        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{});
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList {});
         QStringList calls;
         QString pathAtSignOut;
         SideMenuState menu(router, [&] {
@@ -84,16 +83,16 @@ private slots:
         QSignalSpy highlight(&menu, &SideMenuState::highlightedChanged);
 
         menu.tap(PageNameEnum::blank);
-        QCOMPARE(calls, QStringList{QStringLiteral("tokens")});
+        QCOMPARE(calls, QStringList { QStringLiteral("tokens") });
         QCOMPARE(pathAtSignOut, QStringLiteral("/desktop-profile")); // tokens first, then navigation
-        QCOMPARE(router.paths(), QStringList{QStringLiteral("/desktop-login")});
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-login") });
         QCOMPARE(menu.highlighted(), PageNameEnum::profile);
         QCOMPARE(highlight.size(), 0);
 
         // Always acts, even twice in a row.
         menu.tap(PageNameEnum::blank);
         QCOMPARE(calls.size(), 2);
-        QCOMPARE(router.paths(), QStringList{QStringLiteral("/desktop-login")});
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-login") });
     }
 
     void highlightReturnsHomeWhenTheShellIsBuiltAnew()
@@ -103,7 +102,7 @@ private slots:
         SideMenuState menu(router, [] {});
         menu.tap(PageNameEnum::downloads);
         // Reaching a section another way keeps the highlight.
-        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{});
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList {});
         QCOMPARE(menu.highlighted(), PageNameEnum::downloads);
 
         menu.tap(PageNameEnum::blank);
@@ -111,6 +110,20 @@ private slots:
         router.go(QStringLiteral("/desktop-main"), {}, true); // signed in again
         QCOMPARE(menu.highlighted(), PageNameEnum::main);
         QCOMPARE(menu.highlightedIndex(), 0);
+    }
+
+    void menuOfOneFrameIsNotResetByAnotherFrame()
+    {
+        Router router(nullptr);
+        showShell(router);
+        SideMenuState frameMenu(router, [] {});
+        frameMenu.setProperty("shellId", router.currentShellId());
+        frameMenu.tap(PageNameEnum::favorites);
+        // A full-window page, then a shell page above it: a second frame.
+        router.go(QStringLiteral("/video-player"), QVariantList {});
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList {});
+        QVERIFY(router.currentShellId() != frameMenu.property("shellId").toInt());
+        QCOMPARE(frameMenu.highlighted(), PageNameEnum::favorites);
     }
 
     void entriesInMenuOrder()

@@ -4,8 +4,7 @@
 #include <QScreen>
 #include <QtTest>
 
-class TestShellWindow : public QObject
-{
+class TestShellWindow : public QObject {
     Q_OBJECT
 private slots:
     void startSize_data()
@@ -44,7 +43,8 @@ private slots:
         QVERIFY(!(window.windowStates() & Qt::WindowMaximized));
         QVERIFY(window.isVisible());
         const QRect area = window.screen()->availableGeometry();
-        QCOMPARE(window.position(), QPoint(area.x() + (area.width() - 1312) / 2, area.y() + (area.height() - 880) / 2));
+        QCOMPARE(window.position(),
+            QPoint(area.x() + (area.width() - 1312) / 2, area.y() + (area.height() - 880) / 2));
     }
 };
 

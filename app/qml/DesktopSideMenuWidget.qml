@@ -9,12 +9,15 @@ Item {
     id: widget
 
     default property alias content: pageArea.data
+    // Each shell frame has its own menu, which starts from home.
+    property int shellId: 0
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
     SideMenuState {
         id: menuState
+        shellId: widget.shellId
     }
 
     RowLayout {

@@ -7,6 +7,8 @@ import Orlavo
 
 // The root: the title-bar slot above the routed pages. The window manager
 // helper sizes and shows it; the router decides what the stacks hold.
+// Every page declares `routePath` (string) and `extra` (var) and reads the
+// extra value after its first frame; a page file is found by its class name.
 ApplicationWindow {
     id: root
 

@@ -8,7 +8,7 @@ import Orlavo
 DesktopSideMenuWidget {
     id: frame
 
-    required property int shellId
+    required shellId
     required property var initialPages
 
     function pushPage(page: var) {

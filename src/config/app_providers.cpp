@@ -16,8 +16,7 @@ AppProviders *AppProviders::create(QQmlEngine *, QJSEngine *)
 }
 
 namespace {
-template<class T>
-T *lazy(T *&slot, QObject *owner)
+template <class T> T *lazy(T *&slot, QObject *owner)
 {
     if (!slot)
         slot = new T(owner);
@@ -25,7 +24,19 @@ T *lazy(T *&slot, QObject *owner)
 }
 } // namespace
 
-MainProvider *AppProviders::mainProvider() { return lazy(m_main, this); }
-ProfileProvider *AppProviders::profileProvider() { return lazy(m_profile, this); }
-DownloadManagerProvider *AppProviders::downloadManagerProvider() { return lazy(m_downloads, this); }
-ToolBarProvider *AppProviders::toolBarProvider() { return lazy(m_toolBar, this); }
+MainProvider *AppProviders::mainProvider()
+{
+    return lazy(m_main, this);
+}
+ProfileProvider *AppProviders::profileProvider()
+{
+    return lazy(m_profile, this);
+}
+DownloadManagerProvider *AppProviders::downloadManagerProvider()
+{
+    return lazy(m_downloads, this);
+}
+ToolBarProvider *AppProviders::toolBarProvider()
+{
+    return lazy(m_toolBar, this);
+}

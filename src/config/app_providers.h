@@ -12,8 +12,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-class AppProviders : public QObject
-{
+class AppProviders : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -32,7 +31,10 @@ public:
     ToolBarProvider *toolBarProvider();
 
 private:
-    explicit AppProviders(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AppProviders(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
     MainProvider *m_main = nullptr;
     ProfileProvider *m_profile = nullptr;
     DownloadManagerProvider *m_downloads = nullptr;

@@ -1,16 +1,16 @@
 #include "config/router/router.h"
 
 #include <QJSEngine>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 QList<RouteInfo> buildRoutes()
 {
     const auto r = [](const char *path, const char *page, bool shell) {
-        return RouteInfo{QString::fromLatin1(path), QString::fromLatin1(page), shell};
+        return RouteInfo { QString::fromLatin1(path), QString::fromLatin1(page), shell };
     };
     return {
         r("/splash", "MobileSplashPage", false),
@@ -43,13 +43,19 @@ QList<RouteInfo> buildRoutes()
 }
 } // namespace
 
-Router::Router(QObject *parent) : QObject(parent) {}
+Router::Router(QObject *parent)
+    : QObject(parent)
+{
+}
 
 Router::~Router()
 {
     // Nobody waits forever on a page that can no longer close.
-    for (Entry &e : m_stack)
+    QList<Entry> stack;
+    stack.swap(m_stack);
+    for (Entry &e : stack)
         finishAll(e, QVariant());
+    resumeWaiters();
 }
 
 Router &Router::instance()
@@ -89,8 +95,8 @@ QVariant Router::parseExtra(const QString &json, QString *error)
 {
     // Wrapped in an array so scalars parse too.
     QJsonParseError parseError;
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArrayLiteral("[") + json.toUtf8() + QByteArrayLiteral("]"), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(
+        QByteArrayLiteral("[") + json.toUtf8() + QByteArrayLiteral("]"), &parseError);
     if (parseError.error != QJsonParseError::NoError || doc.array().size() != 1) {
         if (error)
             *error = parseError.error != QJsonParseError::NoError ? parseError.errorString()
@@ -103,7 +109,8 @@ QVariant Router::parseExtra(const QString &json, QString *error)
 void Router::setInitialLocation(const QString &path, const QVariant &extra)
 {
     // The platform may hand "/" or nothing: both mean the usual start.
-    m_initialLocation = (path.isEmpty() || path == QLatin1String("/")) ? QString::fromLatin1(kDesktopStart) : path;
+    m_initialLocation
+        = (path.isEmpty() || path == QLatin1String("/")) ? QString::fromLatin1(kDesktopStart) : path;
     m_initialExtra = extra;
 }
 
@@ -112,7 +119,8 @@ void Router::start()
     replaceAll(m_initialLocation, m_initialExtra);
 }
 
-Router::Page Router::makePage(const QString &path, const QVariant &extra, RouteCompletion *done)
+Router::Page Router::makePage(
+    const QString &path, const QVariant &extra, std::shared_ptr<RouteCompletion> done)
 {
     Page p;
     p.id = m_nextPageId++;
@@ -121,7 +129,7 @@ Router::Page Router::makePage(const QString &path, const QVariant &extra, RouteC
     // An unknown path shows the not-found page, which is told the path.
     p.page = route ? route->page : QString::fromLatin1(kNotFoundPage);
     p.extra = route ? extra : QVariant(path);
-    p.done = done;
+    p.done = std::move(done);
     return p;
 }
 
@@ -132,9 +140,9 @@ Router::Entry Router::newShell()
     return e;
 }
 
-RouteCompletion *Router::push(const QString &path, const QVariant &extra)
+std::shared_ptr<RouteCompletion> Router::push(const QString &path, const QVariant &extra)
 {
-    auto *done = new RouteCompletion(this);
+    auto done = std::make_shared<RouteCompletion>();
     Page page = makePage(path, extra, done);
     if (isShellPath(path) && !m_stack.isEmpty() && m_stack.last().shellId != 0) {
         Entry &shell = m_stack.last();
@@ -170,11 +178,12 @@ void Router::replaceAll(const QString &path, const QVariant &extra)
         Entry &shell = m_stack.first();
         for (Page &p : shell.inner)
             finish(p, QVariant());
-        shell.inner = {page};
+        shell.inner = { page };
         if (above > 0)
             emit rootPopped(above);
         emit innerReset(shell.shellId, pageMap(page, shell.shellId));
         emit stackChanged();
+        resumeWaiters();
         return;
     }
     for (Entry &e : m_stack)
@@ -192,29 +201,42 @@ void Router::replaceAll(const QString &path, const QVariant &extra)
     if (e.shellId != 0)
         emit shellBuilt(e.shellId);
     emit stackChanged();
+    resumeWaiters();
 }
 
-QCoro::Task<QVariant> Router::nextRoute(const QString &path, const QVariant &arguments, bool isClearBackRoutes)
+QCoro::Task<QVariant> Router::nextRoute(
+    const QString &path, const QVariant &arguments, bool isClearBackRoutes)
 {
     if (isClearBackRoutes) {
         replaceAll(path, QVariant());
         co_return QVariant();
     }
-    // The completion always emits before it goes; the task resumes from the
-    // event loop, after the stack has settled.
-    RouteCompletion *done = push(path, arguments);
-    const QVariant result = co_await qCoro(done, &RouteCompletion::closed);
+    // Shared with the page entry: it lives until both are done with it.
+    const std::shared_ptr<RouteCompletion> done = push(path, arguments);
+    const QVariant result = co_await RouteCompletionAwaiter { done.get() };
     co_return result;
 }
 
-void Router::go(const QString &path, const QVariant &arguments, bool isClearBackRoutes)
+namespace {
+// Values from QML arrive as JS values: hand pages plain lists and maps.
+QVariant plain(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant();
+    return value;
+}
+} // namespace
+
+void Router::go(const QString &path, const QVariant &arguments_, bool isClearBackRoutes)
+{
+    const QVariant arguments = plain(arguments_);
     // Fire and forget: the task frees itself when the page closes.
     [[maybe_unused]] auto task = nextRoute(path, arguments, isClearBackRoutes);
 }
 
-void Router::backRoute(const QVariant &arguments)
+void Router::backRoute(const QVariant &arguments_)
 {
+    const QVariant arguments = plain(arguments_);
     if (m_stack.isEmpty())
         return;
     Entry &top = m_stack.last();
@@ -223,6 +245,7 @@ void Router::backRoute(const QVariant &arguments)
         top.inner.removeLast();
         emit innerPopped(top.shellId);
         emit stackChanged();
+        resumeWaiters();
         return;
     }
     if (m_stack.size() < 2)
@@ -231,18 +254,28 @@ void Router::backRoute(const QVariant &arguments)
     m_stack.removeLast();
     emit rootPopped(1);
     emit stackChanged();
+    resumeWaiters();
 }
 
 void Router::finish(Page &page, const QVariant &result)
 {
-    if (RouteCompletion *done = page.done) {
-        page.done = nullptr;
-        // The waiting task resumes from the event loop; the completion must
-        // outlive the router until then.
-        done->setParent(nullptr);
-        emit done->closed(result);
-        done->deleteLater();
-    }
+    const std::shared_ptr<RouteCompletion> done = std::move(page.done);
+    page.done.reset();
+    if (!done || done->done)
+        return;
+    done->result = result;
+    done->done = true;
+    if (done->waiter)
+        m_waiters.push_back(std::exchange(done->waiter, {}));
+}
+
+void Router::resumeWaiters()
+{
+    // A resumed task may navigate again; it then resumes its own waiters.
+    std::vector<std::coroutine_handle<>> waiters;
+    waiters.swap(m_waiters);
+    for (std::coroutine_handle<> waiter : waiters)
+        waiter.resume();
 }
 
 void Router::finishAll(Entry &entry, const QVariant &result)
@@ -293,11 +326,9 @@ int Router::currentShellId() const
 
 QVariantMap Router::pageMap(const Page &page, int shellId)
 {
-    return {{QStringLiteral("id"), page.id},
-            {QStringLiteral("path"), page.path},
-            {QStringLiteral("page"), page.page},
-            {QStringLiteral("extra"), page.extra},
-            {QStringLiteral("shellId"), shellId}};
+    return { { QStringLiteral("id"), page.id }, { QStringLiteral("path"), page.path },
+        { QStringLiteral("page"), page.page }, { QStringLiteral("extra"), page.extra },
+        { QStringLiteral("shellId"), shellId } };
 }
 
 QVariantMap Router::entryMap(const Entry &entry) const
@@ -307,7 +338,7 @@ QVariantMap Router::entryMap(const Entry &entry) const
     QVariantList inner;
     for (const Page &p : entry.inner)
         inner << pageMap(p, entry.shellId);
-    return {{QStringLiteral("shellId"), entry.shellId}, {QStringLiteral("inner"), inner}};
+    return { { QStringLiteral("shellId"), entry.shellId }, { QStringLiteral("inner"), inner } };
 }
 
 QVariantList Router::rootEntries() const

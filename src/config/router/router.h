@@ -7,33 +7,41 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
-
+#include <coroutine>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class QQmlEngine;
 class QJSEngine;
 
-struct RouteInfo
-{
+struct RouteInfo {
     QString path;
     QString page; // the page class, also the QML file name
     bool shell = false;
 };
 
-// Completes once with what the closed page hands back.
-class RouteCompletion : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-signals:
-    void closed(const QVariant &result);
+// What a pushed page hands back when it closes; awaited by nextRoute. The
+// router resumes the waiting task itself once its stack has settled, so no
+// waiter is left behind, even when the router goes away.
+struct RouteCompletion {
+    std::coroutine_handle<> waiter;
+    QVariant result;
+    bool done = false;
 };
 
-class Router : public QObject
-{
+// Trivially destructible on purpose: g++ 12 may destroy a temporary awaiter
+// twice. The awaiting coroutine keeps the completion alive.
+struct RouteCompletionAwaiter {
+    RouteCompletion *completion;
+    bool await_ready() const noexcept { return completion->done; }
+    void await_suspend(std::coroutine_handle<> waiter) const noexcept { completion->waiter = waiter; }
+    QVariant await_resume() const { return completion->result; }
+};
+
+class Router : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -61,6 +69,11 @@ public:
     // `error` and returns null when the text is not JSON.
     static QVariant parseExtra(const QString &json, QString *error = nullptr);
 
+    // The window the root stack lives in: what snack bars and screen-size
+    // queries reach through the router.
+    QWindow *rootWindow() const { return m_rootWindow; }
+    void setRootWindow(QWindow *window) { m_rootWindow = window; }
+
     QString initialLocation() const { return m_initialLocation; }
     void setInitialLocation(const QString &path, const QVariant &extra = {});
     // Shows the initial location (with its extra value, if one was given).
@@ -70,8 +83,8 @@ public:
     // backRoute hands back when that page closes (null when closed otherwise).
     // With isClearBackRoutes the whole stack is replaced, no extra value is
     // passed and the task completes at once with null.
-    QCoro::Task<QVariant> nextRoute(const QString &path, const QVariant &arguments = {},
-                                    bool isClearBackRoutes = false);
+    QCoro::Task<QVariant> nextRoute(
+        const QString &path, const QVariant &arguments = {}, bool isClearBackRoutes = false);
     // For QML: the same navigation without waiting for the result.
     Q_INVOKABLE void go(const QString &path, const QVariant &arguments = {}, bool isClearBackRoutes = false);
     // Closes the top-most page and hands `arguments` to whoever opened it.
@@ -101,33 +114,35 @@ signals:
     void stackChanged();
 
 private:
-    struct Page
-    {
+    struct Page {
         int id = 0;
         QString path;
         QString page;
         QVariant extra;
-        QPointer<RouteCompletion> done;
+        std::shared_ptr<RouteCompletion> done;
     };
-    struct Entry
-    {
+    struct Entry {
         int shellId = 0; // non-zero: a shell holding `inner`
-        Page page;       // the page of a full-window entry
+        Page page; // the page of a full-window entry
         QList<Page> inner;
     };
 
-    Page makePage(const QString &path, const QVariant &extra, RouteCompletion *done);
-    RouteCompletion *push(const QString &path, const QVariant &extra);
+    Page makePage(const QString &path, const QVariant &extra, std::shared_ptr<RouteCompletion> done);
+    std::shared_ptr<RouteCompletion> push(const QString &path, const QVariant &extra);
     void replaceAll(const QString &path, const QVariant &extra);
-    static void finish(Page &page, const QVariant &result);
-    static void finishAll(Entry &entry, const QVariant &result);
+    void finish(Page &page, const QVariant &result);
+    void finishAll(Entry &entry, const QVariant &result);
+    // Resumes the tasks whose pages closed; called once the stack is consistent.
+    void resumeWaiters();
     static QVariantMap pageMap(const Page &page, int shellId);
     QVariantMap entryMap(const Entry &entry) const;
     Entry newShell();
 
     QList<Entry> m_stack;
+    std::vector<std::coroutine_handle<>> m_waiters;
     int m_nextPageId = 1;
     int m_nextShellId = 1;
+    QPointer<QWindow> m_rootWindow;
     QString m_initialLocation = QString::fromLatin1(kDesktopStart);
     QVariant m_initialExtra;
 };

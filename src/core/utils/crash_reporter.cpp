@@ -17,11 +17,10 @@
 #include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
-#include <qcoro/qcoronetworkreply.h>
-
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <qcoro/qcoronetworkreply.h>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +29,7 @@ char g_fatalPath[4096];
 char g_fatalTail[2048];
 size_t g_fatalTailLen = 0;
 bool g_fatalReady = false;
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kFatalSignals[] = { SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL };
 
 void writeAll(int fd, const char *data, size_t len)
 {
@@ -80,7 +79,10 @@ QString release()
 }
 } // namespace
 
-CrashReporter::CrashReporter(QObject *parent) : QObject(parent) {}
+CrashReporter::CrashReporter(QObject *parent)
+    : QObject(parent)
+{
+}
 CrashReporter::~CrashReporter() = default;
 
 CrashReporter &CrashReporter::instance()
@@ -101,7 +103,8 @@ bool CrashReporter::init(const CrashReporterOptions &options)
         m_options.reportDir = defaultReportDir();
     const QUrl dsn(m_options.dsn, QUrl::StrictMode);
     if (!m_options.dsn.isEmpty()
-        && (!dsn.isValid() || (dsn.scheme() != QLatin1String("http") && dsn.scheme() != QLatin1String("https"))
+        && (!dsn.isValid()
+            || (dsn.scheme() != QLatin1String("http") && dsn.scheme() != QLatin1String("https"))
             || dsn.host().isEmpty())) {
         qWarning("crash reporter: the DSN is not an http(s) address; reports stay on disk");
         m_options.dsn.clear();
@@ -121,10 +124,10 @@ void CrashReporter::prepareFatalReport()
                              .arg(m_options.reportDir)
                              .arg(QDateTime::currentMSecsSinceEpoch())
                              .arg(QCoreApplication::applicationPid());
-    QJsonObject tail{{QStringLiteral("release"), release()},
-                     {QStringLiteral("platform"), QStringLiteral("native")},
-                     {QStringLiteral("os"), QSysInfo::prettyProductName()},
-                     {QStringLiteral("started"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+    QJsonObject tail { { QStringLiteral("release"), release() },
+        { QStringLiteral("platform"), QStringLiteral("native") },
+        { QStringLiteral("os"), QSysInfo::prettyProductName() },
+        { QStringLiteral("started"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate) } };
     if (m_options.sendDefaultPii) {
         tail.insert(QStringLiteral("server_name"), QHostInfo::localHostName());
         tail.insert(QStringLiteral("executable"), QCoreApplication::applicationFilePath());
@@ -149,11 +152,11 @@ void CrashReporter::installFatalHandlers()
 {
     // An alternate stack so a stack overflow can still be reported.
     static char altStack[64 * 1024];
-    stack_t ss{};
+    stack_t ss {};
     ss.ss_sp = altStack;
     ss.ss_size = sizeof altStack;
     sigaltstack(&ss, nullptr);
-    struct sigaction sa{};
+    struct sigaction sa { };
     sa.sa_handler = fatalSignalHandler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
@@ -169,25 +172,24 @@ void CrashReporter::installTerminateHandler()
     });
 }
 
-QString CrashReporter::report(const QString &type, const QString &message, const QString &where,
-                              const QString &level)
+QString CrashReporter::report(
+    const QString &type, const QString &message, const QString &where, const QString &level)
 {
-    QJsonObject event{{QStringLiteral("event_id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                      {QStringLiteral("timestamp"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-                      {QStringLiteral("level"), level},
-                      {QStringLiteral("exception"),
-                       QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("value"), message}}},
-                      {QStringLiteral("release"), release()},
-                      {QStringLiteral("platform"), QStringLiteral("native")},
-                      {QStringLiteral("os"), QSysInfo::prettyProductName()}};
+    QJsonObject event { { QStringLiteral("event_id"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("timestamp"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) },
+        { QStringLiteral("level"), level },
+        { QStringLiteral("exception"),
+            QJsonObject { { QStringLiteral("type"), type }, { QStringLiteral("value"), message } } },
+        { QStringLiteral("release"), release() }, { QStringLiteral("platform"), QStringLiteral("native") },
+        { QStringLiteral("os"), QSysInfo::prettyProductName() } };
     if (!where.isEmpty())
         event.insert(QStringLiteral("context"), where);
     if (m_options.sendDefaultPii) {
         event.insert(QStringLiteral("server_name"), QHostInfo::localHostName());
         event.insert(QStringLiteral("executable"), QCoreApplication::applicationFilePath());
     }
-    qWarning("crash reporter: %s: %s%s%s", qPrintable(type), qPrintable(message), where.isEmpty() ? "" : " in ",
-             qPrintable(where));
+    qWarning("crash reporter: %s: %s%s%s", qPrintable(type), qPrintable(message),
+        where.isEmpty() ? "" : " in ", qPrintable(where));
     return writeReport(QJsonDocument(event).toJson(QJsonDocument::Compact));
 }
 
@@ -232,7 +234,7 @@ QStringList CrashReporter::pendingReports() const
         return {};
     const QDir dir(m_options.reportDir);
     QStringList out;
-    for (const QString &name : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+    for (const QString &name : dir.entryList({ QStringLiteral("*.json") }, QDir::Files, QDir::Name))
         out << dir.filePath(name);
     return out;
 }
@@ -254,10 +256,11 @@ QCoro::Task<int> CrashReporter::sendPending()
             continue;
         const QByteArray body = in.readAll();
         in.close();
-        QNetworkRequest request{QUrl(m_options.dsn)};
+        QNetworkRequest request { QUrl(m_options.dsn) };
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         QNetworkReply *reply = m_network->post(request, body);
-        const bool finished = co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(m_options.sendTimeoutMs));
+        const bool finished
+            = co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(m_options.sendTimeoutMs));
         if (!finished)
             reply->abort();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

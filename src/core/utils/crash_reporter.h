@@ -5,23 +5,20 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <exception>
 #include <functional>
 #include <qcoro/qcorotask.h>
 
 class QNetworkAccessManager;
 
-struct CrashReporterOptions
-{
-    QString dsn;                 // empty: reports stay on disk
+struct CrashReporterOptions {
+    QString dsn; // empty: reports stay on disk
     bool sendDefaultPii = false; // host name and executable path in every report
-    QString reportDir;           // empty: defaultReportDir()
+    QString reportDir; // empty: defaultReportDir()
     int sendTimeoutMs = 15000;
 };
 
-class CrashReporter : public QObject
-{
+class CrashReporter : public QObject {
     Q_OBJECT
 public:
     explicit CrashReporter(QObject *parent = nullptr);
@@ -39,7 +36,7 @@ public:
 
     // Writes one report; returns its file, or "" when it could not be written.
     QString report(const QString &type, const QString &message, const QString &where = {},
-                   const QString &level = QStringLiteral("error"));
+        const QString &level = QStringLiteral("error"));
     QString reportException(std::exception_ptr error, const QString &where = {});
 
     QStringList pendingReports() const;

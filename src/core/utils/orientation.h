@@ -4,8 +4,7 @@
 
 // Preferred screen orientations. Desktop windows do not rotate, so a request
 // is only recorded; a phone build would forward it to the platform.
-class Orientation : public QObject
-{
+class Orientation : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -21,7 +20,10 @@ public:
     Q_INVOKABLE void requestPortrait();
 
 private:
-    explicit Orientation(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Orientation(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
     Qt::ScreenOrientations m_preferred;
     int m_requests = 0;
 };

@@ -2,13 +2,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <qcoro/qcorosignal.h>
-
 #include <cmath>
 
 QSize WindowManagerHelper::startSize(const QSize &firstBounds)
 {
-    return {int(std::lround(firstBounds.width() * 0.82)), int(std::lround(firstBounds.height() * 0.88))};
+    return { int(std::lround(firstBounds.width() * 0.82)), int(std::lround(firstBounds.height() * 0.88)) };
 }
 
 void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstBounds)
@@ -21,7 +19,8 @@ void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstB
     window.resize(size);
     if (const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        window.setPosition(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+        window.setPosition(
+            area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
     }
     window.setMinimumSize(size);
     window.setTitle(QStringLiteral("Orlavo"));
@@ -29,17 +28,30 @@ void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstB
     window.requestActivate();
 }
 
+WindowManagerHelper::~WindowManagerHelper()
+{
+    // A set-up still waiting for its window ends without one.
+    m_window = nullptr;
+    resumeWaiter();
+}
+
+void WindowManagerHelper::resumeWaiter()
+{
+    if (std::coroutine_handle<> waiter = std::exchange(m_waiter, {}))
+        waiter.resume();
+}
+
 void WindowManagerHelper::attachWindow(QWindow *window)
 {
     m_window = window;
     emit windowAttached();
+    resumeWaiter();
 }
 
 QCoro::Task<> WindowManagerHelper::init()
 {
     QPointer<WindowManagerHelper> self(this);
-    if (!m_window)
-        co_await qCoro(this, &WindowManagerHelper::windowAttached);
+    co_await WindowAwaiter { this };
     if (!self || !m_window)
         co_return;
     applyStartOptions(*m_window, m_window->size());

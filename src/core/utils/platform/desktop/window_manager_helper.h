@@ -4,14 +4,17 @@
 #include <QPointer>
 #include <QSize>
 #include <QWindow>
-
+#include <coroutine>
 #include <qcoro/qcorotask.h>
 
-class WindowManagerHelper : public QObject
-{
+class WindowManagerHelper : public QObject {
     Q_OBJECT
 public:
-    explicit WindowManagerHelper(QObject *parent = nullptr) : QObject(parent) {}
+    explicit WindowManagerHelper(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
+    ~WindowManagerHelper() override;
 
     // Waits for the main window, reads the size it was created with, applies
     // the start options and shows it. Started once without waiting.
@@ -31,6 +34,15 @@ signals:
     void initialised();
 
 private:
+    struct WindowAwaiter {
+        WindowManagerHelper *helper;
+        bool await_ready() const noexcept { return helper->m_window != nullptr; }
+        void await_suspend(std::coroutine_handle<> waiter) const noexcept { helper->m_waiter = waiter; }
+        void await_resume() const noexcept { }
+    };
+    void resumeWaiter();
+
+    std::coroutine_handle<> m_waiter;
     QPointer<QWindow> m_window;
     bool m_done = false;
 };

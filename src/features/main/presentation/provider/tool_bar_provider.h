@@ -4,14 +4,16 @@
 
 // Whether the desktop title bar shows above every page. The player hides it
 // in full screen and shows it again when it leaves full screen or closes.
-class ToolBarProvider : public QObject
-{
+class ToolBarProvider : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppProviders")
     Q_PROPERTY(bool isShow READ isShow WRITE setIsShow NOTIFY isShowChanged)
 public:
-    explicit ToolBarProvider(QObject *parent = nullptr) : QObject(parent) {}
+    explicit ToolBarProvider(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     bool isShow() const { return m_isShow; }
     Q_INVOKABLE void setIsShow(bool flag)

@@ -8,32 +8,42 @@ void signOutTokens()
     // AppData (the token store) here.
 }
 
-SideMenuState::SideMenuState(QObject *parent) : SideMenuState(Router::instance(), &signOutTokens, parent) {}
+SideMenuState::SideMenuState(QObject *parent)
+    : SideMenuState(Router::instance(), &signOutTokens, parent)
+{
+}
 
 SideMenuState::SideMenuState(Router &router, std::function<void()> signOut, QObject *parent)
-    : QObject(parent), m_router(&router), m_signOut(std::move(signOut))
+    : QObject(parent)
+    , m_router(&router)
+    , m_signOut(std::move(signOut))
 {
     // A shell built anew (after the splash or a sign-in) starts from home.
-    connect(&router, &Router::shellBuilt, this, [this] { setHighlighted(PageNameEnum::main); });
+    connect(&router, &Router::shellBuilt, this, [this] {
+        if (m_shellId == 0)
+            setHighlighted(PageNameEnum::main);
+    });
 }
 
 const QList<SideMenuEntry> &SideMenuState::entries()
 {
     static const QList<SideMenuEntry> list = {
-        {PageNameEnum::main, QStringLiteral("صفحه اصلی"), QStringLiteral("assets/image/svg/bottom-nav-home.svg"),
-         QStringLiteral("/desktop-main")},
-        {PageNameEnum::search, QStringLiteral("جستجو"), QStringLiteral("assets/image/svg/bottom-nav-search.svg"),
-         QStringLiteral("/desktop-search")},
-        {PageNameEnum::profile, QStringLiteral("پروفایل"), QStringLiteral("assets/image/svg/bottom-nav-profile.svg"),
-         QStringLiteral("/desktop-profile")},
-        {PageNameEnum::watching, QStringLiteral("لیست تماشا"),
-         QStringLiteral("assets/image/svg/bottom-nav-watching.svg"), QStringLiteral("/desktop-watch-list")},
-        {PageNameEnum::favorites, QStringLiteral("علاقهمندی ها"), QStringLiteral("assets/image/svg/favorite.svg"),
-         QStringLiteral("/desktop-favorite")},
-        {PageNameEnum::downloads, QStringLiteral("دانلودها"),
-         QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"), QStringLiteral("/desktop-downloads")},
-        {PageNameEnum::blank, QStringLiteral("خروج از حساب"), QStringLiteral("assets/image/svg/bottom-nav-exit.svg"),
-         QString()},
+        { PageNameEnum::main, QStringLiteral("صفحه اصلی"),
+            QStringLiteral("assets/image/svg/bottom-nav-home.svg"), QStringLiteral("/desktop-main") },
+        { PageNameEnum::search, QStringLiteral("جستجو"),
+            QStringLiteral("assets/image/svg/bottom-nav-search.svg"), QStringLiteral("/desktop-search") },
+        { PageNameEnum::profile, QStringLiteral("پروفایل"),
+            QStringLiteral("assets/image/svg/bottom-nav-profile.svg"), QStringLiteral("/desktop-profile") },
+        { PageNameEnum::watching, QStringLiteral("لیست تماشا"),
+            QStringLiteral("assets/image/svg/bottom-nav-watching.svg"),
+            QStringLiteral("/desktop-watch-list") },
+        { PageNameEnum::favorites, QStringLiteral("علاقهمندی ها"),
+            QStringLiteral("assets/image/svg/favorite.svg"), QStringLiteral("/desktop-favorite") },
+        { PageNameEnum::downloads, QStringLiteral("دانلودها"),
+            QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"),
+            QStringLiteral("/desktop-downloads") },
+        { PageNameEnum::blank, QStringLiteral("خروج از حساب"),
+            QStringLiteral("assets/image/svg/bottom-nav-exit.svg"), QString() },
     };
     return list;
 }
@@ -88,9 +98,8 @@ QVariantList SideMenuState::entryList() const
 {
     QVariantList out;
     for (const SideMenuEntry &e : entries()) {
-        out << QVariantMap{{QStringLiteral("text"), e.text},
-                           {QStringLiteral("icon"), e.icon},
-                           {QStringLiteral("signOut"), e.page == PageNameEnum::blank}};
+        out << QVariantMap { { QStringLiteral("text"), e.text }, { QStringLiteral("icon"), e.icon },
+            { QStringLiteral("signOut"), e.page == PageNameEnum::blank } };
     }
     return out;
 }

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
 class Router;
@@ -15,20 +14,21 @@ class Router;
 // Stores "" as both sign-in tokens.
 void signOutTokens();
 
-struct SideMenuEntry
-{
+struct SideMenuEntry {
     PageNameEnum page;
     QString text;
     QString icon; // asset path
     QString path; // empty for sign-out
 };
 
-class SideMenuState : public QObject
-{
+class SideMenuState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int highlightedIndex READ highlightedIndex NOTIFY highlightedChanged)
     Q_PROPERTY(QVariantList entries READ entryList CONSTANT)
+    // The shell frame this menu belongs to; 0 follows whatever shell the
+    // router builds, starting again from home each time.
+    Q_PROPERTY(int shellId MEMBER m_shellId)
 public:
     // QML builds one per shell frame on the program's router.
     explicit SideMenuState(QObject *parent = nullptr);
@@ -53,4 +53,5 @@ private:
     QPointer<Router> m_router;
     std::function<void()> m_signOut;
     PageNameEnum m_highlighted = PageNameEnum::main;
+    int m_shellId = 0;
 };
