@@ -4,6 +4,7 @@
 #include "config/di.h"
 #include "config/router/router.h"
 #include "config/settings.h"
+#include "core/network/http_client.h"
 #include "core/utils/crash_reporter.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "page_registry.h"
@@ -17,7 +18,6 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -134,9 +134,8 @@ int main(int argc, char **argv)
             return fail(QStringLiteral("--window-size must look like 1600x1000"));
     }
 
-    // 2. The record box lives in the documents folder; VideoStorage opens it.
-    const QString recordBoxHome = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    Q_UNUSED(recordBoxHome)
+    // 2. The record box lives in the documents folder: VideoStorage opens it
+    // there in the background when the locator creates it.
 
     // 3. One instance of every long-lived service.
     setupLocator();
@@ -180,6 +179,9 @@ int main(int argc, char **argv)
         return 1;
 
     router.setRootWindow(window);
+    // A refused sign-in (401) anywhere sends the viewer to the sign-in page.
+    QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &router,
+        [&router] { router.go(QStringLiteral("/desktop-login"), {}, true); });
     if (dev.mobile) {
         window->resize(dev.windowSize.isValid() ? dev.windowSize : QSize(390, 844));
         window->setTitle(QStringLiteral("Orlavo"));

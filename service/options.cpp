@@ -36,7 +36,7 @@ bool parseRate(const std::string &text, double &out)
 const std::vector<OptionSpec> &specs()
 {
     static const std::vector<OptionSpec> list = {
-        { "--port", "N", "port to listen on; 0 picks a free port (default 8080)",
+        { "--port", "N", "port to listen on; 0 picks a free port (default 8750, where the app looks by default)",
             [](ServiceOptions &o, const std::string &v) {
                 return parseNumber(v, o.port) && o.port >= 0 && o.port < 65536;
             } },

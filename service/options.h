@@ -6,7 +6,7 @@
 
 // Command-line settings of the stand-in service.
 struct ServiceOptions {
-    int port = 8080;
+    int port = 8750;
     std::string bind = "127.0.0.1";
     std::string dataDir; // empty: a folder "orlavo-service-data" in the working directory
     std::string mediaDir; // empty: the "media" folder beside the binary

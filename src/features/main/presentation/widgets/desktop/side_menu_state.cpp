@@ -1,11 +1,14 @@
 #include "features/main/presentation/widgets/desktop/side_menu_state.h"
 
 #include "config/router/router.h"
+#include "core/local_storage/app_data.h"
 
 void signOutTokens()
 {
-    // MERGE: write "" as the access token and as the refresh token through
-    // AppData (the token store) here.
+    // Signing out keeps both keys and stores "" in them; the navigation does
+    // not wait for the writes (the tasks finish on their own).
+    AppData::saveAccessToken(QString());
+    AppData::saveRefreshToken(QString());
 }
 
 SideMenuState::SideMenuState(QObject *parent)
