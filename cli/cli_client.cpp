@@ -7,45 +7,43 @@
 #include "core/widgets/snack_bar_notifier.h"
 
 #include <QObject>
-
 #include <cstdio>
 
 namespace cliclient {
 
 namespace {
 
-struct Outcome
-{
-    Json value;
-    int exit = ExitOk;
-    std::string error;
-};
+    struct Outcome {
+        Json value;
+        int exit = ExitOk;
+        std::string error;
+    };
 
-// QCoro::waitFor never returns when the task throws: every error becomes a value here.
-QCoro::Task<Outcome> guarded(std::function<QCoro::Task<Json>()> call)
-{
-    Outcome outcome;
-    try {
-        outcome.value = co_await call();
-    } catch (const TimeoutError &e) {
-        outcome.exit = ExitTempFail;
-        outcome.error = std::string("time-out: ") + e.what();
-    } catch (const FormatError &e) {
-        outcome.exit = ExitData;
-        outcome.error = std::string("malformed reply: ") + e.what();
-    } catch (const Json::exception &e) {
-        outcome.exit = ExitData;
-        outcome.error = std::string("malformed reply: ") + e.what();
-    } catch (const HttpClientError &e) {
-        // Repositories map this one; reaching here would be a fault of ours.
-        outcome.exit = ExitFailure;
-        outcome.error = e.what();
-    } catch (const std::exception &e) {
-        outcome.exit = ExitFailure;
-        outcome.error = e.what();
+    // QCoro::waitFor never returns when the task throws: every error becomes a value here.
+    QCoro::Task<Outcome> guarded(std::function<QCoro::Task<Json>()> call)
+    {
+        Outcome outcome;
+        try {
+            outcome.value = co_await call();
+        } catch (const TimeoutError &e) {
+            outcome.exit = ExitTempFail;
+            outcome.error = std::string("time-out: ") + e.what();
+        } catch (const FormatError &e) {
+            outcome.exit = ExitData;
+            outcome.error = std::string("malformed reply: ") + e.what();
+        } catch (const Json::exception &e) {
+            outcome.exit = ExitData;
+            outcome.error = std::string("malformed reply: ") + e.what();
+        } catch (const HttpClientError &e) {
+            // Repositories map this one; reaching here would be a fault of ours.
+            outcome.exit = ExitFailure;
+            outcome.error = e.what();
+        } catch (const std::exception &e) {
+            outcome.exit = ExitFailure;
+            outcome.error = e.what();
+        }
+        co_return outcome;
     }
-    co_return outcome;
-}
 
 } // namespace
 
@@ -54,11 +52,12 @@ int run(std::function<QCoro::Task<Json>()> call)
     registerServiceClient();
     bool refused = false;
     QObject context;
-    QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &context, [&refused] { refused = true; });
+    QObject::connect(
+        &locator().get<HttpClient>(), &HttpClient::unauthorized, &context, [&refused] { refused = true; });
     QObject::connect(&SnackBarNotifier::instance(), &SnackBarNotifier::requested, &context,
-                     [](const QString &text, const QColor &) {
-                         std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-                     });
+        [](const QString &text, const QColor &) {
+            std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+        });
 
     const Outcome outcome = QCoro::waitFor(guarded(std::move(call)));
     if (outcome.exit != ExitOk) {
@@ -69,7 +68,8 @@ int run(std::function<QCoro::Task<Json>()> call)
         std::fflush(stdout);
     }
     if (refused)
-        std::fprintf(stderr, "unauthorized: the service refused the sign-in (401); sign in with 'login' and 'verify'\n");
+        std::fprintf(stderr,
+            "unauthorized: the service refused the sign-in (401); sign in with 'login' and 'verify'\n");
     return outcome.exit;
 }
 

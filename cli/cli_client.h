@@ -3,13 +3,11 @@
 // request layer, interceptors and token store as the app, one result line of
 // compact JSON on stdout, and the exit statuses of cli_command.h.
 #include "cli_command.h"
-
 #include "core/json/json.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -28,10 +26,12 @@ bool toInteger(const QString &text, qint64 &out);
 
 int usage(const char *synopsis);
 
-inline Json jsonOf(bool value) { return value; }
+inline Json jsonOf(bool value)
+{
+    return value;
+}
 
-template<class T>
-Json jsonOf(const std::optional<T> &value)
+template <class T> Json jsonOf(const std::optional<T> &value)
 {
     if (!value)
         return nullptr;
@@ -41,8 +41,7 @@ Json jsonOf(const std::optional<T> &value)
         return value->toJson();
 }
 
-template<class T>
-Json jsonOf(const QList<T> &items)
+template <class T> Json jsonOf(const QList<T> &items)
 {
     Json array = Json::array();
     for (const T &item : items)

@@ -1,7 +1,6 @@
 // orlavo-cli login, verify, logout, init, profile: the sign-in and the
 // account, through the same repositories and token store as the app.
 #include "cli_client.h"
-
 #include "config/di.h"
 #include "core/local_storage/app_data.h"
 #include "features/authentication/repositories/authentication_repository.h"
@@ -48,22 +47,27 @@ int init(const QStringList &args)
 {
     if (!expectCount(args, 0, "init"))
         return ExitUsage;
-    return run([]() -> QCoro::Task<Json> { co_return jsonOf(co_await locator().get<SystemRepository>().init()); });
+    return run(
+        []() -> QCoro::Task<Json> { co_return jsonOf(co_await locator().get<SystemRepository>().init()); });
 }
 
 int profile(const QStringList &args)
 {
     if (!expectCount(args, 0, "profile"))
         return ExitUsage;
-    return run(
-        []() -> QCoro::Task<Json> { co_return jsonOf(co_await locator().get<ProfileRespository>().getUser()); });
+    return run([]() -> QCoro::Task<Json> {
+        co_return jsonOf(co_await locator().get<ProfileRespository>().getUser());
+    });
 }
 
-const CliCommandRegistrar loginCommand({"login", "login PHONE", "Ask the service to send a sign-in code to PHONE.", login});
+const CliCommandRegistrar loginCommand(
+    { "login", "login PHONE", "Ask the service to send a sign-in code to PHONE.", login });
 const CliCommandRegistrar verifyCommand(
-    {"verify", "verify PHONE CODE", "Check the code and keep the two sign-in tokens.", verify});
-const CliCommandRegistrar logoutCommand({"logout", "logout", "Forget the stored sign-in tokens.", logout});
-const CliCommandRegistrar initCommand({"init", "init", "Print the init data (reference lists, texts).", init});
-const CliCommandRegistrar profileCommand({"profile", "profile", "Print the signed-in viewer's profile.", profile});
+    { "verify", "verify PHONE CODE", "Check the code and keep the two sign-in tokens.", verify });
+const CliCommandRegistrar logoutCommand({ "logout", "logout", "Forget the stored sign-in tokens.", logout });
+const CliCommandRegistrar initCommand(
+    { "init", "init", "Print the init data (reference lists, texts).", init });
+const CliCommandRegistrar profileCommand(
+    { "profile", "profile", "Print the signed-in viewer's profile.", profile });
 
 } // namespace

@@ -1,7 +1,6 @@
 // orlavo-cli home, slideshow, notifications, title, comments, comment, rate
 // and the title toggles (favourite, watch list, follow).
 #include "cli_client.h"
-
 #include "config/di.h"
 #include "features/main/repositories/main_repository.h"
 
@@ -36,7 +35,8 @@ int notifications(const QStringList &args)
     qint64 page = 0;
     if (!expectCount(args, 1, "notifications PAGE") || !toInteger(args[0], page))
         return ExitUsage;
-    return run([page]() -> QCoro::Task<Json> { co_return jsonOf(co_await repository().getNotification(page)); });
+    return run(
+        [page]() -> QCoro::Task<Json> { co_return jsonOf(co_await repository().getNotification(page)); });
 }
 
 int title(const QStringList &args)
@@ -93,7 +93,9 @@ int rate(const QStringList &args)
     if (!expectCount(args, 2, "rate RATING IMDBID") || !toInteger(args[0], rating))
         return ExitUsage;
     const QString imdbId = args[1];
-    return run([rating, imdbId]() -> QCoro::Task<Json> { co_return jsonOf(co_await repository().rating(rating, imdbId)); });
+    return run([rating, imdbId]() -> QCoro::Task<Json> {
+        co_return jsonOf(co_await repository().rating(rating, imdbId));
+    });
 }
 
 // The toggles take two texts in the order the repository does.
@@ -113,30 +115,30 @@ std::function<int(const QStringList &)> toggle(Toggle operation, const char *syn
 }
 
 const CliCommandRegistrar homeCommand(
-    {"home", "home CURSOR", "Print one home feed page (the first page is CURSOR 1).", home});
-const CliCommandRegistrar slideshowCommand({"slideshow", "slideshow", "Print the home slides.", slideshow});
-const CliCommandRegistrar notificationsCommand(
-    {"notifications", "notifications PAGE", "Print one page of announcements (the first is 0).", notifications});
+    { "home", "home CURSOR", "Print one home feed page (the first page is CURSOR 1).", home });
+const CliCommandRegistrar slideshowCommand({ "slideshow", "slideshow", "Print the home slides.", slideshow });
+const CliCommandRegistrar notificationsCommand({ "notifications", "notifications PAGE",
+    "Print one page of announcements (the first is 0).", notifications });
 const CliCommandRegistrar titleCommand(
-    {"title", "title TYPE IMDBID", "Print a title's details and files (TYPE movie or tvshow).", title});
-const CliCommandRegistrar commentsCommand(
-    {"comments", "comments IMDBID CURSOR", "Print one page of a title's comments (the first is 0).", comments});
-const CliCommandRegistrar commentCommand({"comment", "comment IMDBID TEXT [--spoiler] [--reply-to ID]",
-                                          "Write a comment, or an answer to comment ID.", comment});
-const CliCommandRegistrar rateCommand({"rate", "rate RATING IMDBID", "Rate a title.", rate});
-const CliCommandRegistrar favoriteAddCommand({"favorite-add", "favorite-add TYPE IMDBID", "Add a title to favourites.",
-                                              toggle(&MainRepository::addToFavorite, "favorite-add TYPE IMDBID")});
+    { "title", "title TYPE IMDBID", "Print a title's details and files (TYPE movie or tvshow).", title });
+const CliCommandRegistrar commentsCommand({ "comments", "comments IMDBID CURSOR",
+    "Print one page of a title's comments (the first is 0).", comments });
+const CliCommandRegistrar commentCommand({ "comment", "comment IMDBID TEXT [--spoiler] [--reply-to ID]",
+    "Write a comment, or an answer to comment ID.", comment });
+const CliCommandRegistrar rateCommand({ "rate", "rate RATING IMDBID", "Rate a title.", rate });
+const CliCommandRegistrar favoriteAddCommand({ "favorite-add", "favorite-add TYPE IMDBID",
+    "Add a title to favourites.", toggle(&MainRepository::addToFavorite, "favorite-add TYPE IMDBID") });
 const CliCommandRegistrar favoriteRemoveCommand(
-    {"favorite-remove", "favorite-remove TYPE IMDBID", "Remove a title from favourites.",
-     toggle(&MainRepository::removeToFavorite, "favorite-remove TYPE IMDBID")});
-const CliCommandRegistrar wishlistAddCommand({"wishlist-add", "wishlist-add IMDBID TYPE", "Add a title to the watch list.",
-                                              toggle(&MainRepository::addWishlist, "wishlist-add IMDBID TYPE")});
+    { "favorite-remove", "favorite-remove TYPE IMDBID", "Remove a title from favourites.",
+        toggle(&MainRepository::removeToFavorite, "favorite-remove TYPE IMDBID") });
+const CliCommandRegistrar wishlistAddCommand({ "wishlist-add", "wishlist-add IMDBID TYPE",
+    "Add a title to the watch list.", toggle(&MainRepository::addWishlist, "wishlist-add IMDBID TYPE") });
 const CliCommandRegistrar wishlistRemoveCommand(
-    {"wishlist-remove", "wishlist-remove IMDBID TYPE", "Remove a title from the watch list.",
-     toggle(&MainRepository::removeWishlist, "wishlist-remove IMDBID TYPE")});
-const CliCommandRegistrar followCommand(
-    {"follow", "follow TYPE IMDBID", "Follow a title.", toggle(&MainRepository::follow, "follow TYPE IMDBID")});
-const CliCommandRegistrar unfollowCommand({"unfollow", "unfollow TYPE IMDBID", "Stop following a title.",
-                                           toggle(&MainRepository::unfollow, "unfollow TYPE IMDBID")});
+    { "wishlist-remove", "wishlist-remove IMDBID TYPE", "Remove a title from the watch list.",
+        toggle(&MainRepository::removeWishlist, "wishlist-remove IMDBID TYPE") });
+const CliCommandRegistrar followCommand({ "follow", "follow TYPE IMDBID", "Follow a title.",
+    toggle(&MainRepository::follow, "follow TYPE IMDBID") });
+const CliCommandRegistrar unfollowCommand({ "unfollow", "unfollow TYPE IMDBID", "Stop following a title.",
+    toggle(&MainRepository::unfollow, "unfollow TYPE IMDBID") });
 
 } // namespace

@@ -1,6 +1,5 @@
 // orlavo-cli search, flash, discover.
 #include "cli_client.h"
-
 #include "config/di.h"
 #include "features/main/repositories/search_repository.h"
 
@@ -46,7 +45,9 @@ int flash(const QStringList &args)
     if (words.size() != 1)
         return usage(synopsis);
     const QString text = words[0];
-    return run([text, start]() -> QCoro::Task<Json> { co_return jsonOf(co_await repository().flashSearch(text, start)); });
+    return run([text, start]() -> QCoro::Task<Json> {
+        co_return jsonOf(co_await repository().flashSearch(text, start));
+    });
 }
 
 int discover(const QStringList &args)
@@ -54,14 +55,16 @@ int discover(const QStringList &args)
     qint64 scrollIndex = 0;
     if (!expectCount(args, 1, "discover SCROLLINDEX") || !toInteger(args[0], scrollIndex))
         return ExitUsage;
-    return run([scrollIndex]() -> QCoro::Task<Json> { co_return jsonOf(co_await repository().discover(scrollIndex)); });
+    return run([scrollIndex]() -> QCoro::Task<Json> {
+        co_return jsonOf(co_await repository().discover(scrollIndex));
+    });
 }
 
 const CliCommandRegistrar searchCommand(
-    {"search", "search PARAM_JSON", "Run an advanced search given as a search parameter in JSON.", search});
+    { "search", "search PARAM_JSON", "Run an advanced search given as a search parameter in JSON.", search });
 const CliCommandRegistrar flashCommand(
-    {"flash", "flash TEXT [--start N]", "Print the instant search for TEXT (20 per list from N).", flash});
-const CliCommandRegistrar discoverCommand(
-    {"discover", "discover SCROLLINDEX", "Print the discover page (newest titles, recent searches).", discover});
+    { "flash", "flash TEXT [--start N]", "Print the instant search for TEXT (20 per list from N).", flash });
+const CliCommandRegistrar discoverCommand({ "discover", "discover SCROLLINDEX",
+    "Print the discover page (newest titles, recent searches).", discover });
 
 } // namespace

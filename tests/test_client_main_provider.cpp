@@ -2,13 +2,11 @@
 // keeps, the loading flag, and which requests a full refresh makes.
 #include "client_recording_server.h"
 #include "client_test_kit.h"
-
 #include "features/main/presentation/provider/main_provider.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <algorithm>
 #include <memory>
 
@@ -21,7 +19,8 @@ std::string homePage(std::initializer_list<const char *> ids, int next)
     std::string items;
     for (const char *id : ids)
         items += std::string(items.empty() ? "" : ",") + R"({"imdb_id":")" + id + R"(","type":"movie"})";
-    return R"({"homeContent":{"mixedContent":[)" + items + R"(]},"scrollIndex":)" + std::to_string(next) + "}";
+    return R"({"homeContent":{"mixedContent":[)" + items + R"(]},"scrollIndex":)" + std::to_string(next)
+        + "}";
 }
 
 QStringList feedIds(const MainProvider &provider)
@@ -34,8 +33,7 @@ QStringList feedIds(const MainProvider &provider)
 
 } // namespace
 
-class ClientMainProvider : public QObject
-{
+class ClientMainProvider : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_tokens;
@@ -81,16 +79,16 @@ private Q_SLOTS:
     {
         MainProvider provider;
         QSignalSpy changed(&provider, &MainProvider::changed);
-        m_server.reply("/home", {200, homePage({"tt1", "tt2"}, 2)});
+        m_server.reply("/home", { 200, homePage({ "tt1", "tt2" }, 2) });
         QCoro::waitFor(provider.getHomeData());
-        m_server.reply("/home", {200, homePage({"tt3"}, 7)});
+        m_server.reply("/home", { 200, homePage({ "tt3" }, 7) });
         QCoro::waitFor(provider.getHomeData());
 
         const auto sent = m_server.requests();
         QCOMPARE(sent.size(), size_t(2));
         QCOMPARE(sent[0].targetWithoutKey(), std::string("/home?api=true&scrollIndex=1"));
         QCOMPARE(sent[1].targetWithoutKey(), std::string("/home?api=true&scrollIndex=2"));
-        QCOMPARE(feedIds(provider), QStringList({"tt1", "tt2", "tt3"}));
+        QCOMPARE(feedIds(provider), QStringList({ "tt1", "tt2", "tt3" }));
         QCOMPARE(provider.homeModel().scrollIndex, qint64(7));
         QVERIFY(!provider.isLoading());
         QCOMPARE(changed.count(), 4); // loading, loaded, twice
@@ -117,17 +115,18 @@ private Q_SLOTS:
         QFETCH(int, delayMs);
         QFETCH(bool, reported);
         MainProvider provider;
-        m_server.reply("/home", {200, homePage({"tt1"}, 2)});
+        m_server.reply("/home", { 200, homePage({ "tt1" }, 2) });
         QCoro::waitFor(provider.getHomeData());
 
         setUp(m_server.baseUrl(), m_tokens.path(), 300);
-        m_server.reply("/home", {status, body.toStdString(), delayMs});
+        m_server.reply("/home", { status, body.toStdString(), delayMs });
         if (reported)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^MainProvider.getHomeData ")));
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression(QStringLiteral("^MainProvider.getHomeData ")));
         QCoro::waitFor(provider.getHomeData());
         setUp(m_server.baseUrl(), m_tokens.path(), 3000);
 
-        QCOMPARE(feedIds(provider), QStringList({"tt1"}));
+        QCOMPARE(feedIds(provider), QStringList({ "tt1" }));
         QCOMPARE(provider.homeModel().scrollIndex, qint64(2));
         QVERIFY(!provider.isLoading());
     }
@@ -136,11 +135,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QStringList>("paths");
-        const QStringList common = {"/home/slideshow?api=true", "/home?api=true&scrollIndex=1", "/init?api=true"};
+        const QStringList common
+            = { "/home/slideshow?api=true", "/home?api=true&scrollIndex=1", "/init?api=true" };
         QTest::newRow("signed out") << false << common;
         QTest::newRow("signed in") << true
-                                   << (common + QStringList{"/api/notification?api=true&scrollIndex=0",
-                                                            "/api/watching-list?scrollIndex=0"});
+                                   << (common
+                                          + QStringList { "/api/notification?api=true&scrollIndex=0",
+                                              "/api/watching-list?scrollIndex=0" });
     }
 
     void fullRefresh()
@@ -150,31 +151,36 @@ private Q_SLOTS:
         std::sort(paths.begin(), paths.end());
         if (signedIn)
             storeTokens(QStringLiteral("tok"), QStringLiteral("ref"));
-        m_server.reply("/home", {200, homePage({"tt9"}, 2), 50});
-        m_server.reply("/home/slideshow", {200, R"([{"title":"S"}])"});
-        m_server.reply("/api/notification", {200, R"({"notifications":[{"id":"n1"}]})"});
-        m_server.reply("/api/watching-list", {200, R"({"watchingList":[{"imdbId":"tt5"}],"scrollIndex":4})"});
+        m_server.reply("/home", { 200, homePage({ "tt9" }, 2), 50 });
+        m_server.reply("/home/slideshow", { 200, R"([{"title":"S"}])" });
+        m_server.reply("/api/notification", { 200, R"({"notifications":[{"id":"n1"}]})" });
+        m_server.reply(
+            "/api/watching-list", { 200, R"({"watchingList":[{"imdbId":"tt5"}],"scrollIndex":4})" });
 
         MainProvider provider;
         QCoro::waitFor(provider.callAllApi());
-        QVERIFY(QTest::qWaitFor([&] { return requestedPaths().size() >= paths.size() && !provider.isLoading()
-                                             && provider.initModel() && !feedIds(provider).isEmpty(); },
-                                5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return requestedPaths().size() >= paths.size() && !provider.isLoading()
+                    && provider.initModel() && !feedIds(provider).isEmpty();
+            },
+            5000));
         QTest::qWait(100);
         QCOMPARE(requestedPaths(), paths);
-        QCOMPARE(feedIds(provider), QStringList{"tt9"});
+        QCOMPARE(feedIds(provider), QStringList { "tt9" });
         QCOMPARE(provider.slideshowList().size(), qsizetype(1));
         if (signedIn) {
-            QVERIFY(QTest::qWaitFor([&] { return provider.watchingListModel().watchingList.size() == 1; }, 2000));
+            QVERIFY(
+                QTest::qWaitFor([&] { return provider.watchingListModel().watchingList.size() == 1; }, 2000));
             QCOMPARE(provider.notificationList().size(), qsizetype(1));
             QCOMPARE(provider.watchingListModel().scrollIndex, std::optional<qint64>(4));
         }
 
         // A second refresh starts over instead of appending to the first.
         m_server.clear();
-        m_server.reply("/home", {200, homePage({"tt8"}, 3)});
+        m_server.reply("/home", { 200, homePage({ "tt8" }, 3) });
         QCoro::waitFor(provider.callAllApi());
-        QVERIFY(QTest::qWaitFor([&] { return feedIds(provider) == QStringList{"tt8"}; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return feedIds(provider) == QStringList { "tt8" }; }, 5000));
         QTest::qWait(100);
         QCOMPARE(provider.slideshowList().size(), qsizetype(0));
     }
@@ -182,22 +188,23 @@ private Q_SLOTS:
     void failedAnnouncementsStillAdvance()
     {
         MainProvider provider;
-        m_server.reply("/api/notification", {500, "{}"});
+        m_server.reply("/api/notification", { 500, "{}" });
         QCoro::waitFor(provider.getNotificationData());
         QCoro::waitFor(provider.getNotificationData());
         QVERIFY(provider.notificationList().isEmpty());
         QCOMPARE(provider.notificationScrollIndex(), qint64(2));
         QVERIFY(!provider.isLoading());
-        QCOMPARE(m_server.requests().back().targetWithoutKey(), std::string("/api/notification?api=true&scrollIndex=1"));
+        QCOMPARE(m_server.requests().back().targetWithoutKey(),
+            std::string("/api/notification?api=true&scrollIndex=1"));
     }
 
     void failedInitReplacesEarlierData()
     {
         MainProvider provider;
-        m_server.reply("/init", {200, R"({"genres":[{"id":1,"name":"Drama"}]})"});
+        m_server.reply("/init", { 200, R"({"genres":[{"id":1,"name":"Drama"}]})" });
         QCoro::waitFor(provider.getInitData());
         QVERIFY(provider.initModel());
-        m_server.reply("/init", {503, "{}"});
+        m_server.reply("/init", { 503, "{}" });
         QCoro::waitFor(provider.getInitData());
         QVERIFY(!provider.initModel());
     }
@@ -206,12 +213,14 @@ private Q_SLOTS:
     {
         MainProvider provider;
         QSignalSpy changed(&provider, &MainProvider::changed);
-        m_server.reply("/api/watching-list", {200, R"({"watchingList":[{"imdbId":"tt1"}],"scrollIndex":1})"});
+        m_server.reply(
+            "/api/watching-list", { 200, R"({"watchingList":[{"imdbId":"tt1"}],"scrollIndex":1})" });
         QCoro::waitFor(provider.getWatchingList());
-        m_server.reply("/api/watching-list", {500, "{}"});
+        m_server.reply("/api/watching-list", { 500, "{}" });
         QCoro::waitFor(provider.getWatchingList());
         QCOMPARE(changed.count(), 1); // nothing to tell after a failure
-        m_server.reply("/api/watching-list", {200, R"({"watchingList":[{"imdbId":"tt2"}],"scrollIndex":2})"});
+        m_server.reply(
+            "/api/watching-list", { 200, R"({"watchingList":[{"imdbId":"tt2"}],"scrollIndex":2})" });
         QCoro::waitFor(provider.getWatchingList());
 
         const auto sent = m_server.requests();
@@ -219,17 +228,18 @@ private Q_SLOTS:
         QCOMPARE(sent[1].targetWithoutKey(), std::string("/api/watching-list?scrollIndex=1"));
         QCOMPARE(sent[2].targetWithoutKey(), std::string("/api/watching-list?scrollIndex=1"));
         QCOMPARE(provider.watchingListModel().watchingList.size(), qsizetype(2));
-        QCOMPARE(provider.watchingListModel().watchingList[1].imdbId, std::optional<QString>(QStringLiteral("tt2")));
+        QCOMPARE(provider.watchingListModel().watchingList[1].imdbId,
+            std::optional<QString>(QStringLiteral("tt2")));
     }
 
     void slidesReplaceAndStopLoading()
     {
         MainProvider provider;
-        m_server.reply("/home/slideshow", {200, R"([{"title":"A"},{"title":"B"}])"});
+        m_server.reply("/home/slideshow", { 200, R"([{"title":"A"},{"title":"B"}])" });
         QCoro::waitFor(provider.getSlideshowData());
         QCOMPARE(provider.slideshowList().size(), qsizetype(2));
         QVERIFY(!provider.isLoading());
-        m_server.reply("/home/slideshow", {500, "{}"});
+        m_server.reply("/home/slideshow", { 500, "{}" });
         QCoro::waitFor(provider.getSlideshowData());
         QCOMPARE(provider.slideshowList().size(), qsizetype(0));
     }
@@ -237,7 +247,7 @@ private Q_SLOTS:
     // A screen may drop the notifier while its request is in flight.
     void destroyedWhileLoading()
     {
-        m_server.reply("/home", {200, homePage({"tt1"}, 2), 200});
+        m_server.reply("/home", { 200, homePage({ "tt1" }, 2), 200 });
         auto provider = std::make_unique<MainProvider>();
         provider->startGetHomeData();
         provider->startCallAllApi();

@@ -1,8 +1,6 @@
 // The client against the stand-in service: a viewer's whole session through
 // the repositories, then the failures the service can be made to produce.
 #include "client_test_kit.h"
-#include "service_process.h"
-
 #include "config/di.h"
 #include "core/network/errors.h"
 #include "core/widgets/snack_bar_notifier.h"
@@ -13,10 +11,10 @@
 #include "features/main/repositories/profile_respository.h"
 #include "features/main/repositories/search_repository.h"
 #include "features/main/repositories/system_repository.h"
+#include "service_process.h"
 
 #include <QDateTime>
 #include <QTest>
-
 #include <memory>
 
 using namespace clienttest;
@@ -26,10 +24,22 @@ namespace {
 const QString kPhone = QStringLiteral("09121234567");
 const QString kServiceKey = QStringLiteral("orlavo2024");
 
-MainRepository &mainRepo() { return locator().get<MainRepository>(); }
-ProfileRespository &profileRepo() { return locator().get<ProfileRespository>(); }
-SearchRepository &searchRepo() { return locator().get<SearchRepository>(); }
-AuthenticationRepository &authRepo() { return locator().get<AuthenticationRepository>(); }
+MainRepository &mainRepo()
+{
+    return locator().get<MainRepository>();
+}
+ProfileRespository &profileRepo()
+{
+    return locator().get<ProfileRespository>();
+}
+SearchRepository &searchRepo()
+{
+    return locator().get<SearchRepository>();
+}
+AuthenticationRepository &authRepo()
+{
+    return locator().get<AuthenticationRepository>();
+}
 
 void pointAt(const ServiceProcess &service, const QString &tokenDir, int timeoutMs = 5000)
 {
@@ -46,20 +56,19 @@ bool contains(const Json &value, const QString &text)
 
 } // namespace
 
-class ClientService : public QObject
-{
+class ClientService : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_tokens;
     std::unique_ptr<ServiceProcess> m_service;
-    QString m_movie;  // ids found in the feed
+    QString m_movie; // ids found in the feed
     QString m_series;
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_tokens.isValid());
-        m_service = std::make_unique<ServiceProcess>(QStringList{QStringLiteral("--quiet")});
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         pointAt(*m_service, m_tokens.path());
         storeTokens(QString(), QString());
@@ -74,9 +83,11 @@ private Q_SLOTS:
         QVERIFY(!SnackBarNotifier::instance().lastText().isEmpty());
 
         QCOMPARE(await(authRepo().login(kPhone)).value, std::optional<bool>(true));
-        QCOMPARE(await(authRepo().validateOTP(kPhone, QStringLiteral("9999"))).value, std::optional<bool>(false));
+        QCOMPARE(
+            await(authRepo().validateOTP(kPhone, QStringLiteral("9999"))).value, std::optional<bool>(false));
         QCOMPARE(storedAccessToken(), QString());
-        QCOMPARE(await(authRepo().validateOTP(kPhone, QStringLiteral("1234"))).value, std::optional<bool>(true));
+        QCOMPARE(
+            await(authRepo().validateOTP(kPhone, QStringLiteral("1234"))).value, std::optional<bool>(true));
         QVERIFY(!storedAccessToken().isEmpty());
         QVERIFY(!storedRefreshToken().isEmpty());
     }
@@ -104,9 +115,9 @@ private Q_SLOTS:
         const auto second = await(mainRepo().home(page1.scrollIndex));
         QVERIFY(second.value && *second.value);
         QVERIFY((*second.value)->homeContent.mixedContent.first().imdbId
-                != page1.homeContent.mixedContent.first().imdbId);
+            != page1.homeContent.mixedContent.first().imdbId);
 
-        for (const HomeModel &page : {page1, **second.value})
+        for (const HomeModel &page : { page1, **second.value })
             for (const auto &title : page.homeContent.mixedContent) {
                 if (title.type == QLatin1String("movie") && m_movie.isEmpty())
                     m_movie = title.imdbId.value_or(QString());
@@ -124,13 +135,15 @@ private Q_SLOTS:
 
     void titleFiles()
     {
-        for (const auto &[type, id] : {std::pair{QStringLiteral("movie"), m_movie}, std::pair{QStringLiteral("tvshow"), m_series}}) {
+        for (const auto &[type, id] : { std::pair { QStringLiteral("movie"), m_movie },
+                 std::pair { QStringLiteral("tvshow"), m_series } }) {
             const auto content = await(mainRepo().getVideoContent(type, id));
             QVERIFY2(!content.error, qPrintable(type));
             QVERIFY2(content.value && *content.value, qPrintable(type));
             QVERIFY(contains((*content.value)->toJson(), id));
         }
-        const auto missing = await(mainRepo().getVideoContent(QStringLiteral("movie"), QStringLiteral("tt0000000")));
+        const auto missing
+            = await(mainRepo().getVideoContent(QStringLiteral("movie"), QStringLiteral("tt0000000")));
         QVERIFY(missing.value && !*missing.value);
     }
 
@@ -138,7 +151,7 @@ private Q_SLOTS:
     {
         const QString text = QStringLiteral("نظر آزمایشی %1").arg(QDateTime::currentMSecsSinceEpoch());
         QCOMPARE(await(mainRepo().sendComment(m_movie, text, true, std::nullopt)).value,
-                 std::optional<std::optional<bool>>(true));
+            std::optional<std::optional<bool>>(true));
 
         // Page through until the new comment shows up, following the cursor.
         QString commentId;
@@ -157,24 +170,29 @@ private Q_SLOTS:
 
         const QString answer = QStringLiteral("answer to %1").arg(commentId);
         QCOMPARE(await(mainRepo().sendComment(m_movie, answer, false, commentId)).value,
-                 std::optional<std::optional<bool>>(true));
+            std::optional<std::optional<bool>>(true));
         const auto page = await(mainRepo().getComments(m_movie, 0));
         QVERIFY(page.value && *page.value);
         QVERIFY(contains((*page.value)->toJson(), answer));
 
         // An answer to a comment that does not exist is refused: null.
         QCOMPARE(await(mainRepo().sendComment(m_movie, answer, false, QStringLiteral("99999999"))).value,
-                 std::optional<std::optional<bool>>(std::nullopt));
+            std::optional<std::optional<bool>>(std::nullopt));
     }
 
     void ratingAndToggles()
     {
         QCOMPARE(await(mainRepo().rating(8, m_movie)).value, std::optional<bool>(true));
-        QCOMPARE(await(mainRepo().addToFavorite(QStringLiteral("movie"), m_movie)).value, std::optional<bool>(true));
-        QCOMPARE(await(mainRepo().addWishlist(m_movie, QStringLiteral("movie"))).value, std::optional<bool>(true));
-        QCOMPARE(await(mainRepo().addWishlist(m_series, QStringLiteral("tvshow"))).value, std::optional<bool>(true));
-        QCOMPARE(await(mainRepo().follow(QStringLiteral("tvshow"), m_series)).value, std::optional<bool>(true));
-        QCOMPARE(await(mainRepo().unfollow(QStringLiteral("tvshow"), m_series)).value, std::optional<bool>(true));
+        QCOMPARE(await(mainRepo().addToFavorite(QStringLiteral("movie"), m_movie)).value,
+            std::optional<bool>(true));
+        QCOMPARE(
+            await(mainRepo().addWishlist(m_movie, QStringLiteral("movie"))).value, std::optional<bool>(true));
+        QCOMPARE(await(mainRepo().addWishlist(m_series, QStringLiteral("tvshow"))).value,
+            std::optional<bool>(true));
+        QCOMPARE(
+            await(mainRepo().follow(QStringLiteral("tvshow"), m_series)).value, std::optional<bool>(true));
+        QCOMPARE(
+            await(mainRepo().unfollow(QStringLiteral("tvshow"), m_series)).value, std::optional<bool>(true));
 
         const auto favourites = await(profileRepo().favorites(0));
         QVERIFY(favourites.value && *favourites.value);
@@ -186,11 +204,14 @@ private Q_SLOTS:
         const auto watching = await(profileRepo().watchingList(0));
         QVERIFY(watching.value && *watching.value);
 
-        QCOMPARE(await(mainRepo().removeToFavorite(QStringLiteral("movie"), m_movie)).value, std::optional<bool>(true));
-        QCOMPARE(await(mainRepo().addToFavorite(QStringLiteral("movie"), m_movie)).value, std::optional<bool>(true));
+        QCOMPARE(await(mainRepo().removeToFavorite(QStringLiteral("movie"), m_movie)).value,
+            std::optional<bool>(true));
+        QCOMPARE(await(mainRepo().addToFavorite(QStringLiteral("movie"), m_movie)).value,
+            std::optional<bool>(true));
         QCOMPARE(await(profileRepo().deleteFavorite(m_movie)).value, std::optional<bool>(true));
         QCOMPARE(await(profileRepo().deleteMovieWishList(m_movie)).value, std::optional<bool>(true));
-        QCOMPARE(await(mainRepo().removeWishlist(m_series, QStringLiteral("series"))).value, std::optional<bool>(true));
+        QCOMPARE(await(mainRepo().removeWishlist(m_series, QStringLiteral("series"))).value,
+            std::optional<bool>(true));
 
         QVERIFY(!contains((*await(profileRepo().favorites(0)).value)->toJson(), m_movie));
         QVERIFY(!contains((*await(profileRepo().movieWatchList(0)).value)->toJson(), m_movie));
@@ -236,10 +257,13 @@ private Q_SLOTS:
     {
         MainProvider provider;
         QCoro::waitFor(provider.callAllApi());
-        QVERIFY(QTest::qWaitFor([&] {
-            return provider.initModel() && !provider.isLoading() && !provider.homeModel().homeContent.mixedContent.isEmpty()
-                   && !provider.slideshowList().isEmpty() && provider.notificationScrollIndex() == 1;
-        }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return provider.initModel() && !provider.isLoading()
+                    && !provider.homeModel().homeContent.mixedContent.isEmpty()
+                    && !provider.slideshowList().isEmpty() && provider.notificationScrollIndex() == 1;
+            },
+            10000));
     }
 
     // Each fault of the service, and what every kind of call makes of it.
@@ -248,12 +272,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("timeoutMs");
         QTest::addColumn<QString>("outcome"); // "empty", "format", "timeout"
-        QTest::newRow("every reply 500") << QStringList{"--fail-rate", "1"} << 5000 << "empty";
-        QTest::newRow("connection dropped") << QStringList{"--drop-rate", "1"} << 5000 << "empty";
-        QTest::newRow("malformed bodies") << QStringList{"--malformed", "/home", "--malformed", "/api/favorite",
-                                                         "--malformed", "/discover", "--malformed", "/api/rate"}
+        QTest::newRow("every reply 500") << QStringList { "--fail-rate", "1" } << 5000 << "empty";
+        QTest::newRow("connection dropped") << QStringList { "--drop-rate", "1" } << 5000 << "empty";
+        QTest::newRow("malformed bodies") << QStringList { "--malformed", "/home", "--malformed",
+            "/api/favorite", "--malformed", "/discover", "--malformed", "/api/rate" }
                                           << 5000 << "format";
-        QTest::newRow("slow service") << QStringList{"--latency-ms", "1500"} << 300 << "timeout";
+        QTest::newRow("slow service") << QStringList { "--latency-ms", "1500" } << 300 << "timeout";
     }
 
     void faults()
@@ -286,9 +310,9 @@ private Q_SLOTS:
             QCOMPARE(rating.value, std::optional<bool>(true)); // a write never reads its body
             QVERIFY(slides.value && !slides.value->isEmpty());
         } else {
-            for (bool timedOut : {home.threw<TimeoutError>(), favourites.threw<TimeoutError>(),
-                                  discover.threw<TimeoutError>(), rating.threw<TimeoutError>(),
-                                  slides.threw<TimeoutError>()})
+            for (bool timedOut : { home.threw<TimeoutError>(), favourites.threw<TimeoutError>(),
+                     discover.threw<TimeoutError>(), rating.threw<TimeoutError>(),
+                     slides.threw<TimeoutError>() })
                 QVERIFY(timedOut);
         }
     }

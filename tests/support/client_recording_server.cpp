@@ -1,16 +1,16 @@
 #include "client_recording_server.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <httplib.h>
 #include <regex>
 
 namespace {
 std::string lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(
+        text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 } // namespace
@@ -36,7 +36,8 @@ std::string ClientRecordedRequest::targetWithoutKey() const
     return std::regex_replace(target, key, "");
 }
 
-ClientRecordingServer::ClientRecordingServer() : m_server(std::make_unique<httplib::Server>())
+ClientRecordingServer::ClientRecordingServer()
+    : m_server(std::make_unique<httplib::Server>())
 {
     const auto handle = [this](const httplib::Request &req, httplib::Response &res) {
         ClientRecordedRequest recorded;

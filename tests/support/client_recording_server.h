@@ -3,7 +3,6 @@
 // a table (path -> reply), for checking exact addresses, headers and bodies.
 // It answers on its own threads, so replies arrive asynchronously.
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,10 +15,9 @@ namespace httplib {
 class Server;
 }
 
-struct ClientRecordedRequest
-{
+struct ClientRecordedRequest {
     std::string method;
-    std::string path;   // without the query
+    std::string path; // without the query
     std::string target; // path and query exactly as sent
     std::vector<std::pair<std::string, std::string>> headers; // names lower-cased, in order
     std::string body;
@@ -30,15 +28,13 @@ struct ClientRecordedRequest
     std::string targetWithoutKey() const;
 };
 
-struct ClientCannedReply
-{
+struct ClientCannedReply {
     int status = 200;
     std::string body = "{}";
     int delayMs = 0;
 };
 
-class ClientRecordingServer
-{
+class ClientRecordingServer {
 public:
     ClientRecordingServer(); // listening when constructed
     ~ClientRecordingServer();

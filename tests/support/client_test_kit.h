@@ -4,16 +4,15 @@
 // throw, and the client's operations by name with fixed arguments.
 #include "core/json/json.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
-#include <QCoro/QCoroTask>
-
 #include <exception>
 #include <functional>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 namespace clienttest {
 
@@ -25,14 +24,11 @@ QString storedAccessToken();
 QString storedRefreshToken();
 
 // What a task ended with: a value, or the exception it threw.
-template<class T>
-struct Awaited
-{
+template <class T> struct Awaited {
     std::optional<T> value;
     std::exception_ptr error;
 
-    template<class E>
-    bool threw() const
+    template <class E> bool threw() const
     {
         if (!error)
             return false;
@@ -46,8 +42,7 @@ struct Awaited
     }
 };
 
-template<class T>
-QCoro::Task<Awaited<T>> capture(QCoro::Task<T> task)
+template <class T> QCoro::Task<Awaited<T>> capture(QCoro::Task<T> task)
 {
     Awaited<T> out;
     try {
@@ -59,15 +54,16 @@ QCoro::Task<Awaited<T>> capture(QCoro::Task<T> task)
 }
 
 // Runs the task to completion in a nested event loop (never hangs on a throw).
-template<class T>
-Awaited<T> await(QCoro::Task<T> task)
+template <class T> Awaited<T> await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(capture(std::move(task)));
 }
 
-inline Json jsonOf(bool value) { return value; }
-template<class T>
-Json jsonOf(const std::optional<T> &value)
+inline Json jsonOf(bool value)
+{
+    return value;
+}
+template <class T> Json jsonOf(const std::optional<T> &value)
 {
     if (!value)
         return nullptr;
@@ -76,8 +72,7 @@ Json jsonOf(const std::optional<T> &value)
     else
         return value->toJson();
 }
-template<class T>
-Json jsonOf(const QList<T> &items)
+template <class T> Json jsonOf(const QList<T> &items)
 {
     Json array = Json::array();
     for (const T &item : items)

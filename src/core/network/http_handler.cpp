@@ -93,7 +93,10 @@ QCoro::Task<HttpReply> dioGetWithToken(QString address)
         headers.emplace_back(kAuthorization, kBearer + token);
     for (auto &header : defaultHeaders())
         headers.push_back(std::move(header));
-    co_return co_await dioGet(std::move(address), {.headers = std::move(headers)});
+    // Named first: g++ 12 destroys a braced option object inside co_await twice.
+    GetOptions options;
+    options.headers = std::move(headers);
+    co_return co_await dioGet(std::move(address), std::move(options));
 }
 
 QCoro::Task<HttpReply> dioPost(QString address, Json body, HttpHeaders headers)

@@ -9,12 +9,13 @@ Q_LOGGING_CATEGORY(lcMainRepository, "orlavo.repository.main")
 
 namespace {
 
-// Sends a write and reports whether the service accepted it.
-template<class Send>
-QCoro::Task<bool> accepted(Send send)
+// Whether the service accepted a write that is already on its way. Takes
+// the request's task rather than a lambda: g++ 12 destroys a closure built
+// inside a co_await expression twice.
+QCoro::Task<bool> accepted(QCoro::Task<HttpReply> request)
 {
     try {
-        co_await send();
+        co_await std::move(request);
     } catch (const HttpClientError &) {
         co_return false;
     }
@@ -110,35 +111,35 @@ QCoro::Task<std::optional<bool>> MainRepository::sendComment(QString imdbId, QSt
 
 QCoro::Task<bool> MainRepository::rating(qint64 rating, QString imdbId)
 {
-    co_return co_await accepted([this, rating, imdbId] { return mainApiProvider.rating(rating, imdbId); });
+    co_return co_await accepted(mainApiProvider.rating(rating, imdbId));
 }
 
 QCoro::Task<bool> MainRepository::addToFavorite(QString type, QString imdbId)
 {
-    co_return co_await accepted([this, type, imdbId] { return mainApiProvider.addToFavorite(type, imdbId); });
+    co_return co_await accepted(mainApiProvider.addToFavorite(type, imdbId));
 }
 
 QCoro::Task<bool> MainRepository::removeToFavorite(QString type, QString imdbId)
 {
-    co_return co_await accepted([this, type, imdbId] { return mainApiProvider.removeToFavorite(type, imdbId); });
+    co_return co_await accepted(mainApiProvider.removeToFavorite(type, imdbId));
 }
 
 QCoro::Task<bool> MainRepository::addWishlist(QString imdbId, QString type)
 {
-    co_return co_await accepted([this, imdbId, type] { return mainApiProvider.addWishlist(imdbId, type); });
+    co_return co_await accepted(mainApiProvider.addWishlist(imdbId, type));
 }
 
 QCoro::Task<bool> MainRepository::removeWishlist(QString imdbId, QString type)
 {
-    co_return co_await accepted([this, imdbId, type] { return mainApiProvider.removeWishlist(imdbId, type); });
+    co_return co_await accepted(mainApiProvider.removeWishlist(imdbId, type));
 }
 
 QCoro::Task<bool> MainRepository::follow(QString type, QString imdbId)
 {
-    co_return co_await accepted([this, type, imdbId] { return mainApiProvider.follow(type, imdbId); });
+    co_return co_await accepted(mainApiProvider.follow(type, imdbId));
 }
 
 QCoro::Task<bool> MainRepository::unfollow(QString type, QString imdbId)
 {
-    co_return co_await accepted([this, type, imdbId] { return mainApiProvider.unfollow(type, imdbId); });
+    co_return co_await accepted(mainApiProvider.unfollow(type, imdbId));
 }

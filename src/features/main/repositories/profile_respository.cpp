@@ -9,14 +9,15 @@ Q_LOGGING_CATEGORY(lcProfileRepository, "orlavo.repository.profile")
 
 namespace {
 
-// Runs one read: the record from the reply body, or null on the HTTP
-// client's error.
-template<class Record, class Send>
-QCoro::Task<std::optional<Record>> readPage(Send send, bool logBody = false)
+// One read already on its way: the record from the reply body, or null on
+// the HTTP client's error. Takes the request's task rather than a lambda:
+// g++ 12 destroys a closure built inside a co_await expression twice.
+template<class Record>
+QCoro::Task<std::optional<Record>> readPage(QCoro::Task<HttpReply> request, bool logBody = false)
 {
     HttpReply reply;
     try {
-        reply = co_await send();
+        reply = co_await std::move(request);
     } catch (const HttpClientError &) {
         co_return std::nullopt;
     }
@@ -25,11 +26,10 @@ QCoro::Task<std::optional<Record>> readPage(Send send, bool logBody = false)
     co_return Record::fromJson(reply.data);
 }
 
-template<class Send>
-QCoro::Task<bool> removal(Send send)
+QCoro::Task<bool> removal(QCoro::Task<HttpReply> request)
 {
     try {
-        co_await send();
+        co_await std::move(request);
     } catch (const HttpClientError &) {
         co_return false;
     }
@@ -57,35 +57,35 @@ QCoro::Task<std::optional<ProfileModel>> ProfileRespository::getUser()
 
 QCoro::Task<std::optional<FavoriteModel>> ProfileRespository::favorites(qint64 n)
 {
-    co_return co_await readPage<FavoriteModel>([this, n] { return apiProvider.favorites(n); }, true);
+    co_return co_await readPage<FavoriteModel>(apiProvider.favorites(n), true);
 }
 
 QCoro::Task<std::optional<WatchingListModel>> ProfileRespository::watchingList(qint64 n)
 {
-    co_return co_await readPage<WatchingListModel>([this, n] { return apiProvider.watchingList(n); });
+    co_return co_await readPage<WatchingListModel>(apiProvider.watchingList(n));
 }
 
 QCoro::Task<std::optional<WatchListModel>> ProfileRespository::movieWatchList(qint64 n)
 {
-    co_return co_await readPage<WatchListModel>([this, n] { return apiProvider.movieWatchList(n); });
+    co_return co_await readPage<WatchListModel>(apiProvider.movieWatchList(n));
 }
 
 QCoro::Task<std::optional<WatchListModel>> ProfileRespository::tvshowWatchList(qint64 n)
 {
-    co_return co_await readPage<WatchListModel>([this, n] { return apiProvider.tvshowWatchList(n); });
+    co_return co_await readPage<WatchListModel>(apiProvider.tvshowWatchList(n));
 }
 
 QCoro::Task<bool> ProfileRespository::deleteFavorite(QString imdbId)
 {
-    co_return co_await removal([this, imdbId] { return apiProvider.deleteFavorite(imdbId); });
+    co_return co_await removal(apiProvider.deleteFavorite(imdbId));
 }
 
 QCoro::Task<bool> ProfileRespository::deleteMovieWishList(QString imdbId)
 {
-    co_return co_await removal([this, imdbId] { return apiProvider.deleteMovieWishList(imdbId); });
+    co_return co_await removal(apiProvider.deleteMovieWishList(imdbId));
 }
 
 QCoro::Task<bool> ProfileRespository::deleteTvshowWishList(QString imdbId)
 {
-    co_return co_await removal([this, imdbId] { return apiProvider.deleteTvshowWishList(imdbId); });
+    co_return co_await removal(apiProvider.deleteTvshowWishList(imdbId));
 }
