@@ -155,9 +155,11 @@ private Q_SLOTS:
             QVERIFY2(sent.body.empty(), sent.body.c_str());
         else
             QCOMPARE(QString::fromStdString(Json::parse(sent.body).dump()), body);
-        QCOMPARE(sent.hasHeader("authorization") ? QString::fromStdString(sent.header("authorization"))
-                                                 : QStringLiteral("-"),
-            authorization);
+        // The server may trim the trailing space of "Bearer " with no token.
+        const QString sentAuthorization = sent.hasHeader("authorization")
+            ? QString::fromStdString(sent.header("authorization")).trimmed()
+            : QStringLiteral("-");
+        QCOMPARE(sentAuthorization, authorization.trimmed());
         QCOMPARE(QString::fromStdString(sent.header("content-type")), QStringLiteral("application/json"));
     }
 

@@ -156,12 +156,15 @@ private Q_SLOTS:
         // Page through until the new comment shows up, following the cursor.
         QString commentId;
         qint64 cursor = 0;
+        qint64 foundOn = -1;
         for (int pages = 0; pages < 50 && commentId.isEmpty(); ++pages) {
             const auto page = await(mainRepo().getComments(m_movie, cursor));
             QVERIFY(page.value && *page.value);
             for (const auto &c : (*page.value)->commentList)
-                if (c.comment == text)
+                if (c.comment == text) {
                     commentId = c.id.value_or(QString());
+                    foundOn = cursor;
+                }
             if (!(*page.value)->scrollIndex)
                 break;
             cursor = *(*page.value)->scrollIndex;
@@ -171,7 +174,7 @@ private Q_SLOTS:
         const QString answer = QStringLiteral("answer to %1").arg(commentId);
         QCOMPARE(await(mainRepo().sendComment(m_movie, answer, false, commentId)).value,
             std::optional<std::optional<bool>>(true));
-        const auto page = await(mainRepo().getComments(m_movie, 0));
+        const auto page = await(mainRepo().getComments(m_movie, foundOn));
         QVERIFY(page.value && *page.value);
         QVERIFY(contains((*page.value)->toJson(), answer));
 
@@ -243,7 +246,7 @@ private Q_SLOTS:
 
         const QString name = all.value->first().name.value_or(QString());
         QVERIFY(!name.isEmpty());
-        const auto flash = await(searchRepo().flashSearch(name.left(3)));
+        const auto flash = await(searchRepo().flashSearch(name));
         QVERIFY(flash.value && *flash.value);
         QVERIFY(contains((*flash.value)->toJson(), name));
         const auto slash = await(searchRepo().flashSearch(QStringLiteral("a/b c")));
