@@ -126,158 +126,157 @@ private Q_SLOTS:
         QTest::addColumn<QString>("printed"); // a literal after "=", else the record read from the reply
 
         const QString movie = QString::fromUtf8(kMovie);
-        const auto row = [](const char *name) { return QTest::newRow(name); };
-        row("login") << QStringList { "login", "09120000000" } << 200 << "{}"
+        QTest::newRow("login") << QStringList { "login", "09120000000" } << 200 << "{}"
                      << "POST"
                      << "/auth/phone?"
                      << R"({"phone":"09120000000"})"
                      << "=true";
-        row("login refused") << QStringList { "login", "1" } << 400 << R"({"message":"bad"})"
+        QTest::newRow("login refused") << QStringList { "login", "1" } << 400 << R"({"message":"bad"})"
                              << "POST"
                              << "/auth/phone?"
                              << R"({"phone":"1"})"
                              << "=false";
-        row("verify") << QStringList { "verify", "0912", "1234" } << 200 << R"({"at":"A1","rt":"R1"})"
+        QTest::newRow("verify") << QStringList { "verify", "0912", "1234" } << 200 << R"({"at":"A1","rt":"R1"})"
                       << "POST"
                       << "/auth/validate-otp?"
                       << R"({"phone":"0912","otp":"1234"})"
                       << "=true";
-        row("init") << QStringList { "init" } << 200
+        QTest::newRow("init") << QStringList { "init" } << 200
                     << R"({"genres":[{"id":1,"name":"Drama","faName":"درام"}]})"
                     << "GET"
                     << "/init?api=true"
                     << ""
                     << "InitModel";
-        row("profile") << QStringList { "profile" } << 200 << R"({"user":{"username":"sara"}})"
+        QTest::newRow("profile") << QStringList { "profile" } << 200 << R"({"user":{"username":"sara"}})"
                        << "GET"
                        << "/api/user?api=true"
                        << ""
                        << "ProfileModel";
-        row("home") << QStringList { "home", "3" } << 200
+        QTest::newRow("home") << QStringList { "home", "3" } << 200
                     << R"({"homeContent":{"mixedContent":[)" + movie + R"(]},"scrollIndex":4})"
                     << "GET"
                     << "/home?api=true&scrollIndex=3"
                     << ""
                     << "HomeModel";
-        row("slideshow") << QStringList { "slideshow" } << 200 << R"([{"title":"S","imdb":"tt1"}])"
+        QTest::newRow("slideshow") << QStringList { "slideshow" } << 200 << R"([{"title":"S","imdb":"tt1"}])"
                          << "GET"
                          << "/home/slideshow?api=true"
                          << ""
                          << "[SlideshowModel]";
-        row("notifications") << QStringList { "notifications", "2" } << 200
+        QTest::newRow("notifications") << QStringList { "notifications", "2" } << 200
                              << R"({"notifications":[{"id":"1","title":"T"}]})"
                              << "GET"
                              << "/api/notification?api=true&scrollIndex=2"
                              << ""
                              << "[NotificationModel]";
-        row("title missing") << QStringList { "title", "movie", "tt1" } << 404 << "{}"
+        QTest::newRow("title missing") << QStringList { "title", "movie", "tt1" } << 404 << "{}"
                              << "GET"
                              << "/movie/tt1?api=files"
                              << ""
                              << "=null";
-        row("comments") << QStringList { "comments", "tt1", "0" } << 200
+        QTest::newRow("comments") << QStringList { "comments", "tt1", "0" } << 200
                         << R"({"commentList":[{"id":"5","comment":"c"}],"scrollIndex":1})"
                         << "GET"
                         << "/api/comments/tt1?scrollIndex=0&api=true"
                         << ""
                         << "CommentModel";
-        row("answer with spoiler")
+        QTest::newRow("answer with spoiler")
             << QStringList { "comment", "tt1", "hi there", "--spoiler", "--reply-to", "7" } << 200 << "{}"
             << "PUT"
             << "/api/comment"
             << R"({"imdbId":"tt1","comment":"hi there","spoilerAlert":true,"replyTo":"7"})"
             << "=true";
-        row("comment refused") << QStringList { "comment", "tt1", "hello" } << 500 << "{}"
+        QTest::newRow("comment refused") << QStringList { "comment", "tt1", "hello" } << 500 << "{}"
                                << "PUT"
                                << "/api/comment"
                                << R"({"imdbId":"tt1","comment":"hello","spoilerAlert":false,"replyTo":null})"
                                << "=null";
-        row("rate") << QStringList { "rate", "9", "tt1" } << 200 << "{}"
+        QTest::newRow("rate") << QStringList { "rate", "9", "tt1" } << 200 << "{}"
                     << "PUT"
                     << "/api/rate"
                     << R"({"imdbId":"tt1","rating":"9"})"
                     << "=true";
-        row("favorite-add") << QStringList { "favorite-add", "movie", "tt1" } << 200 << "{}"
+        QTest::newRow("favorite-add") << QStringList { "favorite-add", "movie", "tt1" } << 200 << "{}"
                             << "PUT"
                             << "/api/favorite"
                             << R"({"type":"movie","imdbId":"tt1"})"
                             << "=true";
-        row("favorite-remove") << QStringList { "favorite-remove", "movie", "tt1" } << 404 << "{}"
+        QTest::newRow("favorite-remove") << QStringList { "favorite-remove", "movie", "tt1" } << 404 << "{}"
                                << "DELETE"
                                << "/api/favorite?type=movie&imdb_id=tt1"
                                << "{}"
                                << "=false";
-        row("wishlist-add") << QStringList { "wishlist-add", "tt2", "tvshow" } << 200 << "{}"
+        QTest::newRow("wishlist-add") << QStringList { "wishlist-add", "tt2", "tvshow" } << 200 << "{}"
                             << "PUT"
                             << "/api/wishlist/tvshow"
                             << R"({"imdbId":"tt2"})"
                             << "=true";
-        row("wishlist-remove") << QStringList { "wishlist-remove", "tt1", "movie" } << 200 << "{}"
+        QTest::newRow("wishlist-remove") << QStringList { "wishlist-remove", "tt1", "movie" } << 200 << "{}"
                                << "DELETE"
                                << "/api/wishlist/movie?imdb_id=tt1"
                                << "{}"
                                << "=true";
-        row("follow") << QStringList { "follow", "tvshow", "tt2" } << 200 << "{}"
+        QTest::newRow("follow") << QStringList { "follow", "tvshow", "tt2" } << 200 << "{}"
                       << "PUT"
                       << "/api/follow?api=true"
                       << R"({"type":"tvshow","imdbId":"tt2"})"
                       << "=true";
-        row("unfollow") << QStringList { "unfollow", "tvshow", "tt2" } << 200 << "{}"
+        QTest::newRow("unfollow") << QStringList { "unfollow", "tvshow", "tt2" } << 200 << "{}"
                         << "DELETE"
                         << "/api/follow?type=tvshow&imdb_id=tt2"
                         << "{}"
                         << "=true";
-        row("favorites") << QStringList { "favorites", "0" } << 200 << R"({"mixedContent":[)" + movie + "]}"
+        QTest::newRow("favorites") << QStringList { "favorites", "0" } << 200 << R"({"mixedContent":[)" + movie + "]}"
                          << "GET"
                          << "/api/favorite?scrollIndex=0"
                          << ""
                          << "FavoriteModel";
-        row("watching") << QStringList { "watching", "1" } << 200
+        QTest::newRow("watching") << QStringList { "watching", "1" } << 200
                         << R"({"watchingList":[{"imdbId":"tt1"}],"scrollIndex":2})"
                         << "GET"
                         << "/api/watching-list?scrollIndex=1"
                         << ""
                         << "WatchingListModel";
-        row("movie-watchlist") << QStringList { "movie-watchlist", "0" } << 200
+        QTest::newRow("movie-watchlist") << QStringList { "movie-watchlist", "0" } << 200
                                << R"({"movies":[)" + movie + "]}"
                                << "GET"
                                << "/api/wishlist/movie?scrollIndex=0"
                                << ""
                                << "WatchListModel";
-        row("tvshow-watchlist") << QStringList { "tvshow-watchlist", "5" } << 500 << "{}"
+        QTest::newRow("tvshow-watchlist") << QStringList { "tvshow-watchlist", "5" } << 500 << "{}"
                                 << "GET"
                                 << "/api/wishlist/tvshow?scrollIndex=5"
                                 << ""
                                 << "=null";
-        row("delete-favorite") << QStringList { "delete-favorite", "tt1" } << 200 << "{}"
+        QTest::newRow("delete-favorite") << QStringList { "delete-favorite", "tt1" } << 200 << "{}"
                                << "DELETE"
                                << "/api/favorite?imdb_id=tt1&api=true"
                                << "{}"
                                << "=true";
-        row("delete-movie-wishlist") << QStringList { "delete-movie-wishlist", "tt1" } << 500 << "{}"
+        QTest::newRow("delete-movie-wishlist") << QStringList { "delete-movie-wishlist", "tt1" } << 500 << "{}"
                                      << "DELETE"
                                      << "/api/wishlist/movie?imdb_id=tt1&api=true"
                                      << "{}"
                                      << "=false";
-        row("delete-tvshow-wishlist") << QStringList { "delete-tvshow-wishlist", "tt2" } << 200 << "{}"
+        QTest::newRow("delete-tvshow-wishlist") << QStringList { "delete-tvshow-wishlist", "tt2" } << 200 << "{}"
                                       << "DELETE"
                                       << "/api/wishlist/tvshow?imdb_id=tt2&api=true"
                                       << "{}"
                                       << "=true";
-        row("search") << QStringList { "search",
+        QTest::newRow("search") << QStringList { "search",
             R"({"page":2,"type":"tvshows","query":"a b","genre":{"id":5},"dubbed":true})" }
                       << 200 << R"({"items":[)" + movie + "]}"
                       << "GET"
                       << "/tvshows?scrollIndex=2&api=1&query=a%20b&genre=5&dubbed=true"
                       << ""
                       << "[MovieContent]";
-        row("flash") << QStringList { "flash", "x y", "--start", "20" } << 200
+        QTest::newRow("flash") << QStringList { "flash", "x y", "--start", "20" } << 200
                      << R"({"movies":[)" + movie + "]}"
                      << "GET"
                      << "/flash/search/x%20y?api=true&limit=20&start=20"
                      << ""
                      << "TypingSearchModel";
-        row("discover") << QStringList { "discover", "1" } << 200
+        QTest::newRow("discover") << QStringList { "discover", "1" } << 200
                         << R"({"searchHistory":["a"],"scrollIndex":2})"
                         << "GET"
                         << "/discover?scrollIndex=1"

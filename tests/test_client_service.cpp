@@ -2,6 +2,7 @@
 // the repositories, then the failures the service can be made to produce.
 #include "client_test_kit.h"
 #include "config/di.h"
+#include "config/settings.h"
 #include "core/network/errors.h"
 #include "core/widgets/snack_bar_notifier.h"
 #include "features/authentication/repositories/authentication_repository.h"
