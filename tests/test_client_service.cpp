@@ -180,8 +180,8 @@ private Q_SLOTS:
         QVERIFY(contains((*page.value)->toJson(), answer));
 
         // An answer to a comment that does not exist is refused: null.
-        QCOMPARE(await(mainRepo().sendComment(m_movie, answer, false, QStringLiteral("99999999"))).value,
-            std::optional<std::optional<bool>>(std::nullopt));
+        const auto orphan = await(mainRepo().sendComment(m_movie, answer, false, QStringLiteral("99999999")));
+        QVERIFY(orphan.value && !*orphan.value);
     }
 
     void ratingAndToggles()
