@@ -15,15 +15,13 @@
 
 namespace {
 
-template<class T>
-void provide()
+template <class T> void provide()
 {
     if (!locator().isRegistered<T>())
         locator().registerSingleton(std::make_shared<T>());
 }
 
-template<class Repository, class Provider>
-void provideRepository()
+template <class Repository, class Provider> void provideRepository()
 {
     if (!locator().isRegistered<Repository>())
         locator().registerSingleton(std::make_shared<Repository>(locator().get<Provider>()));

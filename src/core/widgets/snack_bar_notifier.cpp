@@ -2,7 +2,7 @@
 
 SnackBarNotifier &SnackBarNotifier::instance()
 {
-    static SnackBarNotifier *notifier = new SnackBarNotifier;  // lives for the whole run
+    static SnackBarNotifier *notifier = new SnackBarNotifier; // lives for the whole run
     return *notifier;
 }
 

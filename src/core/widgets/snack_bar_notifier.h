@@ -6,8 +6,7 @@
 #include <QObject>
 #include <QString>
 
-class SnackBarNotifier : public QObject
-{
+class SnackBarNotifier : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString lastText READ lastText NOTIFY requested)
     Q_PROPERTY(QColor lastColour READ lastColour NOTIFY requested)
@@ -28,7 +27,10 @@ Q_SIGNALS:
     void requested(const QString &text, const QColor &colour);
 
 private:
-    explicit SnackBarNotifier(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SnackBarNotifier(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     QString m_lastText;
     QColor m_lastColour;

@@ -92,14 +92,15 @@ QCoro::Task<std::optional<VideoContentModel>> MainRepository::getVideoContent(QS
     try {
         reply = co_await mainApiProvider.getVideoContent(type, imdbId);
     } catch (const HttpClientError &error) {
-        qCDebug(lcMainRepository).noquote() << "video content of" << type << imdbId << "failed:" << error.what();
+        qCDebug(lcMainRepository).noquote()
+            << "video content of" << type << imdbId << "failed:" << error.what();
         co_return std::nullopt;
     }
     co_return VideoContentModel::fromJson(reply.data);
 }
 
-QCoro::Task<std::optional<bool>> MainRepository::sendComment(QString imdbId, QString comment, bool spoilerAlert,
-                                                             std::optional<QString> replyTo)
+QCoro::Task<std::optional<bool>> MainRepository::sendComment(
+    QString imdbId, QString comment, bool spoilerAlert, std::optional<QString> replyTo)
 {
     try {
         co_await mainApiProvider.sendComment(imdbId, comment, spoilerAlert, replyTo);

@@ -12,15 +12,16 @@
 
 #include <QList>
 #include <QObject>
-
 #include <optional>
 
-class MainRepository : public QObject
-{
+class MainRepository : public QObject {
     Q_OBJECT
 public:
     explicit MainRepository(MainApiProvider &provider, QObject *parent = nullptr)
-        : QObject(parent), mainApiProvider(provider) {}
+        : QObject(parent)
+        , mainApiProvider(provider)
+    {
+    }
 
     QCoro::Task<std::optional<HomeModel>> home(qint64 cursor);
     // Never fails on the reply: a bad element ends reading and the slides
@@ -32,8 +33,8 @@ public:
     QCoro::Task<std::optional<VideoContentModel>> getVideoContent(QString type, QString imdbId);
 
     // The writes ignore the reply body. sendComment gives true or null.
-    QCoro::Task<std::optional<bool>> sendComment(QString imdbId, QString comment, bool spoilerAlert,
-                                                 std::optional<QString> replyTo);
+    QCoro::Task<std::optional<bool>> sendComment(
+        QString imdbId, QString comment, bool spoilerAlert, std::optional<QString> replyTo);
     QCoro::Task<bool> rating(qint64 rating, QString imdbId);
     QCoro::Task<bool> addToFavorite(QString type, QString imdbId);
     QCoro::Task<bool> removeToFavorite(QString type, QString imdbId);

@@ -12,7 +12,7 @@ namespace {
 // One read already on its way: the record from the reply body, or null on
 // the HTTP client's error. Takes the request's task rather than a lambda:
 // g++ 12 destroys a closure built inside a co_await expression twice.
-template<class Record>
+template <class Record>
 QCoro::Task<std::optional<Record>> readPage(QCoro::Task<HttpReply> request, bool logBody = false)
 {
     HttpReply reply;

@@ -9,15 +9,16 @@
 #include "features/main/data/model/profile_model/watching_list_model.h"
 
 #include <QObject>
-
 #include <optional>
 
-class ProfileRespository : public QObject
-{
+class ProfileRespository : public QObject {
     Q_OBJECT
 public:
     explicit ProfileRespository(ProfileApiProvider &provider, QObject *parent = nullptr)
-        : QObject(parent), apiProvider(provider) {}
+        : QObject(parent)
+        , apiProvider(provider)
+    {
+    }
 
     // On success ProfileProvider::current() (when there is one) receives its
     // own copy of the profile and has notified before this returns.

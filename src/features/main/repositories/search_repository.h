@@ -8,15 +8,16 @@
 
 #include <QList>
 #include <QObject>
-
 #include <optional>
 
-class SearchRepository : public QObject
-{
+class SearchRepository : public QObject {
     Q_OBJECT
 public:
     explicit SearchRepository(SearchApiProvider &provider, QObject *parent = nullptr)
-        : QObject(parent), apiProvider(provider) {}
+        : QObject(parent)
+        , apiProvider(provider)
+    {
+    }
 
     QCoro::Task<std::optional<TypingSearchModel>> flashSearch(QString text, qint64 start = 0);
     // Never fails on the reply: the titles before the first bad one.

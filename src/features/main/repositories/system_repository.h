@@ -3,15 +3,16 @@
 #include "features/main/data/model/init_model.h"
 
 #include <QObject>
-
 #include <optional>
 
-class SystemRepository : public QObject
-{
+class SystemRepository : public QObject {
     Q_OBJECT
 public:
     explicit SystemRepository(SystemApiProvider &provider, QObject *parent = nullptr)
-        : QObject(parent), systemApiProvider(provider) {}
+        : QObject(parent)
+        , systemApiProvider(provider)
+    {
+    }
 
     // The init data, or null when the service could not be reached or refused.
     QCoro::Task<std::optional<InitModel>> init();

@@ -10,7 +10,8 @@
 
 #include <QPointer>
 
-MainProvider::MainProvider(QObject *parent) : QObject(parent)
+MainProvider::MainProvider(QObject *parent)
+    : QObject(parent)
 {
     clearAllData();
 }
@@ -106,7 +107,8 @@ QCoro::Task<> MainProvider::getWatchingList()
 {
     QPointer<MainProvider> self(this);
     try {
-        auto page = co_await locator().get<ProfileRespository>().watchingList(m_watchingListModel.scrollIndex.value_or(0));
+        auto page = co_await locator().get<ProfileRespository>().watchingList(
+            m_watchingListModel.scrollIndex.value_or(0));
         if (!self || !page)
             co_return;
         m_watchingListModel.watchingList.append(page->watchingList);

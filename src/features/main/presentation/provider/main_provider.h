@@ -12,15 +12,13 @@
 #include "features/main/data/model/main_model/slideshow_model.h"
 #include "features/main/data/model/profile_model/watching_list_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QVariant>
-#include <QCoro/QCoroTask>
-
 #include <optional>
 
-class MainProvider : public QObject
-{
+class MainProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QVariant initModel READ qmlInitModel NOTIFY changed)

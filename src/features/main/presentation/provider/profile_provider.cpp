@@ -8,7 +8,8 @@ QPointer<ProfileProvider> &currentInstance()
 }
 } // namespace
 
-ProfileProvider::ProfileProvider(QObject *parent) : QObject(parent)
+ProfileProvider::ProfileProvider(QObject *parent)
+    : QObject(parent)
 {
     currentInstance() = this;
 }

@@ -8,11 +8,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-
 #include <optional>
 
-class ProfileProvider : public QObject
-{
+class ProfileProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant profile READ qmlProfile NOTIFY profileChanged)
 public:

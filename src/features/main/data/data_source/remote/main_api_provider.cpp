@@ -37,8 +37,8 @@ QCoro::Task<HttpReply> MainApiProvider::home(qint64 cursor)
     // Named first: a braced option object inside co_await is destroyed twice by g++ 12.
     GetOptions options;
     options.sendTokenIfAvailable = true;
-    co_return co_await dioGet(address(QStringLiteral("home?api=true&scrollIndex=") + QString::number(cursor)),
-                              std::move(options));
+    co_return co_await dioGet(
+        address(QStringLiteral("home?api=true&scrollIndex=") + QString::number(cursor)), std::move(options));
 }
 
 QCoro::Task<HttpReply> MainApiProvider::slideshow()
@@ -48,26 +48,27 @@ QCoro::Task<HttpReply> MainApiProvider::slideshow()
 
 QCoro::Task<HttpReply> MainApiProvider::getNotification(qint64 page)
 {
-    co_return co_await dioGet(address(QStringLiteral("api/notification?api=true&scrollIndex=") + QString::number(page)));
+    co_return co_await dioGet(
+        address(QStringLiteral("api/notification?api=true&scrollIndex=") + QString::number(page)));
 }
 
 QCoro::Task<HttpReply> MainApiProvider::getComments(QString imdbId, qint64 cursor)
 {
     co_return co_await dioGetWithToken(address(QStringLiteral("api/comments/") + encoded(imdbId)
-                                               + QStringLiteral("?scrollIndex=") + QString::number(cursor)
-                                               + QStringLiteral("&api=true")));
+        + QStringLiteral("?scrollIndex=") + QString::number(cursor) + QStringLiteral("&api=true")));
 }
 
 QCoro::Task<HttpReply> MainApiProvider::getVideoContent(QString type, QString imdbId)
 {
     GetOptions options;
     options.sendTokenIfAvailable = true;
-    co_return co_await dioGet(address(encoded(type) + QLatin1Char('/') + encoded(imdbId) + QStringLiteral("?api=files")),
-                              std::move(options));
+    co_return co_await dioGet(
+        address(encoded(type) + QLatin1Char('/') + encoded(imdbId) + QStringLiteral("?api=files")),
+        std::move(options));
 }
 
-QCoro::Task<HttpReply> MainApiProvider::sendComment(QString imdbId, QString comment, bool spoilerAlert,
-                                                    std::optional<QString> replyTo)
+QCoro::Task<HttpReply> MainApiProvider::sendComment(
+    QString imdbId, QString comment, bool spoilerAlert, std::optional<QString> replyTo)
 {
     Json body = Json::object();
     body["imdbId"] = utf8(imdbId);
@@ -81,7 +82,7 @@ QCoro::Task<HttpReply> MainApiProvider::rating(qint64 rating, QString imdbId)
 {
     Json body = Json::object();
     body["imdbId"] = utf8(imdbId);
-    body["rating"] = std::to_string(rating);  // the service takes it as text
+    body["rating"] = std::to_string(rating); // the service takes it as text
     co_return co_await dioPutWithToken(address(QStringLiteral("api/rate")), std::move(body));
 }
 
@@ -93,32 +94,34 @@ QCoro::Task<HttpReply> MainApiProvider::addToFavorite(QString type, QString imdb
 QCoro::Task<HttpReply> MainApiProvider::removeToFavorite(QString type, QString imdbId)
 {
     co_return co_await dioDeleteWithToken(address(QStringLiteral("api/favorite?type=") + encoded(type)
-                                                  + QStringLiteral("&imdb_id=") + encoded(imdbId)),
-                                          Json::object());
+                                              + QStringLiteral("&imdb_id=") + encoded(imdbId)),
+        Json::object());
 }
 
 QCoro::Task<HttpReply> MainApiProvider::addWishlist(QString imdbId, QString type)
 {
     Json body = Json::object();
     body["imdbId"] = utf8(imdbId);
-    co_return co_await dioPutWithToken(address(QStringLiteral("api/wishlist/") + wishlistKind(type)), std::move(body));
+    co_return co_await dioPutWithToken(
+        address(QStringLiteral("api/wishlist/") + wishlistKind(type)), std::move(body));
 }
 
 QCoro::Task<HttpReply> MainApiProvider::removeWishlist(QString imdbId, QString type)
 {
     co_return co_await dioDeleteWithToken(address(QStringLiteral("api/wishlist/") + wishlistKind(type)
-                                                  + QStringLiteral("?imdb_id=") + encoded(imdbId)),
-                                          Json::object());
+                                              + QStringLiteral("?imdb_id=") + encoded(imdbId)),
+        Json::object());
 }
 
 QCoro::Task<HttpReply> MainApiProvider::follow(QString type, QString imdbId)
 {
-    co_return co_await dioPutWithToken(address(QStringLiteral("api/follow?api=true")), typeAndId(type, imdbId));
+    co_return co_await dioPutWithToken(
+        address(QStringLiteral("api/follow?api=true")), typeAndId(type, imdbId));
 }
 
 QCoro::Task<HttpReply> MainApiProvider::unfollow(QString type, QString imdbId)
 {
     co_return co_await dioDeleteWithToken(address(QStringLiteral("api/follow?type=") + encoded(type)
-                                                  + QStringLiteral("&imdb_id=") + encoded(imdbId)),
-                                          Json::object());
+                                              + QStringLiteral("&imdb_id=") + encoded(imdbId)),
+        Json::object());
 }

@@ -17,17 +17,20 @@ QCoro::Task<HttpReply> ProfileApiProvider::getUser()
 
 QCoro::Task<HttpReply> ProfileApiProvider::favorites(qint64 n)
 {
-    co_return co_await dioGetWithToken(address(QStringLiteral("api/favorite?scrollIndex=") + QString::number(n)));
+    co_return co_await dioGetWithToken(
+        address(QStringLiteral("api/favorite?scrollIndex=") + QString::number(n)));
 }
 
 QCoro::Task<HttpReply> ProfileApiProvider::watchingList(qint64 n)
 {
-    co_return co_await dioGetWithToken(address(QStringLiteral("api/watching-list?scrollIndex=") + QString::number(n)));
+    co_return co_await dioGetWithToken(
+        address(QStringLiteral("api/watching-list?scrollIndex=") + QString::number(n)));
 }
 
 QCoro::Task<HttpReply> ProfileApiProvider::movieWatchList(qint64 n)
 {
-    co_return co_await dioGetWithToken(address(QStringLiteral("api/wishlist/movie?scrollIndex=") + QString::number(n)));
+    co_return co_await dioGetWithToken(
+        address(QStringLiteral("api/wishlist/movie?scrollIndex=") + QString::number(n)));
 }
 
 QCoro::Task<HttpReply> ProfileApiProvider::tvshowWatchList(qint64 n)
@@ -38,19 +41,21 @@ QCoro::Task<HttpReply> ProfileApiProvider::tvshowWatchList(qint64 n)
 
 QCoro::Task<HttpReply> ProfileApiProvider::deleteFavorite(QString imdbId)
 {
-    co_return co_await dioDeleteWithToken(
-        address(QStringLiteral("api/favorite?imdb_id=") + urlparts::encoded(imdbId) + QStringLiteral("&api=true")), Json::object());
+    co_return co_await dioDeleteWithToken(address(QStringLiteral("api/favorite?imdb_id=")
+                                              + urlparts::encoded(imdbId) + QStringLiteral("&api=true")),
+        Json::object());
 }
 
 QCoro::Task<HttpReply> ProfileApiProvider::deleteMovieWishList(QString imdbId)
 {
-    co_return co_await dioDeleteWithToken(
-        address(QStringLiteral("api/wishlist/movie?imdb_id=") + urlparts::encoded(imdbId) + QStringLiteral("&api=true")), Json::object());
+    co_return co_await dioDeleteWithToken(address(QStringLiteral("api/wishlist/movie?imdb_id=")
+                                              + urlparts::encoded(imdbId) + QStringLiteral("&api=true")),
+        Json::object());
 }
 
 QCoro::Task<HttpReply> ProfileApiProvider::deleteTvshowWishList(QString imdbId)
 {
-    co_return co_await dioDeleteWithToken(
-        address(QStringLiteral("api/wishlist/tvshow?imdb_id=") + urlparts::encoded(imdbId) + QStringLiteral("&api=true")),
+    co_return co_await dioDeleteWithToken(address(QStringLiteral("api/wishlist/tvshow?imdb_id=")
+                                              + urlparts::encoded(imdbId) + QStringLiteral("&api=true")),
         Json::object());
 }

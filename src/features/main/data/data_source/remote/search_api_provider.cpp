@@ -28,8 +28,8 @@ QString SearchApiProvider::searchAddress(const SearchParam &param)
 {
     const bool movies = param.type && *param.type == SearchTypeEnum::movies;
     QString address = AppSettings::current().serviceUrl
-                      + (movies ? QStringLiteral("movies") : QStringLiteral("tvshows"))
-                      + QStringLiteral("?scrollIndex=") + QString::number(param.page) + QStringLiteral("&api=1");
+        + (movies ? QStringLiteral("movies") : QStringLiteral("tvshows")) + QStringLiteral("?scrollIndex=")
+        + QString::number(param.page) + QStringLiteral("&api=1");
     if (param.query)
         address += QStringLiteral("&query=") + encoded(*param.query);
     if (param.userSelectedOrderList)
@@ -54,9 +54,8 @@ QString SearchApiProvider::searchAddress(const SearchParam &param)
 QCoro::Task<HttpReply> SearchApiProvider::flashSearch(QString text, qint64 start)
 {
     co_return co_await dioGetWithToken(AppSettings::current().serviceUrl + QStringLiteral("flash/search/")
-                                       + encoded(text) + QStringLiteral("?api=true&limit=")
-                                       + QString::number(kFlashLimit) + QStringLiteral("&start=")
-                                       + QString::number(start));
+        + encoded(text) + QStringLiteral("?api=true&limit=") + QString::number(kFlashLimit)
+        + QStringLiteral("&start=") + QString::number(start));
 }
 
 QCoro::Task<HttpReply> SearchApiProvider::search(SearchParam param)
@@ -67,5 +66,5 @@ QCoro::Task<HttpReply> SearchApiProvider::search(SearchParam param)
 QCoro::Task<HttpReply> SearchApiProvider::discover(qint64 scrollIndex)
 {
     co_return co_await dioGet(AppSettings::current().serviceUrl + QStringLiteral("discover?scrollIndex=")
-                              + QString::number(scrollIndex));
+        + QString::number(scrollIndex));
 }

@@ -6,11 +6,13 @@
 
 // The three search requests. Typed text is percent-encoded in UTF-8: the
 // flash text as one path segment, the search text as one query value.
-class SearchApiProvider : public QObject
-{
+class SearchApiProvider : public QObject {
     Q_OBJECT
 public:
-    explicit SearchApiProvider(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SearchApiProvider(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     // Entries asked for per list in one flash reply.
     static constexpr int kFlashLimit = 20;

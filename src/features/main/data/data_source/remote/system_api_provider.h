@@ -4,11 +4,13 @@
 #include <QObject>
 
 // The init endpoint: reference lists and the texts of the fixed screens.
-class SystemApiProvider : public QObject
-{
+class SystemApiProvider : public QObject {
     Q_OBJECT
 public:
-    explicit SystemApiProvider(QObject *parent = nullptr) : QObject(parent) {}
+    explicit SystemApiProvider(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     // GET init?api=true, no token.
     QCoro::Task<HttpReply> init();
