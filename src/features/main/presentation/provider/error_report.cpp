@@ -2,6 +2,7 @@
 
 #include "core/json/json.h"
 #include "core/network/errors.h"
+#include "core/utils/crash_reporter.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -26,4 +27,5 @@ void reportError(std::exception_ptr error, const QString &where)
         text = QStringLiteral("unknown");
     }
     qCWarning(lcErrorReport).noquote() << where << kind << text;
+    CrashReporter::instance().reportException(error, where);
 }
