@@ -15,15 +15,19 @@ if [ -n "${ORLAVO_SERVICE_URL:-}" ]; then exec "$APP" "$@"; fi
 DATA_DIR="${XDG_DATA_HOME:-$HOME/.local/share}/orlavo/stand-in-service"
 mkdir -p "$DATA_DIR"
 LOG="$DATA_DIR/service.log"
-coproc SERVICE { exec "$BUILD_DIR/service/orlavo-service" --port 0 --data-dir "$DATA_DIR" 2>>"$LOG"; }
+OUT="$DATA_DIR/service.out"
+: >"$OUT"
+"$BUILD_DIR/service/orlavo-service" --port 0 --data-dir "$DATA_DIR" >"$OUT" 2>>"$LOG" &
+SERVICE_PID=$!
 trap 'kill "$SERVICE_PID" 2>/dev/null || true; wait "$SERVICE_PID" 2>/dev/null || true' EXIT
 url=""
-while IFS= read -r -t 120 line <&"${SERVICE[0]}"; do
-  case "$line" in "listening on "*) url="${line#listening on }"; break ;; esac
+for _ in $(seq 1 1200); do
+  url="$(sed -n 's/^listening on //p' "$OUT" | head -n 1)"
+  [ -n "$url" ] && break
+  kill -0 "$SERVICE_PID" 2>/dev/null || break
+  sleep 0.1
 done
 [ -n "$url" ] || { echo "run: the stand-in service did not start (see $LOG)" >&2; exit 1; }
-# Keep draining the service's standard output so it never blocks on a full pipe.
-cat <&"${SERVICE[0]}" >>"$LOG" &
 echo "run: stand-in service at $url (log: $LOG)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
