@@ -44,6 +44,8 @@ ApplicationWindow {
         }
     }
 
+    SnackBarHost {}
+
     Component {
         id: shellComponent
         ShellFrame {}
