@@ -1,18 +1,38 @@
 #include "features/authentication/repositories/authentication_repository.h"
 
+#include "config/app_colors.h"
+#include "core/json/json_read.h"
 #include "core/local_storage/app_data.h"
+#include "core/widgets/snack_bar_notifier.h"
 
 #include <QCoro/QCoroTimer>
 
 namespace {
-QString requiredText(const Json &object, const char *key)
+QString requiredText(const Json &object, const char *key, const char *what = "token renewal")
 {
     if (!object.is_object())
-        throw FormatError("token renewal: the reply is not an object");
+        throw FormatError(std::string(what) + ": the reply is not an object");
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
-        throw FormatError(std::string("token renewal: \"") + key + "\" missing or not a text");
+        throw FormatError(std::string(what) + ": \"" + key + "\" missing or not a text");
     return QString::fromStdString(it->get<std::string>());
+}
+
+// The service's own explanation of a refusal: the text of "message" in the
+// reply body, or "" when there is none.
+QString serviceMessage(const HttpClientError &error)
+{
+    if (!error.data.is_object())
+        return {};
+    const auto it = error.data.find("message");
+    if (it == error.data.end() || it->is_null())
+        return {};
+    return jsonread::textFormOf(*it);
+}
+
+void showRefusal(const HttpClientError &error)
+{
+    SnackBarNotifier::instance().show(serviceMessage(error), QColor::fromRgba(AppColors::red40));
 }
 } // namespace
 
@@ -32,5 +52,34 @@ QCoro::Task<bool> AuthenticationRepository::refreshToken()
     co_await AppData::saveAccessToken(access);
     co_await AppData::saveRefreshToken(refresh);
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+    co_return true;
+}
+
+QCoro::Task<bool> AuthenticationRepository::login(QString phone)
+{
+    try {
+        co_await apiProvider.login(phone);
+    } catch (const HttpClientError &error) {
+        showRefusal(error);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> AuthenticationRepository::validateOTP(QString phone, QString otp)
+{
+    HttpReply reply;
+    try {
+        reply = co_await apiProvider.validateOTP(phone, otp);
+    } catch (const HttpClientError &error) {
+        showRefusal(error);
+        co_return false;
+    }
+    // Both read before either is stored, so a bad reply never leaves a new
+    // access token paired with an old refresh token.
+    const QString access = requiredText(reply.data, "at", "code validation");
+    const QString refresh = requiredText(reply.data, "rt", "code validation");
+    co_await AppData::saveAccessToken(access);
+    co_await AppData::saveRefreshToken(refresh);
     co_return true;
 }

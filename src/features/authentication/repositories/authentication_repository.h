@@ -16,5 +16,13 @@ public:
     // stored then). A reply without "at"/"rt" throws FormatError.
     QCoro::Task<bool> refreshToken();
 
+    // Asks for a code. False when the service refused; its "message" is then
+    // shown in a red snack bar.
+    QCoro::Task<bool> login(QString phone);
+    // Checks the code and stores the access then the refresh token. False
+    // (tokens untouched) when refused, with the service's message shown. A
+    // reply without text "at"/"rt" throws FormatError.
+    QCoro::Task<bool> validateOTP(QString phone, QString otp);
+
     AuthenticationApiProvider &apiProvider;
 };

@@ -1,12 +1,27 @@
 #pragma once
-#include <QObject>
+// Flash search, advanced search and discover. The HTTP client's error gives
+// null (or an empty list for the advanced search).
 #include "features/main/data/data_source/remote/search_api_provider.h"
-// Filled in by its own work item; the name and place are fixed.
+#include "features/main/data/model/main_model/movie_content.h"
+#include "features/main/data/model/search_model/discover_model.h"
+#include "features/main/data/model/search_model/typing_search_model.h"
+
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
 class SearchRepository : public QObject
 {
     Q_OBJECT
 public:
     explicit SearchRepository(SearchApiProvider &provider, QObject *parent = nullptr)
         : QObject(parent), apiProvider(provider) {}
+
+    QCoro::Task<std::optional<TypingSearchModel>> flashSearch(QString text, qint64 start = 0);
+    // Never fails on the reply: the titles before the first bad one.
+    QCoro::Task<QList<MovieContent>> search(SearchParam param);
+    QCoro::Task<std::optional<DiscoverModel>> discover(qint64 scrollIndex);
+
     SearchApiProvider &apiProvider;
 };

@@ -14,4 +14,9 @@ public:
     // POST auth/refresh-token {"refreshToken": ...} with the current access
     // token. A 403 to this request never starts another renewal.
     QCoro::Task<HttpReply> refreshToken(QString refreshToken);
+
+    // POST auth/phone? {"phone": ...}: asks the service to send a code.
+    QCoro::Task<HttpReply> login(QString phone);
+    // POST auth/validate-otp? {"phone": ..., "otp": ...}: the reply holds the tokens.
+    QCoro::Task<HttpReply> validateOTP(QString phone, QString otp);
 };

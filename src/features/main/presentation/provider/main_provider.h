@@ -1,10 +1,85 @@
 #pragma once
-#include <QObject>
+// The catalogue state the screens share: init data, home feed pages, slides,
+// announcements and the continue-watching list. One instance for the whole
+// run. Every change emits changed(); views rebind on it.
+//
+// The operations never throw: a request failure leaves the lists as they
+// were (the repositories give empty results), and an error they pass on (a
+// time-out, a malformed reply) is reported and still ends the loading state.
+#include "features/main/data/model/init_model.h"
+#include "features/main/data/model/main_model/home_model.h"
+#include "features/main/data/model/main_model/notification_model.h"
+#include "features/main/data/model/main_model/slideshow_model.h"
+#include "features/main/data/model/profile_model/watching_list_model.h"
 
-// Filled in by its own work item; the name and place are fixed.
+#include <QList>
+#include <QObject>
+#include <QVariant>
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
 class MainProvider : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(QVariant initModel READ qmlInitModel NOTIFY changed)
+    Q_PROPERTY(QVariant homeModel READ qmlHomeModel NOTIFY changed)
+    Q_PROPERTY(QVariant slideshowList READ qmlSlideshowList NOTIFY changed)
+    Q_PROPERTY(QVariant notificationList READ qmlNotificationList NOTIFY changed)
+    Q_PROPERTY(QVariant watchingListModel READ qmlWatchingListModel NOTIFY changed)
 public:
-    explicit MainProvider(QObject *parent = nullptr) : QObject(parent) {}
+    explicit MainProvider(QObject *parent = nullptr);
+
+    const std::optional<InitModel> &initModel() const { return m_initModel; }
+    bool isLoading() const { return m_isLoading; }
+    const QList<SlideshowModel> &slideshowList() const { return m_slideshowList; }
+    const HomeModel &homeModel() const { return m_homeModel; }
+    const QList<NotificationModel> &notificationList() const { return m_notificationList; }
+    qint64 notificationScrollIndex() const { return m_notificationScrollIndex; }
+    const WatchingListModel &watchingListModel() const { return m_watchingListModel; }
+
+    // Replaces initModel with the init call's result (null when it failed).
+    QCoro::Task<> getInitData();
+    // Loads the next feed page and appends it.
+    QCoro::Task<> getHomeData();
+    // Replaces the slides; lowers isLoading.
+    QCoro::Task<> getSlideshowData();
+    // Appends the next announcements page; lowers isLoading; always moves
+    // to the next page number after an answer.
+    QCoro::Task<> getNotificationData();
+    // Appends the next continue-watching page; nothing changes on failure.
+    QCoro::Task<> getWatchingList();
+    // Back to the initial lists and page indexes; initModel and isLoading
+    // stay. Does not notify.
+    void clearAllData();
+    // Clears, then starts init, the first feed page and the slides, and,
+    // when signed in, announcements and continue watching. Completes once
+    // they are started, not when they finish.
+    QCoro::Task<> callAllApi();
+
+    // For the views: the same operations, started without waiting.
+    Q_INVOKABLE void startCallAllApi();
+    Q_INVOKABLE void startGetHomeData();
+
+    QVariant qmlInitModel() const;
+    QVariant qmlHomeModel() const { return QVariant::fromValue(m_homeModel); }
+    QVariant qmlSlideshowList() const;
+    QVariant qmlNotificationList() const;
+    QVariant qmlWatchingListModel() const { return QVariant::fromValue(m_watchingListModel); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void notify();
+    void failed(const QString &operation, bool lowersLoading);
+
+    std::optional<InitModel> m_initModel;
+    bool m_isLoading = true;
+    QList<SlideshowModel> m_slideshowList;
+    HomeModel m_homeModel;
+    QList<NotificationModel> m_notificationList;
+    qint64 m_notificationScrollIndex = 0;
+    WatchingListModel m_watchingListModel;
 };

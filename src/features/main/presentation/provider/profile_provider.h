@@ -1,10 +1,38 @@
 #pragma once
-#include <QObject>
+// The signed-in viewer's profile as last fetched, for every screen. The app
+// creates one instance for the whole run; ProfileRespository::getUser finds
+// it through current() (no view tree needed) and hands it each fetched
+// profile. Nothing clears it, signing out included.
+#include "features/main/data/model/profile_model/profile_model.h"
 
-// Filled in by its own work item; the name and place are fixed.
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <optional>
+
 class ProfileProvider : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QVariant profile READ qmlProfile NOTIFY profileChanged)
 public:
-    explicit ProfileProvider(QObject *parent = nullptr) : QObject(parent) {}
+    // The newest instance becomes current(); destroying it clears current().
+    explicit ProfileProvider(QObject *parent = nullptr);
+    ~ProfileProvider() override;
+
+    // The instance getUser reports to, or nullptr when none exists (the
+    // command-line companion has none).
+    static ProfileProvider *current();
+
+    const std::optional<ProfileModel> &profile() const { return m_profile; }
+    // Stores the profile and notifies.
+    void setProfile(std::optional<ProfileModel> profile);
+
+    QVariant qmlProfile() const { return m_profile ? QVariant::fromValue(*m_profile) : QVariant(); }
+
+Q_SIGNALS:
+    void profileChanged();
+
+private:
+    std::optional<ProfileModel> m_profile;
 };

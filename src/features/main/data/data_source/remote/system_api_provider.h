@@ -1,10 +1,15 @@
 #pragma once
+#include "core/network/http_handler.h"
+
 #include <QObject>
 
-// Filled in by its own work item; the name and place are fixed.
+// The init endpoint: reference lists and the texts of the fixed screens.
 class SystemApiProvider : public QObject
 {
     Q_OBJECT
 public:
     explicit SystemApiProvider(QObject *parent = nullptr) : QObject(parent) {}
+
+    // GET init?api=true, no token.
+    QCoro::Task<HttpReply> init();
 };

@@ -1,0 +1,171 @@
+#include "features/main/presentation/provider/main_provider.h"
+
+#include "config/di.h"
+#include "core/json/qml_value.h"
+#include "core/local_storage/app_data.h"
+#include "features/main/presentation/provider/error_report.h"
+#include "features/main/repositories/main_repository.h"
+#include "features/main/repositories/profile_respository.h"
+#include "features/main/repositories/system_repository.h"
+
+#include <QPointer>
+
+MainProvider::MainProvider(QObject *parent) : QObject(parent)
+{
+    clearAllData();
+}
+
+void MainProvider::notify()
+{
+    // A listener that throws must not leave the feed stuck in loading.
+    try {
+        Q_EMIT changed();
+    } catch (...) {
+    }
+}
+
+void MainProvider::failed(const QString &operation, bool lowersLoading)
+{
+    reportError(std::current_exception(), QStringLiteral("MainProvider.") + operation);
+    if (lowersLoading) {
+        m_isLoading = false;
+        notify();
+    }
+}
+
+QCoro::Task<> MainProvider::getInitData()
+{
+    QPointer<MainProvider> self(this);
+    try {
+        auto init = co_await locator().get<SystemRepository>().init();
+        if (!self)
+            co_return;
+        m_initModel = std::move(init);
+        notify();
+    } catch (...) {
+        if (self)
+            failed(QStringLiteral("getInitData"), false);
+    }
+}
+
+QCoro::Task<> MainProvider::getHomeData()
+{
+    QPointer<MainProvider> self(this);
+    m_isLoading = true;
+    notify();
+    try {
+        auto page = co_await locator().get<MainRepository>().home(m_homeModel.scrollIndex);
+        if (!self)
+            co_return;
+        if (page) {
+            m_homeModel.homeContent.mixedContent.append(page->homeContent.mixedContent);
+            m_homeModel.scrollIndex = page->scrollIndex;
+        }
+        m_isLoading = false;
+        notify();
+    } catch (...) {
+        if (self)
+            failed(QStringLiteral("getHomeData"), true);
+    }
+}
+
+QCoro::Task<> MainProvider::getSlideshowData()
+{
+    QPointer<MainProvider> self(this);
+    try {
+        auto slides = co_await locator().get<MainRepository>().slideshow();
+        if (!self)
+            co_return;
+        m_slideshowList = std::move(slides);
+        m_isLoading = false;
+        notify();
+    } catch (...) {
+        if (self)
+            failed(QStringLiteral("getSlideshowData"), true);
+    }
+}
+
+QCoro::Task<> MainProvider::getNotificationData()
+{
+    QPointer<MainProvider> self(this);
+    try {
+        auto page = co_await locator().get<MainRepository>().getNotification(m_notificationScrollIndex);
+        if (!self)
+            co_return;
+        m_notificationList.append(page);
+        m_isLoading = false;
+        ++m_notificationScrollIndex;
+        notify();
+    } catch (...) {
+        if (self)
+            failed(QStringLiteral("getNotificationData"), true);
+    }
+}
+
+QCoro::Task<> MainProvider::getWatchingList()
+{
+    QPointer<MainProvider> self(this);
+    try {
+        auto page = co_await locator().get<ProfileRespository>().watchingList(m_watchingListModel.scrollIndex.value_or(0));
+        if (!self || !page)
+            co_return;
+        m_watchingListModel.watchingList.append(page->watchingList);
+        m_watchingListModel.scrollIndex = page->scrollIndex;
+        notify();
+    } catch (...) {
+        if (self)
+            failed(QStringLiteral("getWatchingList"), false);
+    }
+}
+
+void MainProvider::clearAllData()
+{
+    m_slideshowList.clear();
+    m_homeModel = HomeModel();
+    m_homeModel.scrollIndex = 1;
+    m_notificationList.clear();
+    m_notificationScrollIndex = 0;
+    m_watchingListModel = WatchingListModel();
+    m_watchingListModel.scrollIndex = 0;
+}
+
+QCoro::Task<> MainProvider::callAllApi()
+{
+    QPointer<MainProvider> self(this);
+    clearAllData();
+    // Started, not awaited: the three requests run side by side. The tasks
+    // finish on their own and never throw.
+    getInitData();
+    getHomeData();
+    getSlideshowData();
+    const QString token = co_await AppData::getAccessToken();
+    if (!self || token.isEmpty())
+        co_return;
+    getNotificationData();
+    getWatchingList();
+}
+
+void MainProvider::startCallAllApi()
+{
+    callAllApi();
+}
+
+void MainProvider::startGetHomeData()
+{
+    getHomeData();
+}
+
+QVariant MainProvider::qmlInitModel() const
+{
+    return qmlvalue::of(m_initModel);
+}
+
+QVariant MainProvider::qmlSlideshowList() const
+{
+    return qmlvalue::of(m_slideshowList);
+}
+
+QVariant MainProvider::qmlNotificationList() const
+{
+    return qmlvalue::of(m_notificationList);
+}

@@ -1,0 +1,144 @@
+#include "features/main/repositories/main_repository.h"
+
+#include "core/json/json_read.h"
+
+#include <QDebug>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMainRepository, "orlavo.repository.main")
+
+namespace {
+
+// Sends a write and reports whether the service accepted it.
+template<class Send>
+QCoro::Task<bool> accepted(Send send)
+{
+    try {
+        co_await send();
+    } catch (const HttpClientError &) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<HomeModel>> MainRepository::home(qint64 cursor)
+{
+    HttpReply reply;
+    try {
+        reply = co_await mainApiProvider.home(cursor);
+    } catch (const HttpClientError &) {
+        co_return std::nullopt;
+    }
+    co_return HomeModel::fromJson(reply.data);
+}
+
+QCoro::Task<QList<SlideshowModel>> MainRepository::slideshow()
+{
+    HttpReply reply;
+    try {
+        reply = co_await mainApiProvider.slideshow();
+    } catch (const HttpClientError &) {
+        co_return {};
+    }
+    // The slides are decoration: keep what reads and drop the rest quietly.
+    QList<SlideshowModel> slides;
+    if (!reply.data.is_array())
+        co_return slides;
+    try {
+        for (const Json &element : reply.data)
+            slides.append(SlideshowModel::fromJson(element));
+    } catch (const FormatError &) {
+    } catch (const Json::exception &) {
+    }
+    co_return slides;
+}
+
+QCoro::Task<QList<NotificationModel>> MainRepository::getNotification(qint64 page)
+{
+    HttpReply reply;
+    try {
+        reply = co_await mainApiProvider.getNotification(page);
+    } catch (const HttpClientError &) {
+        co_return {};
+    }
+    jsonread::requireObject(reply.data);
+    const auto it = reply.data.find("notifications");
+    if (it == reply.data.end() || !it->is_array())
+        throw FormatError("notifications: expected an array");
+    QList<NotificationModel> notifications;
+    for (const Json &element : *it)
+        notifications.append(NotificationModel::fromJson(element));
+    co_return notifications;
+}
+
+QCoro::Task<std::optional<CommentModel>> MainRepository::getComments(QString imdbId, qint64 cursor)
+{
+    HttpReply reply;
+    try {
+        reply = co_await mainApiProvider.getComments(imdbId, cursor);
+    } catch (const HttpClientError &) {
+        co_return std::nullopt;
+    }
+    qCDebug(lcMainRepository).noquote() << "comments:" << QString::fromStdString(reply.data.dump());
+    co_return CommentModel::fromJson(reply.data);
+}
+
+QCoro::Task<std::optional<VideoContentModel>> MainRepository::getVideoContent(QString type, QString imdbId)
+{
+    HttpReply reply;
+    try {
+        reply = co_await mainApiProvider.getVideoContent(type, imdbId);
+    } catch (const HttpClientError &error) {
+        qCDebug(lcMainRepository).noquote() << "video content of" << type << imdbId << "failed:" << error.what();
+        co_return std::nullopt;
+    }
+    co_return VideoContentModel::fromJson(reply.data);
+}
+
+QCoro::Task<std::optional<bool>> MainRepository::sendComment(QString imdbId, QString comment, bool spoilerAlert,
+                                                             std::optional<QString> replyTo)
+{
+    try {
+        co_await mainApiProvider.sendComment(imdbId, comment, spoilerAlert, replyTo);
+    } catch (const HttpClientError &) {
+        co_return std::nullopt;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> MainRepository::rating(qint64 rating, QString imdbId)
+{
+    co_return co_await accepted([this, rating, imdbId] { return mainApiProvider.rating(rating, imdbId); });
+}
+
+QCoro::Task<bool> MainRepository::addToFavorite(QString type, QString imdbId)
+{
+    co_return co_await accepted([this, type, imdbId] { return mainApiProvider.addToFavorite(type, imdbId); });
+}
+
+QCoro::Task<bool> MainRepository::removeToFavorite(QString type, QString imdbId)
+{
+    co_return co_await accepted([this, type, imdbId] { return mainApiProvider.removeToFavorite(type, imdbId); });
+}
+
+QCoro::Task<bool> MainRepository::addWishlist(QString imdbId, QString type)
+{
+    co_return co_await accepted([this, imdbId, type] { return mainApiProvider.addWishlist(imdbId, type); });
+}
+
+QCoro::Task<bool> MainRepository::removeWishlist(QString imdbId, QString type)
+{
+    co_return co_await accepted([this, imdbId, type] { return mainApiProvider.removeWishlist(imdbId, type); });
+}
+
+QCoro::Task<bool> MainRepository::follow(QString type, QString imdbId)
+{
+    co_return co_await accepted([this, type, imdbId] { return mainApiProvider.follow(type, imdbId); });
+}
+
+QCoro::Task<bool> MainRepository::unfollow(QString type, QString imdbId)
+{
+    co_return co_await accepted([this, type, imdbId] { return mainApiProvider.unfollow(type, imdbId); });
+}

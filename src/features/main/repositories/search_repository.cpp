@@ -1,0 +1,46 @@
+#include "features/main/repositories/search_repository.h"
+
+QCoro::Task<std::optional<TypingSearchModel>> SearchRepository::flashSearch(QString text, qint64 start)
+{
+    HttpReply reply;
+    try {
+        reply = co_await apiProvider.flashSearch(text, start);
+    } catch (const HttpClientError &) {
+        co_return std::nullopt;
+    }
+    co_return TypingSearchModel::fromJson(reply.data);
+}
+
+QCoro::Task<QList<MovieContent>> SearchRepository::search(SearchParam param)
+{
+    HttpReply reply;
+    try {
+        reply = co_await apiProvider.search(std::move(param));
+    } catch (const HttpClientError &) {
+        co_return {};
+    }
+    QList<MovieContent> titles;
+    if (!reply.data.is_object())
+        co_return titles;
+    const auto items = reply.data.find("items");
+    if (items == reply.data.end() || !items->is_array())
+        co_return titles;
+    try {
+        for (const Json &element : *items)
+            titles.append(MovieContent::fromJson(element));
+    } catch (const FormatError &) {
+    } catch (const Json::exception &) {
+    }
+    co_return titles;
+}
+
+QCoro::Task<std::optional<DiscoverModel>> SearchRepository::discover(qint64 scrollIndex)
+{
+    HttpReply reply;
+    try {
+        reply = co_await apiProvider.discover(scrollIndex);
+    } catch (const HttpClientError &) {
+        co_return std::nullopt;
+    }
+    co_return DiscoverModel::fromJson(reply.data);
+}

@@ -1,0 +1,301 @@
+// orlavo-cli against a recording server: each command sends exactly the
+// request of its repository call and prints exactly its result.
+#include "client_recording_server.h"
+#include "test_paths.h"
+
+#include "features/main/data/model/init_model.h"
+#include "features/main/data/model/main_model/comment_model.h"
+#include "features/main/data/model/main_model/home_model.h"
+#include "features/main/data/model/main_model/movie_content.h"
+#include "features/main/data/model/main_model/notification_model.h"
+#include "features/main/data/model/main_model/slideshow_model.h"
+#include "features/main/data/model/profile_model/favorite_model.h"
+#include "features/main/data/model/profile_model/profile_model.h"
+#include "features/main/data/model/profile_model/watch_list_model.h"
+#include "features/main/data/model/profile_model/watching_list_model.h"
+#include "features/main/data/model/search_model/discover_model.h"
+#include "features/main/data/model/search_model/typing_search_model.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+struct CliRun
+{
+    int exit = -1;
+    QString out;
+    QString err;
+};
+
+using Decode = std::function<Json(const Json &)>;
+
+template<class T>
+Decode one()
+{
+    return [](const Json &j) { return T::fromJson(j).toJson(); };
+}
+
+template<class T>
+Decode many(const char *key = nullptr)
+{
+    return [key](const Json &j) {
+        Json out = Json::array();
+        for (const Json &e : key ? j.at(key) : j)
+            out.push_back(T::fromJson(e).toJson());
+        return out;
+    };
+}
+
+// What the command should print for a reply body: the record read from it.
+const std::map<QString, Decode> &decoders()
+{
+    static const std::map<QString, Decode> table = {
+        {"InitModel", one<InitModel>()},
+        {"ProfileModel", one<ProfileModel>()},
+        {"HomeModel", one<HomeModel>()},
+        {"[SlideshowModel]", many<SlideshowModel>()},
+        {"[NotificationModel]", many<NotificationModel>("notifications")},
+        {"CommentModel", one<CommentModel>()},
+        {"FavoriteModel", one<FavoriteModel>()},
+        {"WatchingListModel", one<WatchingListModel>()},
+        {"WatchListModel", one<WatchListModel>()},
+        {"[MovieContent]", many<MovieContent>("items")},
+        {"TypingSearchModel", one<TypingSearchModel>()},
+        {"DiscoverModel", one<DiscoverModel>()},
+    };
+    return table;
+}
+
+const char *kMovie = R"({"imdb_id":"tt1","name":"A","type":"movie","year":"1999"})";
+
+} // namespace
+
+class ClientCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    ClientRecordingServer m_server;
+
+    CliRun run(const QStringList &args, const QStringList &options = {})
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
+        env.insert(QStringLiteral("HOME"), m_home.path());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+        env.remove(QStringLiteral("ORLAVO_CONFIG"));
+        env.remove(QStringLiteral("ORLAVO_SERVICE_URL"));
+        env.remove(QStringLiteral("ORLAVO_CLIENT_KEY"));
+        env.remove(QStringLiteral("ORLAVO_REQUEST_TIMEOUT"));
+        process.setProcessEnvironment(env);
+        process.start(QString::fromUtf8(kCliBin), QStringList{QStringLiteral("--service-url"), m_server.baseUrl(),
+                                                               QStringLiteral("--client-key"), QStringLiteral("testkey123")}
+                                                       + options + args);
+        CliRun result;
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            return result;
+        }
+        result.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_home.isValid()); }
+
+    void init()
+    {
+        m_server.clear();
+        run({QStringLiteral("logout")});
+        m_server.clear();
+    }
+
+    void commandSendsAndPrints_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("printed"); // a literal after "=", else the record read from the reply
+
+        const QString movie = QString::fromUtf8(kMovie);
+        const auto row = [](const char *name) { return QTest::newRow(name); };
+        row("login") << QStringList{"login", "09120000000"} << 200 << "{}" << "POST" << "/auth/phone?"
+                     << R"({"phone":"09120000000"})" << "=true";
+        row("login refused") << QStringList{"login", "1"} << 400 << R"({"message":"bad"})" << "POST" << "/auth/phone?"
+                             << R"({"phone":"1"})" << "=false";
+        row("verify") << QStringList{"verify", "0912", "1234"} << 200 << R"({"at":"A1","rt":"R1"})" << "POST"
+                      << "/auth/validate-otp?" << R"({"phone":"0912","otp":"1234"})" << "=true";
+        row("init") << QStringList{"init"} << 200 << R"({"genres":[{"id":1,"name":"Drama","faName":"درام"}]})" << "GET"
+                    << "/init?api=true" << "" << "InitModel";
+        row("profile") << QStringList{"profile"} << 200 << R"({"user":{"username":"sara"}})" << "GET"
+                       << "/api/user?api=true" << "" << "ProfileModel";
+        row("home") << QStringList{"home", "3"} << 200
+                    << R"({"homeContent":{"mixedContent":[)" + movie + R"(]},"scrollIndex":4})" << "GET"
+                    << "/home?api=true&scrollIndex=3" << "" << "HomeModel";
+        row("slideshow") << QStringList{"slideshow"} << 200 << R"([{"title":"S","imdb":"tt1"}])" << "GET"
+                         << "/home/slideshow?api=true" << "" << "[SlideshowModel]";
+        row("notifications") << QStringList{"notifications", "2"} << 200
+                             << R"({"notifications":[{"id":"1","title":"T"}]})" << "GET"
+                             << "/api/notification?api=true&scrollIndex=2" << "" << "[NotificationModel]";
+        row("title missing") << QStringList{"title", "movie", "tt1"} << 404 << "{}" << "GET" << "/movie/tt1?api=files"
+                             << "" << "=null";
+        row("comments") << QStringList{"comments", "tt1", "0"} << 200
+                        << R"({"commentList":[{"id":"5","comment":"c"}],"scrollIndex":1})" << "GET"
+                        << "/api/comments/tt1?scrollIndex=0&api=true" << "" << "CommentModel";
+        row("answer with spoiler") << QStringList{"comment", "tt1", "hi there", "--spoiler", "--reply-to", "7"} << 200
+                                   << "{}" << "PUT" << "/api/comment"
+                                   << R"({"imdbId":"tt1","comment":"hi there","spoilerAlert":true,"replyTo":"7"})"
+                                   << "=true";
+        row("comment refused") << QStringList{"comment", "tt1", "hello"} << 500 << "{}" << "PUT" << "/api/comment"
+                               << R"({"imdbId":"tt1","comment":"hello","spoilerAlert":false,"replyTo":null})"
+                               << "=null";
+        row("rate") << QStringList{"rate", "9", "tt1"} << 200 << "{}" << "PUT" << "/api/rate"
+                    << R"({"imdbId":"tt1","rating":"9"})" << "=true";
+        row("favorite-add") << QStringList{"favorite-add", "movie", "tt1"} << 200 << "{}" << "PUT" << "/api/favorite"
+                            << R"({"type":"movie","imdbId":"tt1"})" << "=true";
+        row("favorite-remove") << QStringList{"favorite-remove", "movie", "tt1"} << 404 << "{}" << "DELETE"
+                               << "/api/favorite?type=movie&imdb_id=tt1" << "{}" << "=false";
+        row("wishlist-add") << QStringList{"wishlist-add", "tt2", "tvshow"} << 200 << "{}" << "PUT"
+                            << "/api/wishlist/tvshow" << R"({"imdbId":"tt2"})" << "=true";
+        row("wishlist-remove") << QStringList{"wishlist-remove", "tt1", "movie"} << 200 << "{}" << "DELETE"
+                               << "/api/wishlist/movie?imdb_id=tt1" << "{}" << "=true";
+        row("follow") << QStringList{"follow", "tvshow", "tt2"} << 200 << "{}" << "PUT" << "/api/follow?api=true"
+                      << R"({"type":"tvshow","imdbId":"tt2"})" << "=true";
+        row("unfollow") << QStringList{"unfollow", "tvshow", "tt2"} << 200 << "{}" << "DELETE"
+                        << "/api/follow?type=tvshow&imdb_id=tt2" << "{}" << "=true";
+        row("favorites") << QStringList{"favorites", "0"} << 200 << R"({"mixedContent":[)" + movie + "]}" << "GET"
+                         << "/api/favorite?scrollIndex=0" << "" << "FavoriteModel";
+        row("watching") << QStringList{"watching", "1"} << 200 << R"({"watchingList":[{"imdbId":"tt1"}],"scrollIndex":2})"
+                        << "GET" << "/api/watching-list?scrollIndex=1" << "" << "WatchingListModel";
+        row("movie-watchlist") << QStringList{"movie-watchlist", "0"} << 200 << R"({"movies":[)" + movie + "]}" << "GET"
+                               << "/api/wishlist/movie?scrollIndex=0" << "" << "WatchListModel";
+        row("tvshow-watchlist") << QStringList{"tvshow-watchlist", "5"} << 500 << "{}" << "GET"
+                                << "/api/wishlist/tvshow?scrollIndex=5" << "" << "=null";
+        row("delete-favorite") << QStringList{"delete-favorite", "tt1"} << 200 << "{}" << "DELETE"
+                               << "/api/favorite?imdb_id=tt1&api=true" << "{}" << "=true";
+        row("delete-movie-wishlist") << QStringList{"delete-movie-wishlist", "tt1"} << 500 << "{}" << "DELETE"
+                                     << "/api/wishlist/movie?imdb_id=tt1&api=true" << "{}" << "=false";
+        row("delete-tvshow-wishlist") << QStringList{"delete-tvshow-wishlist", "tt2"} << 200 << "{}" << "DELETE"
+                                      << "/api/wishlist/tvshow?imdb_id=tt2&api=true" << "{}" << "=true";
+        row("search") << QStringList{"search", R"({"page":2,"type":"tvshows","query":"a b","genre":{"id":5},"dubbed":true})"}
+                      << 200 << R"({"items":[)" + movie + "]}" << "GET"
+                      << "/tvshows?scrollIndex=2&api=1&query=a%20b&genre=5&dubbed=true" << "" << "[MovieContent]";
+        row("flash") << QStringList{"flash", "x y", "--start", "20"} << 200 << R"({"movies":[)" + movie + "]}" << "GET"
+                     << "/flash/search/x%20y?api=true&limit=20&start=20" << "" << "TypingSearchModel";
+        row("discover") << QStringList{"discover", "1"} << 200 << R"({"searchHistory":["a"],"scrollIndex":2})" << "GET"
+                        << "/discover?scrollIndex=1" << "" << "DiscoverModel";
+    }
+
+    void commandSendsAndPrints()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, reply);
+        QFETCH(QString, method);
+        QFETCH(QString, target);
+        QFETCH(QString, body);
+        QFETCH(QString, printed);
+        m_server.fallback({status, reply.toStdString()});
+
+        const CliRun result = run(args);
+        QVERIFY2(result.exit == 0, qPrintable(result.err));
+
+        const auto sent = m_server.requests();
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(sent[0].method), method);
+        QCOMPARE(QString::fromStdString(sent[0].targetWithoutKey()), target);
+        QCOMPARE(QString::fromStdString(sent[0].body.empty() ? "" : Json::parse(sent[0].body).dump()), body);
+
+        const QString expected = printed.startsWith(QLatin1Char('='))
+                                     ? printed.mid(1)
+                                     : QString::fromStdString(decoders().at(printed)(Json::parse(reply.toStdString())).dump());
+        QCOMPARE(result.out, expected + QLatin1Char('\n'));
+    }
+
+    void refusedSignInShowsMessage()
+    {
+        m_server.fallback({400, R"({"message":"شماره نامعتبر است"})"});
+        const CliRun result = run({QStringLiteral("login"), QStringLiteral("1")});
+        QCOMPARE(result.out, QStringLiteral("false\n"));
+        QVERIFY2(result.err.contains(QStringLiteral("شماره نامعتبر است")), qPrintable(result.err));
+    }
+
+    void signInIsKeptBetweenRuns()
+    {
+        m_server.reply("/auth/validate-otp", {200, R"({"at":"A1","rt":"R1"})"});
+        QCOMPARE(run({QStringLiteral("verify"), QStringLiteral("0912"), QStringLiteral("1234")}).out,
+                 QStringLiteral("true\n"));
+        run({QStringLiteral("profile")});
+        QCOMPARE(QString::fromStdString(m_server.requests().back().header("authorization")), QStringLiteral("Bearer A1"));
+
+        run({QStringLiteral("logout")});
+        run({QStringLiteral("profile")});
+        QVERIFY(!m_server.requests().back().hasHeader("authorization"));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("errStart");
+
+        QTest::newRow("malformed page") << QStringList{"home", "1"} << QStringList{} << 200 << "[]" << 0 << 65 << ""
+                                        << "error:";
+        QTest::newRow("no history") << QStringList{"discover", "1"} << QStringList{} << 200 << "{}" << 0 << 65 << ""
+                                    << "error:";
+        QTest::newRow("time-out") << QStringList{"favorites", "0"} << QStringList{"--request-timeout", "300"} << 200
+                                  << "{}" << 1500 << 75 << "" << "error:";
+        QTest::newRow("time-out of a write") << QStringList{"rate", "5", "tt1"}
+                                             << QStringList{"--request-timeout", "300"} << 200 << "{}" << 1500 << 75
+                                             << "" << "error:";
+        QTest::newRow("refused sign-in") << QStringList{"profile"} << QStringList{} << 401 << "{}" << 0 << 0 << "null\n"
+                                         << "unauthorized:";
+        QTest::newRow("not a number") << QStringList{"home", "one"} << QStringList{} << 200 << "{}" << 0 << 64 << ""
+                                      << "error:";
+        QTest::newRow("bad search parameter") << QStringList{"search", "{"} << QStringList{} << 200 << "{}" << 0 << 64
+                                              << "" << "error:";
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, reply);
+        QFETCH(int, delayMs);
+        QFETCH(int, exit);
+        QFETCH(QString, out);
+        QFETCH(QString, errStart);
+        m_server.fallback({status, reply.toStdString(), delayMs});
+
+        const CliRun result = run(args, options);
+        QCOMPARE(result.exit, exit);
+        QCOMPARE(result.out, out);
+        // Only the service's lines and ours: the last line is the one that explains.
+        const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty() && lines.last().startsWith(errStart), qPrintable(result.err));
+        if (exit == 64)
+            QVERIFY(m_server.requests().empty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ClientCli)
+#include "test_client_cli.moc"
