@@ -17,7 +17,9 @@ TextField {
     signal tapRightIcon
 
     color: AppColors.white
-    font: AppStyles.medium16Style
+    font.family: AppStyles.medium16Style.family
+    font.weight: AppStyles.medium16Style.weight
+    font.pixelSize: 16
     font.letterSpacing: 1
     selectionColor: AppColors.blueC8
     selectedTextColor: AppColors.white

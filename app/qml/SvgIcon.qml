@@ -17,6 +17,7 @@ Image {
     fillMode: Image.PreserveAspectFit
     width: iconWidth > 0 ? iconWidth : implicitWidth
     height: iconWidth > 0 && implicitWidth > 0 ? iconWidth * implicitHeight / implicitWidth : implicitHeight
-    sourceSize.width: iconWidth > 0 ? iconWidth * 2 : undefined
+    // Drawn at twice the shown size so it stays sharp on dense screens.
+    sourceSize: iconWidth > 0 ? Qt.size(iconWidth * 2, iconWidth * 2) : Qt.size(0, 0)
     smooth: true
 }

@@ -1,5 +1,7 @@
 #include "core/widgets/snack_bar_queue.h"
 
+#include "core/widgets/snack_bar_notifier.h"
+
 #include <QQmlEngine>
 
 SnackBarQueue::SnackBarQueue(QObject *parent) : QObject(parent)
@@ -11,7 +13,12 @@ SnackBarQueue::SnackBarQueue(QObject *parent) : QObject(parent)
 
 SnackBarQueue &SnackBarQueue::instance()
 {
-    static auto *queue = new SnackBarQueue;
+    static auto *queue = [] {
+        auto *q = new SnackBarQueue;
+        // Requests from code below the views (the repositories) show here too.
+        connect(&SnackBarNotifier::instance(), &SnackBarNotifier::requested, q, &SnackBarQueue::showSnackBar);
+        return q;
+    }();
     return *queue;
 }
 
