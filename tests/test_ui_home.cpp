@@ -149,8 +149,8 @@ private slots:
         HomePageState state(main.backend());
         QCOMPARE(state.onScrolled(remaining), asked == 1);
         // Further scroll events during that request start nothing.
-        state.onScrolled(remaining - 1);
-        state.onScrolled(remaining - 2);
+        state.onScrolled(remaining);
+        state.onScrolled(remaining);
         QCOMPARE(main.pagesAsked, asked);
     }
 

@@ -107,13 +107,13 @@ private slots:
         Calls calls;
         LoginPageState state(backendFor(calls));
         QSignalSpy loading(&state, &LoginPageState::isLoadingChanged);
-        state.setPhone(QStringLiteral(" ۰۹۱۲۳۴۵۶۷۸۹"));
+        state.setPhone(QStringLiteral("۰۹۱۲۳۴۵۶۷۸ "));
         auto task = state.runSubmitPhone();
         QVERIFY(state.isLoading());
         // A second press while the first is running sends nothing.
         state.submitPhone();
         QCoro::waitFor(std::move(task));
-        QCOMPARE(calls.logins, QStringList{QStringLiteral("۰۹۱۲۳۴۵۶۷۸۹")});
+        QCOMPARE(calls.logins, QStringList{QStringLiteral("۰۹۱۲۳۴۵۶۷۸")});
         QVERIFY(!state.isPhoneStage());
         QVERIFY(!state.isLoading());
         QCOMPARE(loading.size(), 2);

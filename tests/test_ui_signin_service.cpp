@@ -5,6 +5,7 @@
 #include "ui_fakes.h"
 
 #include "config/router/router.h"
+#include "config/settings.h"
 #include "core/widgets/snack_bar_queue.h"
 #include "features/authentication/presentation/login_page_state.h"
 #include "features/authentication/presentation/splash_page_state.h"

@@ -92,7 +92,7 @@ Rectangle {
                                 text: card.cardTitle
                                 font: AppStyles.bold18Style
                                 color: AppColors.white
-                                horizontalAlignment: Text.AlignRight
+                                horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
                                 elide: Text.ElideLeft
                             }
                             Text {
@@ -101,7 +101,7 @@ Rectangle {
                                 text: card.cardDescription
                                 font: AppStyles.regular14Style
                                 color: AppColors.greyTextB5
-                                horizontalAlignment: Text.AlignRight
+                                horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
                                 wrapMode: Text.WordWrap
                                 elide: Text.ElideLeft
                                 lineHeight: 1.3
@@ -157,7 +157,7 @@ Rectangle {
                     text: login.isPhoneStage ? "شماره همراه خود را وارد کنید" : "کد تایید ارسال شده را وارد کنید"
                     font: AppStyles.medium16Style
                     color: AppColors.white
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
                 }
                 Item { width: 1; height: 16 }
 

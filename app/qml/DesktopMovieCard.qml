@@ -44,7 +44,7 @@ Item {
             text: card.name
             font: AppStyles.bold16Style
             color: AppColors.white
-            horizontalAlignment: Text.AlignRight
+            horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
             elide: Text.ElideLeft
         }
         Text {
@@ -52,7 +52,7 @@ Item {
             text: card.year
             font: AppStyles.regular12Style
             color: AppColors.greyTextB5
-            horizontalAlignment: Text.AlignRight
+            horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
         }
         Row {
             spacing: 14
@@ -80,7 +80,7 @@ Item {
             text: card.storyline
             font: AppStyles.regular12Style
             color: AppColors.greyTextB5
-            horizontalAlignment: Text.AlignRight
+            horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
             wrapMode: Text.WordWrap
             maximumLineCount: 2
             elide: Text.ElideRight

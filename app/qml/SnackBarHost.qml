@@ -29,7 +29,6 @@ Rectangle {
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideLeft
-        LayoutMirroring.enabled: true
     }
 
     MouseArea {
