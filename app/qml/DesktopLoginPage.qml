@@ -173,7 +173,9 @@ Rectangle {
                         hintText: "۰۹۱۲۳۴۵۴۶۷۸"
                         maximumLength: 11
                         horizontalAlignment: TextInput.AlignLeft
+                        // The number runs left to right, its hint too.
                         LayoutMirroring.enabled: false
+                        LayoutMirroring.childrenInherit: true
                         text: login.phone
                         onTextEdited: login.phone = text
                         onAccepted: login.submitPhone()

@@ -55,6 +55,7 @@ Item {
             horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
         }
         Row {
+            x: parent.width - width // at the reading start, on the right
             spacing: 14
             RatingGroup {
                 visible: card.orlavoRate !== undefined && card.orlavoRate !== null
