@@ -18,6 +18,7 @@ Image {
     width: iconWidth > 0 ? iconWidth : implicitWidth
     height: iconWidth > 0 && implicitWidth > 0 ? iconWidth * implicitHeight / implicitWidth : implicitHeight
     // Drawn at twice the shown size so it stays sharp on dense screens.
-    sourceSize: iconWidth > 0 ? Qt.size(iconWidth * 2, iconWidth * 2) : Qt.size(0, 0)
+    sourceSize.width: iconWidth > 0 ? Math.ceil(iconWidth * 2) : 0
+    sourceSize.height: iconWidth > 0 ? Math.ceil(iconWidth * 2) : 0
     smooth: true
 }
