@@ -235,6 +235,7 @@ Rectangle {
                     }
 
                     Text {
+                        x: parent.width - width // at the reading start, on the right
                         text: "تغییر شماره همراه"
                         font: AppStyles.medium14Style
                         color: AppColors.blueC8
