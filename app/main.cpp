@@ -7,6 +7,7 @@
 #include "core/network/http_client.h"
 #include "core/utils/crash_reporter.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
+#include "core/widgets/photo_widget/image_cache.h"
 #include "page_registry.h"
 #include "tinted_image_provider.h"
 
@@ -168,9 +169,13 @@ int main(int argc, char **argv)
     if (dev.mobile)
         AppProviders::instance().toolBarProvider()->setIsShow(false);
 
+    ImageCacheFactory imageCache; // outlives the engine that uses it
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+    engine->setNetworkAccessManagerFactory(&imageCache);
+    QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
     auto *window = engine->rootObjects().isEmpty()
         ? nullptr

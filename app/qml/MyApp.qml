@@ -46,6 +46,8 @@ ApplicationWindow {
         }
     }
 
+    SnackBarHost {}
+
     Component {
         id: shellComponent
         ShellFrame {}

@@ -1,0 +1,79 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Orlavo.Core
+
+// `button`: fixed size, radius 10, optional icon and bold title; while
+// loading the content cross-fades to a white indicator and presses are ignored.
+Rectangle {
+    id: button
+
+    property string title
+    property string iconPath
+    property real icWidth: 20
+    property color iconColor: "transparent"
+    property color bgColor: AppColors.blueC8
+    property color borderColor: "transparent"
+    property color textColor: AppColors.white
+    property bool isLoading: false
+
+    signal pressed
+
+    radius: 10
+    color: bgColor
+    border.width: borderColor.a > 0 ? 1 : 0
+    border.color: borderColor
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: 0
+        opacity: button.isLoading ? 0 : 1
+        Behavior on opacity {
+            NumberAnimation { duration: 200 }
+        }
+
+        Item {
+            visible: button.iconPath !== "" && button.title !== ""
+            width: 3
+            height: 1
+        }
+        SvgIcon {
+            visible: button.iconPath !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            path: button.iconPath
+            iconWidth: button.icWidth
+            color: button.iconColor
+        }
+        Item {
+            visible: button.iconPath !== "" && button.title !== ""
+            width: 6
+            height: 1
+        }
+        Text {
+            visible: button.title !== ""
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.title
+            font: AppStyles.bold14Style
+            color: button.textColor
+        }
+    }
+
+    LoadingIndicator {
+        anchors.centerIn: parent
+        color: AppColors.white
+        opacity: button.isLoading ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            NumberAnimation { duration: 200 }
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: button.isLoading ? Qt.ArrowCursor : Qt.PointingHandCursor
+        onClicked: {
+            if (!button.isLoading)
+                button.pressed();
+        }
+    }
+}

@@ -1,0 +1,96 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Orlavo.Core
+
+// `DesktopMainWidget.movieUiWidget`: a poster under a shade with the name,
+// year, ratings and storyline at the bottom.
+Item {
+    id: card
+
+    required property string name
+    required property string year
+    required property string storyline
+    required property string poster
+    required property var orlavoRate
+    required property var metaScore
+    required property var imdbRate
+
+    signal tapped
+
+    NetworkImage {
+        anchors.fill: parent
+        url: card.poster
+        radius: 12
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        gradient: Gradient {
+            GradientStop { position: 0.35; color: "transparent" }
+            GradientStop { position: 1.0; color: Qt.rgba(0.024, 0.024, 0.024, 0.95) }
+        }
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 14
+        spacing: 6
+
+        Text {
+            width: parent.width
+            text: card.name
+            font: AppStyles.bold16Style
+            color: AppColors.white
+            horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
+            elide: Text.ElideLeft
+        }
+        Text {
+            width: parent.width
+            text: card.year
+            font: AppStyles.regular12Style
+            color: AppColors.greyTextB5
+            horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
+        }
+        Row {
+            x: parent.width - width // at the reading start, on the right
+            spacing: 14
+            RatingGroup {
+                visible: card.orlavoRate !== undefined && card.orlavoRate !== null
+                value: visible ? card.orlavoRate : ""
+                valueColor: AppColors.blueE9
+                iconPath: "assets/image/svg/logo.svg"
+            }
+            RatingGroup {
+                visible: card.metaScore !== undefined && card.metaScore !== null
+                value: visible ? card.metaScore : ""
+                valueColor: AppColors.green42
+                iconPath: "assets/image/png/metacritic.png"
+            }
+            RatingGroup {
+                visible: card.imdbRate !== undefined && card.imdbRate !== null
+                value: visible ? card.imdbRate : ""
+                valueColor: AppColors.yellow34
+                iconPath: "assets/image/svg/star.svg"
+            }
+        }
+        Text {
+            width: parent.width
+            text: card.storyline
+            font: AppStyles.regular12Style
+            color: AppColors.greyTextB5
+            horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.tapped()
+    }
+}

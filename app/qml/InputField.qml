@@ -1,0 +1,65 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Orlavo.Core
+
+// `InputWidget.input`: a single-line field, white medium 16 text, grey hint,
+// 16 pixels of padding, a rounded outline.
+TextField {
+    id: field
+
+    property color fillColor: "transparent"
+    property bool isBorder: true
+    property real radius: 12
+    property string rightIconPath
+    property string hintText
+
+    signal tapRightIcon
+
+    color: AppColors.white
+    font.family: AppStyles.medium16Style.family
+    font.weight: AppStyles.medium16Style.weight
+    font.pixelSize: 16
+    font.letterSpacing: 1
+    selectionColor: AppColors.blueC8
+    selectedTextColor: AppColors.white
+    padding: 16
+    leftPadding: 16 + (rightIconPath !== "" && effectiveHorizontalAlignment === TextInput.AlignLeft ? 40 : 0)
+    rightPadding: 16 + (rightIconPath !== "" && effectiveHorizontalAlignment === TextInput.AlignRight ? 40 : 0)
+    inputMethodHints: Qt.ImhNoPredictiveText
+    selectByMouse: true
+
+    background: Rectangle {
+        radius: field.radius
+        color: field.fillColor
+        border.width: 1
+        border.color: field.isBorder ? AppColors.grey6F : "transparent"
+    }
+
+    // The hint uses the regular face with no letter spacing.
+    Text {
+        anchors.fill: parent
+        anchors.leftMargin: field.leftPadding
+        anchors.rightMargin: field.rightPadding
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: field.effectiveHorizontalAlignment
+        visible: field.text === "" && field.hintText !== ""
+        text: field.hintText
+        color: AppColors.greyText5F
+        font: AppStyles.regular16Style
+    }
+
+    SvgIcon {
+        visible: field.rightIconPath !== ""
+        path: field.rightIconPath
+        iconWidth: 24
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        MouseArea {
+            anchors.fill: parent
+            anchors.margins: -8
+            onClicked: field.tapRightIcon()
+        }
+    }
+}

@@ -1,0 +1,62 @@
+// How the screens' states reach the repositories, the shared notifiers and
+// the router in the running program.
+#include "config/app_providers.h"
+#include "config/di.h"
+#include "config/router/router.h"
+#include "features/authentication/presentation/login_page_state.h"
+#include "features/authentication/presentation/splash_page_state.h"
+#include "features/authentication/repositories/authentication_repository.h"
+#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "features/main/presentation/provider/main_provider.h"
+#include "features/main/repositories/profile_respository.h"
+
+namespace {
+void goClear(const QString &path)
+{
+    Router::instance().go(path, {}, true);
+}
+
+QCoro::Task<bool> fetchProfile()
+{
+    const auto profile = co_await locator().get<ProfileRespository>().getUser();
+    co_return profile.has_value();
+}
+} // namespace
+
+LoginPageState::Backend LoginPageState::defaultBackend()
+{
+    Backend backend;
+    backend.login = [](QString phone) -> QCoro::Task<bool> {
+        co_return co_await locator().get<AuthenticationRepository>().login(phone);
+    };
+    backend.validateOTP = [](QString phone, QString code) -> QCoro::Task<bool> {
+        co_return co_await locator().get<AuthenticationRepository>().validateOTP(phone, code);
+    };
+    backend.getUser = []() -> QCoro::Task<> { co_await fetchProfile(); };
+    backend.goClear = goClear;
+    backend.push = [](const QString &path, const QString &phone) { Router::instance().go(path, phone); };
+    return backend;
+}
+
+SplashPageState::Backend SplashPageState::defaultBackend()
+{
+    Backend backend;
+    backend.startInitData = [] { [[maybe_unused]] auto task = AppProviders::instance().mainProvider()->getInitData(); };
+    backend.getUser = fetchProfile;
+    backend.goClear = goClear;
+    return backend;
+}
+
+HomePageState::Backend HomePageState::defaultBackend()
+{
+    MainProvider *main = AppProviders::instance().mainProvider();
+    Backend backend;
+    backend.notifier = main;
+    backend.isLoading = [main] { return main->isLoading(); };
+    backend.feed = [main] { return main->homeModel().homeContent.mixedContent; };
+    backend.slides = [main] { return main->slideshowList(); };
+    backend.callAllApi = [main] { main->startCallAllApi(); };
+    backend.getHomeData = [main] { main->startGetHomeData(); };
+    backend.push = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };
+    return backend;
+}

@@ -1,0 +1,67 @@
+#include "features/main/presentation/desktop/main_page/home_page_state.h"
+
+#include "core/json/qml_value.h"
+#include "core/utils/media_url.h"
+
+HomePageState::HomePageState(QObject *parent) : HomePageState(defaultBackend(), parent) {}
+
+HomePageState::HomePageState(Backend backend, QObject *parent) : QObject(parent), m_backend(std::move(backend))
+{
+    if (m_backend.notifier)
+        connect(m_backend.notifier, SIGNAL(changed()), this, SLOT(refresh()));
+    refresh();
+}
+
+void HomePageState::setMobile(bool mobile)
+{
+    if (mobile == m_mobile)
+        return;
+    m_mobile = mobile;
+    emit mobileChanged();
+}
+
+void HomePageState::start()
+{
+    m_backend.callAllApi();
+    refresh();
+}
+
+bool HomePageState::onScrolled(double remainingPx)
+{
+    // Asked live: the flag may have changed since the last notification.
+    if (remainingPx >= kPagingDistance || m_backend.isLoading())
+        return false;
+    m_backend.getHomeData();
+    return true;
+}
+
+void HomePageState::openTitle(const QVariant &type, const QVariant &imdbId)
+{
+    const auto textOrNull = [](const QVariant &v) { return v.isNull() || !v.isValid() ? QVariant() : QVariant(v.toString()); };
+    m_backend.push(QString::fromLatin1(m_mobile ? "/mobile-movie-details" : "/desktop-movie-details"),
+                   QVariantList{ textOrNull(type), textOrNull(imdbId) });
+}
+
+void HomePageState::refresh()
+{
+    m_feed.setFeed(m_backend.feed());
+
+    QVariantList slides;
+    for (const SlideshowModel &slide : m_backend.slides()) {
+        slides.append(QVariantMap{
+            { QStringLiteral("backdrop"), MediaUrl::upload(slide.backdrop) },
+            { QStringLiteral("image"), MediaUrl::upload(slide.image) },
+            { QStringLiteral("type"), qmlvalue::of(slide.type) },
+            { QStringLiteral("imdbId"), qmlvalue::of(slide.imdbId) },
+        });
+    }
+    if (slides != m_slides) {
+        m_slides = slides;
+        emit slidesChanged();
+    }
+    const bool loading = m_backend.isLoading();
+    if (loading != m_isLoading) {
+        m_isLoading = loading;
+        emit isLoadingChanged();
+    }
+}

@@ -1,0 +1,212 @@
+#include "config/settings.h"
+#include "features/main/presentation/desktop/main_page/home_feed_model.h"
+#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "test_paths.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QList<MovieContent> fixtureFeed()
+{
+    QFile file(QStringLiteral(ORLAVO_TEST_DATA "/ui/feed_page.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture");
+    QList<MovieContent> titles;
+    for (const Json &item : Json::parse(file.readAll().toStdString()))
+        titles << MovieContent::fromJson(item);
+    return titles;
+}
+
+// Stands in for the shared catalogue state.
+class FakeMain : public QObject
+{
+    Q_OBJECT
+public:
+    bool loading = false;
+    int pagesAsked = 0;
+    int reloads = 0;
+    QList<MovieContent> feed;
+    QList<SlideshowModel> slides;
+    QStringList opened;
+    QVariantList openedArguments;
+
+    HomePageState::Backend backend()
+    {
+        HomePageState::Backend b;
+        b.notifier = this;
+        b.isLoading = [this] { return loading; };
+        b.feed = [this] { return feed; };
+        b.slides = [this] { return slides; };
+        b.callAllApi = [this] { ++reloads; };
+        b.getHomeData = [this] {
+            ++pagesAsked;
+            loading = true; // as the real state does when a page request starts
+            emit changed();
+        };
+        b.push = [this](const QString &path, const QVariant &arguments) {
+            opened << path;
+            openedArguments << arguments;
+        };
+        return b;
+    }
+
+signals:
+    void changed();
+};
+} // namespace
+
+class TestUiHome : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        AppSettings settings;
+        settings.mediaUrl = QStringLiteral("http://media.test/");
+        AppSettings::setCurrent(settings);
+    }
+
+    void feedGrowsByTheNewTitlesOnly()
+    {
+        const QList<MovieContent> all = fixtureFeed();
+        HomeFeedModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+        model.setFeed(all.mid(0, 2));
+        model.setFeed(all.mid(0, 2)); // an empty page: no insertion at all
+        model.setFeed(all);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(inserted.at(1).at(1).toInt(), 2);
+        QCOMPARE(inserted.at(1).at(2).toInt(), 3);
+        QCOMPARE(reset.size(), 0);
+
+        // A new start (the feed was cleared and reloaded) replaces everything.
+        model.setFeed(all.mid(2));
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.rowCount(), 2);
+        model.setFeed({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void cardsShowWhatTheTitleHas_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("poster");
+        QTest::addColumn<QVariant>("orlavoRate");
+        QTest::addColumn<QVariant>("metaScore");
+        QTest::addColumn<QVariant>("imdbRate");
+        QTest::newRow("all ratings") << 0 << "نخست" << "http://media.test/upload/p/1.jpg" << QVariant("8.5")
+                                     << QVariant("71") << QVariant("7.9");
+        QTest::newRow("no service rating") << 1 << "دوم" << "http://media.test/upload/p/2.jpg" << QVariant()
+                                           << QVariant("N/A") << QVariant("6.0");
+        QTest::newRow("nothing but an id") << 2 << "" << "" << QVariant() << QVariant() << QVariant();
+        QTest::newRow("zero score reads N/A") << 3 << "چهارم" << "" << QVariant() << QVariant("N/A") << QVariant();
+    }
+    void cardsShowWhatTheTitleHas()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, name);
+        QFETCH(QString, poster);
+        QFETCH(QVariant, orlavoRate);
+        QFETCH(QVariant, metaScore);
+        QFETCH(QVariant, imdbRate);
+        HomeFeedModel model;
+        model.setFeed(fixtureFeed());
+        const QModelIndex index = model.index(row);
+        QCOMPARE(index.data(HomeFeedModel::NameRole).toString(), name);
+        QCOMPARE(index.data(HomeFeedModel::PosterRole).toString(), poster);
+        QCOMPARE(index.data(HomeFeedModel::OrlavoRateRole), orlavoRate);
+        QCOMPARE(index.data(HomeFeedModel::MetaScoreRole), metaScore);
+        QCOMPARE(index.data(HomeFeedModel::ImdbRateRole), imdbRate);
+    }
+
+    void pagingAsksOnceWithin300PixelsAndNeverWhileLoading_data()
+    {
+        QTest::addColumn<double>("remaining");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("299 left") << 299.0 << false << 1;
+        QTest::newRow("300 left") << 300.0 << false << 0;
+        QTest::newRow("at the very end") << 0.0 << false << 1;
+        QTest::newRow("overscrolled") << -20.0 << false << 1;
+        QTest::newRow("299 left while loading") << 299.0 << true << 0;
+        QTest::newRow("far away") << 2000.0 << false << 0;
+    }
+    void pagingAsksOnceWithin300PixelsAndNeverWhileLoading()
+    {
+        QFETCH(double, remaining);
+        QFETCH(bool, loading);
+        QFETCH(int, asked);
+        FakeMain main;
+        main.loading = loading;
+        HomePageState state(main.backend());
+        QCOMPARE(state.onScrolled(remaining), asked == 1);
+        // Further scroll events during that request start nothing.
+        state.onScrolled(remaining);
+        state.onScrolled(remaining);
+        QCOMPARE(main.pagesAsked, asked);
+    }
+
+    void stateFollowsTheSharedFeed()
+    {
+        FakeMain main;
+        HomePageState state(main.backend());
+        QAbstractItemModelTester tester(state.feed(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy slides(&state, &HomePageState::slidesChanged);
+        state.start();
+        QCOMPARE(main.reloads, 1);
+
+        main.feed = fixtureFeed().mid(0, 3);
+        SlideshowModel slide = SlideshowModel::fromJson(Json{{"imdbId", "tt9"}, {"backdrop", "b/9.jpg"}});
+        main.slides = {slide};
+        main.loading = true;
+        emit main.changed();
+        QCOMPARE(state.feed()->count(), 3);
+        QVERIFY(state.isLoading());
+        QCOMPARE(slides.size(), 1);
+        QCOMPARE(state.slides().first().toMap().value(QStringLiteral("backdrop")).toString(),
+                 QStringLiteral("http://media.test/upload/b/9.jpg"));
+
+        main.loading = false;
+        emit main.changed();
+        QVERIFY(!state.isLoading());
+        QCOMPARE(slides.size(), 1); // same slides: no change
+    }
+
+    void tapsOpenTheDetailsOfTypeAndId_data()
+    {
+        QTest::addColumn<bool>("mobile");
+        QTest::addColumn<QVariant>("type");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("desktop") << false << QVariant("movie") << "/desktop-movie-details";
+        QTest::newRow("type missing") << false << QVariant() << "/desktop-movie-details";
+        QTest::newRow("mobile") << true << QVariant("series") << "/mobile-movie-details";
+    }
+    void tapsOpenTheDetailsOfTypeAndId()
+    {
+        QFETCH(bool, mobile);
+        QFETCH(QVariant, type);
+        QFETCH(QString, path);
+        FakeMain main;
+        HomePageState state(main.backend());
+        state.setMobile(mobile);
+        state.openTitle(type, QStringLiteral("tt1"));
+        QCOMPARE(main.opened, QStringList{path});
+        const QVariantList args = main.openedArguments.first().toList();
+        QCOMPARE(args.size(), 2);
+        QCOMPARE(args.at(0).isNull(), type.isNull());
+        if (!type.isNull())
+            QCOMPARE(args.at(0).toString(), type.toString());
+        QCOMPARE(args.at(1).toString(), QStringLiteral("tt1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUiHome)
+#include "test_ui_home.moc"
