@@ -4,8 +4,11 @@
 #include "core/player/player_skip.h"
 #include "core/utils/orientation.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 const QString kVolumeKey = QStringLiteral("player/volume");
@@ -24,6 +27,24 @@ std::optional<DownloadList> entryFrom(const QVariant &value)
         }
     }
     return std::nullopt;
+}
+
+// The subtitle renderer cannot read the program's resources: give it a copy
+// of the medium face in the cache folder. Empty when that is not possible.
+QString subtitleFontDir()
+{
+    static const QString dir = [] {
+        const QString target =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/player-fonts");
+        const QString file = target + QStringLiteral("/Vazirmatn-Medium.ttf");
+        const QString source = QStringLiteral(":/assets/fonts/Vazirmatn-Medium.ttf");
+        if (QFile::exists(file))
+            return target;
+        if (!QFile::exists(source) || !QDir().mkpath(target) || !QFile::copy(source, file))
+            return QString();
+        return target;
+    }();
+    return dir;
 }
 } // namespace
 
@@ -117,6 +138,17 @@ void VideoPlayerState::start(const QVariant &arguments)
     // cache settings already apply to it.
     for (const auto &[name, value] : engineProperties())
         p->setEngineProperty(name, value);
+    // Subtitles: the medium face at 40 on a translucent black box.
+    const QString fonts = subtitleFontDir();
+    if (!fonts.isEmpty()) {
+        p->setEngineProperty(QStringLiteral("sub-fonts-dir"), fonts);
+        p->setEngineProperty(QStringLiteral("sub-font"), QStringLiteral("Vazirmatn Medium"));
+    }
+    p->setEngineProperty(QStringLiteral("sub-font-size"), QStringLiteral("40"));
+    p->setEngineProperty(QStringLiteral("sub-back-color"), QStringLiteral("#99000000"));
+    p->setEngineProperty(QStringLiteral("sub-border-size"), QStringLiteral("0"));
+    p->setEngineProperty(QStringLiteral("sub-shadow-offset"), QStringLiteral("4"));
+    p->setEngineProperty(QStringLiteral("sub-align-y"), QStringLiteral("bottom"));
 }
 
 void VideoPlayerState::onFileLoaded()
