@@ -7,6 +7,7 @@
 #include "player_media.h"
 
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 

@@ -133,9 +133,10 @@ Item {
             Loader {
                 id: viewLoader
                 anchors.fill: parent
-                // Chosen once the page is in a window and the backend is known.
-                sourceComponent: page.Window.window === null ? null
-                               : (page.GraphicsInfo.api === GraphicsInfo.OpenGL ? glView : softwareView)
+                // Chosen once the scene graph runs and its backend is known:
+                // the core must not switch render contexts mid-file.
+                sourceComponent: page.GraphicsInfo.api === GraphicsInfo.OpenGL ? glView
+                               : (page.GraphicsInfo.api === GraphicsInfo.Unknown ? null : softwareView)
             }
             Component {
                 id: glView

@@ -68,11 +68,9 @@ public:
         if (!m_handle)
             return;
         mpv_opengl_init_params gl{&getProcAddress, nullptr};
-        int advanced = 1;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
-            {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         if (mpv_render_context_create(&m_shared->ctx, m_handle->get(), params) < 0) {
@@ -135,6 +133,7 @@ void MpvGlView::setPlayer(MpvPlayer *player)
         disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
     if (m_player) {
+        m_player->handle(); // the core is made here, on the GUI thread
         connect(m_player, &MpvPlayer::disposing, this, [this] {
             QMutexLocker lock(&m_shared->mutex);
             m_shared->released = true;

@@ -41,6 +41,12 @@ void MpvPlayer::ensureCreated()
     connect(m_controller, &MpvController::fileLoaded, this, [this] {
         if (m_disposed)
             return;
+        // The track list may arrive after this event: read it now.
+        mpv_node node;
+        if (mpv_get_property(m_handle->get(), MpvProp::kTrackList, MPV_FORMAT_NODE, &node) >= 0) {
+            onPropertyChanged(QString::fromLatin1(MpvProp::kTrackList), mpvNodeToVariant(&node));
+            mpv_free_node_contents(&node);
+        }
         m_loaded = true;
         emit loadedChanged();
         emit fileLoaded();
@@ -142,8 +148,25 @@ void MpvPlayer::setSubtitleTrack(const QString &track)
         // matches the preferred languages.
         mpv_set_property_string(mpv, MpvProp::kSlang, "fa,fas,per,fa-IR");
         mpv_set_property_string(mpv, MpvProp::kSid, "auto");
+        // At run time "auto" may choose nothing: then take the default
+        // track, else a Persian one, else the first.
         if (!engineProperty(QString::fromLatin1(MpvProp::kCurrentSubId)).isValid() && !m_subtitleTracks.isEmpty()) {
-            const QByteArray id = m_subtitleTracks.first().toMap().value(QStringLiteral("id")).toString().toUtf8();
+            QVariantMap pick = m_subtitleTracks.first().toMap();
+            bool preferred = false;
+            for (const QVariant &track : std::as_const(m_subtitleTracks)) {
+                const QVariantMap t = track.toMap();
+                const QString lang = t.value(QStringLiteral("lang")).toString();
+                if (t.value(QStringLiteral("default")).toBool()) {
+                    pick = t;
+                    break;
+                }
+                if (!preferred && (lang == QLatin1String("fa") || lang == QLatin1String("fas") ||
+                                   lang == QLatin1String("per"))) {
+                    pick = t;
+                    preferred = true;
+                }
+            }
+            const QByteArray id = pick.value(QStringLiteral("id")).toString().toUtf8();
             mpv_set_property_string(mpv, MpvProp::kSid, id.constData());
         }
         // While paused the new subtitle shows only after a redraw.

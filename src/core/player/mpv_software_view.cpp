@@ -35,8 +35,10 @@ void MpvSoftwareView::setPlayer(MpvPlayer *player)
     if (m_player)
         disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
-    if (m_player)
+    if (m_player) {
+        m_player->handle(); // the core is made here, on the GUI thread
         connect(m_player, &MpvPlayer::disposing, this, &MpvSoftwareView::freeContext);
+    }
     emit playerChanged();
     update();
 }
