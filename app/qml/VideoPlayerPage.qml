@@ -1,6 +1,6 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtQuick.Window
 import Orlavo.Core
 
@@ -175,7 +175,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: parent.width
                     readonly property real unit: Math.max(0, (width - backButton.width - playButton.width
-                                                             - forwardButton.width) / 8)
+                                                             - forwardButton.width) / 6)
                     Item { width: primary.unit * 2; height: 1 }
                     PlayerIconButton {
                         id: backButton
@@ -218,10 +218,18 @@ Item {
                     anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: 16; rightMargin: 16 }
                     from: 0
                     to: Math.max(1, playerState.player.duration)
-                    value: pressed ? value : playerState.player.position
                     enabled: playerState.player.duration > 0
-                    onMoved: playerState.player.seek(value)
-                    onPressedChanged: page.showControls()
+                    // One seek when the thumb is let go, not one per pixel.
+                    onMoved: if (!pressed) playerState.player.seek(value)
+                    onPressedChanged: {
+                        page.showControls();
+                        if (!pressed)
+                            playerState.player.seek(value);
+                    }
+                    Binding on value {
+                        when: !seekBar.pressed
+                        value: playerState.player.position
+                    }
                     background: Rectangle {
                         x: seekBar.leftPadding
                         y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
@@ -247,7 +255,7 @@ Item {
                 }
 
                 // Bottom row: position and duration, space, subtitles, full screen, volume.
-                Row {
+                RowLayout {
                     id: bottomBar
                     anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 16; rightMargin: 8; bottomMargin: 4 }
                     height: 44
@@ -255,21 +263,19 @@ Item {
 
                     Text {
                         id: positionText
-                        anchors.verticalCenter: parent.verticalCenter
+                        Layout.alignment: Qt.AlignVCenter
                         color: page.white
                         font.pixelSize: 14
                         text: page.timeText(playerState.player.position) + " / " + page.timeText(playerState.player.duration)
                     }
                     Item {
-                        width: Math.max(0, bottomBar.width - positionText.width - subtitleButton.width
-                                        - fullScreenButton.width - volumeBox.width - bottomBar.anchors.leftMargin)
+                        Layout.fillWidth: true
                         height: 1
                     }
                     PlayerIconButton {
                         id: subtitleButton
-                        anchors.verticalCenter: parent.verticalCenter
+                        Layout.alignment: Qt.AlignVCenter
                         visible: playerState.hasSubtitleTrack
-                        width: visible ? implicitWidth : 0
                         kind: "subtitle"
                         size: 24
                         color: playerState.subtitleOn ? page.blueFF : page.white
@@ -277,15 +283,17 @@ Item {
                     }
                     PlayerIconButton {
                         id: fullScreenButton
-                        anchors.verticalCenter: parent.verticalCenter
+                        Layout.alignment: Qt.AlignVCenter
                         kind: playerState.fullScreen ? "exitFullscreen" : "fullscreen"
                         size: 24
                         onClicked: playerState.toggleFullScreen()
                     }
                     Row {
                         id: volumeBox
-                        anchors.verticalCenter: parent.verticalCenter
+                        Layout.alignment: Qt.AlignVCenter
+                        Layout.preferredWidth: volumeIcon.width + volumeSlider.width
                         PlayerIconButton {
+                            id: volumeIcon
                             anchors.verticalCenter: parent.verticalCenter
                             kind: playerState.player.muted || playerState.player.volume === 0 ? "mute" : "volume"
                             size: 24
@@ -295,6 +303,7 @@ Item {
                             id: volumeSlider
                             anchors.verticalCenter: parent.verticalCenter
                             width: 90
+                            implicitWidth: 90
                             from: 0
                             to: 100
                             value: playerState.player.muted ? 0 : playerState.player.volume

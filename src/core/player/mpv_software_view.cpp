@@ -20,6 +20,9 @@ struct AlignedFree
 MpvSoftwareView::MpvSoftwareView(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
+    // A new size needs a new picture at that size.
+    connect(this, &QQuickItem::widthChanged, this, &QQuickItem::update);
+    connect(this, &QQuickItem::heightChanged, this, &QQuickItem::update);
 }
 
 MpvSoftwareView::~MpvSoftwareView()
