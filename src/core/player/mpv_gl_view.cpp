@@ -107,8 +107,6 @@ private:
 MpvGlView::MpvGlView(QQuickItem *parent)
     : QQuickFramebufferObject(parent), m_shared(std::make_shared<MpvGlShared>())
 {
-    // mpv draws bottom-up into the framebuffer.
-    setMirrorVertically(true);
 }
 
 MpvGlView::~MpvGlView()
