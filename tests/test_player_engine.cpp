@@ -217,6 +217,22 @@ private slots:
         unopened.state->close();
     }
 
+    void volumeCarriesToTheNextVideo()
+    {
+        {
+            Stage first;
+            first.state->player()->setVolume(55);
+            first.state->changeVolume(-10);
+            QCOMPARE(first.state->player()->volume(), 45);
+        }
+        Stage second;
+        QCOMPARE(second.state->player()->volume(), 45);
+        QVERIFY(second.startAndWaitLoaded(m_plain));
+        QTRY_COMPARE(second.state->player()->engineProperty(QStringLiteral("volume")).toDouble(), 45.0);
+        second.state->changeVolume(500);
+        QCOMPARE(second.state->player()->volume(), 100);
+    }
+
     void emptyAddressPlaysNothing()
     {
         Stage stage;
