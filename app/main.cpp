@@ -158,7 +158,11 @@ int main(int argc, char **argv)
     crashReporter.installTerminateHandler();
     [[maybe_unused]] auto sendPending = crashReporter.sendPending();
 
-    // 7. The root view.
+    // 7. The root view. The video view draws through OpenGL where the
+    // platform has it; offscreen keeps its software scene graph.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     loadFonts();
     PageRegistry::s_mobileLayout = dev.mobile;
     Router &router = Router::instance();

@@ -1,0 +1,361 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+import Orlavo.Core
+
+// Plays one video, streamed or from disk. Laid out left to right whatever the
+// app's direction; the state object decides, this file only draws.
+Item {
+    id: page
+
+    property string routePath
+    property var extra
+
+    // From the palette.
+    readonly property color blueE9: "#008ce9"
+    readonly property color blueFF: "#158aff"
+    readonly property color white: "#ffffff"
+
+    property bool controlsShown: true
+
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+    focus: true
+
+    function showControls() {
+        page.controlsShown = true;
+        hideTimer.restart();
+    }
+
+    function leave() {
+        playerState.close();
+        Router.backRoute();
+    }
+
+    function timeText(seconds: real): string {
+        const t = Math.max(0, Math.floor(seconds));
+        const h = Math.floor(t / 3600), m = Math.floor(t / 60) % 60, s = t % 60;
+        const two = n => (n < 10 ? "0" : "") + n;
+        return (h > 0 ? h + ":" + two(m) : two(m)) + ":" + two(s);
+    }
+
+    VideoPlayerState {
+        id: playerState
+        window: page.Window.window
+    }
+
+    Connections {
+        target: page.Window.window
+        function onVisibilityChanged(visibility: int) {
+            playerState.windowVisibilityChanged(visibility);
+        }
+    }
+
+    // Leaving by any road (the system back included) stops the sound first.
+    StackView.onDeactivating: playerState.close()
+
+    Keys.onPressed: event => {
+        page.showControls();
+        switch (event.key) {
+        case Qt.Key_Space:
+            playerState.player.togglePause();
+            break;
+        case Qt.Key_Left:
+            playerState.skipBack();
+            break;
+        case Qt.Key_Right:
+            playerState.skipForward();
+            break;
+        case Qt.Key_Up:
+            playerState.changeVolume(5);
+            break;
+        case Qt.Key_Down:
+            playerState.changeVolume(-5);
+            break;
+        case Qt.Key_M:
+            playerState.player.muted = !playerState.player.muted;
+            break;
+        case Qt.Key_F:
+            playerState.toggleFullScreen();
+            break;
+        case Qt.Key_Escape:
+            if (!playerState.fullScreen)
+                return;
+            playerState.setFullScreen(false);
+            break;
+        default:
+            return;
+        }
+        event.accepted = true;
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#000000"
+    }
+
+    // The app bar with the back control.
+    Item {
+        id: appBar
+        visible: !playerState.fullScreen
+        height: visible ? 40 : 0
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+
+        Item {
+            width: 50
+            height: 40
+            Image {
+                anchors.centerIn: parent
+                source: "qrc:/assets/image/svg/back.svg"
+                sourceSize: Qt.size(24, 24)
+                fillMode: Image.PreserveAspectFit
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: page.leave()
+            }
+        }
+    }
+
+    Item {
+        id: body
+        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom }
+
+        // The 16:9 box; mpv letterboxes the picture inside it on black.
+        Item {
+            id: videoBox
+            anchors.centerIn: parent
+            width: Math.min(body.width, body.height * 16 / 9)
+            height: width * 9 / 16
+
+            Loader {
+                id: viewLoader
+                anchors.fill: parent
+                // Chosen once the scene graph runs and its backend is known:
+                // the core must not switch render contexts mid-file.
+                sourceComponent: page.GraphicsInfo.api === GraphicsInfo.OpenGL ? glView
+                               : (page.GraphicsInfo.api === GraphicsInfo.Unknown ? null : softwareView)
+            }
+            Component {
+                id: glView
+                MpvGlView { player: playerState.player }
+            }
+            Component {
+                id: softwareView
+                MpvSoftwareView { player: playerState.player }
+            }
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: playerState.player.buffering
+                visible: running
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: page.controlsShown ? Qt.ArrowCursor : Qt.BlankCursor
+                onPositionChanged: page.showControls()
+                onClicked: page.showControls()
+                onDoubleClicked: playerState.toggleFullScreen()
+            }
+
+            Item {
+                id: controls
+                anchors.fill: parent
+                opacity: page.controlsShown ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+
+                // Centre row: spaces 2, back, 1, play/pause, 1, forward, 2.
+                Row {
+                    id: primary
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    readonly property real unit: Math.max(0, (width - backButton.width - playButton.width
+                                                             - forwardButton.width) / 6)
+                    Item { width: primary.unit * 2; height: 1 }
+                    PlayerIconButton {
+                        id: backButton
+                        anchors.verticalCenter: parent.verticalCenter
+                        kind: "skip"
+                        size: 32
+                        onClicked: { playerState.skipBack(); page.showControls(); }
+                    }
+                    Item { width: primary.unit; height: 1 }
+                    PlayerIconButton {
+                        id: playButton
+                        anchors.verticalCenter: parent.verticalCenter
+                        kind: playerState.player.paused ? "play" : "pause"
+                        size: 48
+                        onClicked: { playerState.player.togglePause(); page.showControls(); }
+                    }
+                    Item { width: primary.unit; height: 1 }
+                    PlayerIconButton {
+                        id: forwardButton
+                        anchors.verticalCenter: parent.verticalCenter
+                        kind: "skip"
+                        mirrored: true
+                        size: 32
+                        onClicked: { playerState.skipForward(); page.showControls(); }
+                    }
+                    Item { width: primary.unit * 2; height: 1 }
+                }
+
+                Rectangle {
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                    height: 96
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: "#00000000" }
+                        GradientStop { position: 1; color: "#b0000000" }
+                    }
+                }
+
+                Slider {
+                    id: seekBar
+                    anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: 16; rightMargin: 16 }
+                    from: 0
+                    to: Math.max(1, playerState.player.duration)
+                    enabled: playerState.player.duration > 0
+                    // One seek when the thumb is let go, not one per pixel.
+                    onMoved: if (!pressed) playerState.player.seek(value)
+                    onPressedChanged: {
+                        page.showControls();
+                        if (!pressed)
+                            playerState.player.seek(value);
+                    }
+                    Binding on value {
+                        when: !seekBar.pressed
+                        value: playerState.player.position
+                    }
+                    background: Rectangle {
+                        x: seekBar.leftPadding
+                        y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
+                        width: seekBar.availableWidth
+                        height: 3
+                        radius: 1.5
+                        color: "#55ffffff"
+                        Rectangle {
+                            width: seekBar.visualPosition * parent.width
+                            height: parent.height
+                            radius: 1.5
+                            color: page.blueE9
+                        }
+                    }
+                    handle: Rectangle {
+                        x: seekBar.leftPadding + seekBar.visualPosition * (seekBar.availableWidth - width)
+                        y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
+                        width: 12
+                        height: 12
+                        radius: 6
+                        color: page.blueE9
+                    }
+                }
+
+                // Bottom row: position and duration, space, subtitles, full screen, volume.
+                RowLayout {
+                    id: bottomBar
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 16; rightMargin: 8; bottomMargin: 4 }
+                    height: 44
+                    spacing: 0
+
+                    Text {
+                        id: positionText
+                        Layout.alignment: Qt.AlignVCenter
+                        color: page.white
+                        font.pixelSize: 14
+                        text: page.timeText(playerState.player.position) + " / " + page.timeText(playerState.player.duration)
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                        height: 1
+                    }
+                    PlayerIconButton {
+                        id: subtitleButton
+                        Layout.alignment: Qt.AlignVCenter
+                        visible: playerState.hasSubtitleTrack
+                        kind: "subtitle"
+                        size: 24
+                        color: playerState.subtitleOn ? page.blueFF : page.white
+                        onClicked: playerState.toggleSubtitle()
+                    }
+                    PlayerIconButton {
+                        id: fullScreenButton
+                        Layout.alignment: Qt.AlignVCenter
+                        kind: playerState.fullScreen ? "exitFullscreen" : "fullscreen"
+                        size: 24
+                        onClicked: playerState.toggleFullScreen()
+                    }
+                    Row {
+                        id: volumeBox
+                        Layout.alignment: Qt.AlignVCenter
+                        Layout.preferredWidth: volumeIcon.width + volumeSlider.width
+                        PlayerIconButton {
+                            id: volumeIcon
+                            anchors.verticalCenter: parent.verticalCenter
+                            kind: playerState.player.muted || playerState.player.volume === 0 ? "mute" : "volume"
+                            size: 24
+                            onClicked: playerState.player.muted = !playerState.player.muted
+                        }
+                        Slider {
+                            id: volumeSlider
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 90
+                            implicitWidth: 90
+                            from: 0
+                            to: 100
+                            value: playerState.player.muted ? 0 : playerState.player.volume
+                            onMoved: {
+                                playerState.player.volume = Math.round(value);
+                                if (value > 0)
+                                    playerState.player.muted = false;
+                            }
+                            background: Rectangle {
+                                x: volumeSlider.leftPadding
+                                y: volumeSlider.topPadding + volumeSlider.availableHeight / 2 - height / 2
+                                width: volumeSlider.availableWidth
+                                height: 3
+                                radius: 1.5
+                                color: "#55ffffff"
+                                Rectangle {
+                                    width: volumeSlider.visualPosition * parent.width
+                                    height: parent.height
+                                    radius: 1.5
+                                    color: page.white
+                                }
+                            }
+                            handle: Rectangle {
+                                x: volumeSlider.leftPadding + volumeSlider.visualPosition * (volumeSlider.availableWidth - width)
+                                y: volumeSlider.topPadding + volumeSlider.availableHeight / 2 - height / 2
+                                width: 10
+                                height: 10
+                                radius: 5
+                                color: page.white
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Hides the controls (and the pointer) 5 s after the last movement.
+    Timer {
+        id: hideTimer
+        interval: 5000
+        running: true
+        onTriggered: page.controlsShown = false
+    }
+
+    // The arguments are read after the first frame.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: {
+            playerState.start(page.extra);
+            page.forceActiveFocus();
+        }
+    }
+}

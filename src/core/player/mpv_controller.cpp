@@ -1,0 +1,145 @@
+#include "core/player/mpv_controller.h"
+
+#include <QMetaObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace {
+struct Observed
+{
+    const char *name;
+    mpv_format format;
+};
+
+constexpr Observed kObserved[] = {
+    {MpvProp::kTimePos, MPV_FORMAT_DOUBLE}, {MpvProp::kDuration, MPV_FORMAT_DOUBLE},
+    {MpvProp::kPause, MPV_FORMAT_FLAG},     {MpvProp::kVolume, MPV_FORMAT_DOUBLE},
+    {MpvProp::kMute, MPV_FORMAT_FLAG},      {MpvProp::kTrackList, MPV_FORMAT_NODE},
+    {MpvProp::kPausedForCache, MPV_FORMAT_FLAG},
+};
+} // namespace
+
+QVariant mpvNodeToVariant(const mpv_node *node)
+{
+    switch (node->format) {
+    case MPV_FORMAT_STRING:
+        return QString::fromUtf8(node->u.string);
+    case MPV_FORMAT_FLAG:
+        return node->u.flag != 0;
+    case MPV_FORMAT_INT64:
+        return qlonglong(node->u.int64);
+    case MPV_FORMAT_DOUBLE:
+        return node->u.double_;
+    case MPV_FORMAT_NODE_ARRAY: {
+        QVariantList list;
+        for (int i = 0; i < node->u.list->num; ++i)
+            list.append(mpvNodeToVariant(&node->u.list->values[i]));
+        return list;
+    }
+    case MPV_FORMAT_NODE_MAP: {
+        QVariantMap map;
+        for (int i = 0; i < node->u.list->num; ++i)
+            map.insert(QString::fromUtf8(node->u.list->keys[i]), mpvNodeToVariant(&node->u.list->values[i]));
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+MpvController::MpvController(const Options &options)
+{
+    mpv_handle *mpv = mpv_create();
+    if (!mpv)
+        return;
+    const QByteArray ao = options.audioOutput.toUtf8();
+    const QByteArray vo = options.videoOutput.toUtf8();
+    mpv_set_option_string(mpv, "vo", vo.constData());
+    mpv_set_option_string(mpv, "ao", ao.constData());
+    mpv_set_option_string(mpv, "hwdec", "no");
+    mpv_set_option_string(mpv, "gpu-hwdec-interop", "no");
+    // The viewer seeks back after the end rather than losing the picture.
+    mpv_set_option_string(mpv, "keep-open", "yes");
+    mpv_set_option_string(mpv, "idle", "yes");
+    mpv_set_option_string(mpv, "input-default-bindings", "no");
+    mpv_set_option_string(mpv, "osc", "no");
+    mpv_set_option_string(mpv, "terminal", "no");
+    // A stray .srt beside a file must not appear on its own.
+    mpv_set_option_string(mpv, "sub-auto", "no");
+    if (mpv_initialize(mpv) < 0) {
+        mpv_terminate_destroy(mpv);
+        return;
+    }
+    m_handle = std::make_shared<MpvHandle>(mpv);
+    for (const Observed &o : kObserved)
+        mpv_observe_property(mpv, 0, o.name, o.format);
+    mpv_set_wakeup_callback(mpv, &MpvController::onWakeup, this);
+}
+
+MpvController::~MpvController()
+{
+    shutdown();
+}
+
+void MpvController::shutdown()
+{
+    if (!m_handle)
+        return;
+    mpv_set_wakeup_callback(m_handle->get(), nullptr, nullptr);
+    m_handle.reset();
+}
+
+void MpvController::onWakeup(void *ctx)
+{
+    QMetaObject::invokeMethod(static_cast<MpvController *>(ctx), "drainEvents", Qt::QueuedConnection);
+}
+
+void MpvController::drainEvents()
+{
+    if (!m_handle)
+        return;
+    for (;;) {
+        const mpv_event *event = mpv_wait_event(m_handle->get(), 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            return;
+        handleEvent(*event);
+        if (event->event_id == MPV_EVENT_SHUTDOWN)
+            return;
+    }
+}
+
+void MpvController::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto *prop = static_cast<const mpv_event_property *>(event.data);
+        QVariant value;
+        switch (prop->format) {
+        case MPV_FORMAT_DOUBLE:
+            value = *static_cast<const double *>(prop->data);
+            break;
+        case MPV_FORMAT_FLAG:
+            value = *static_cast<const int *>(prop->data) != 0;
+            break;
+        case MPV_FORMAT_NODE:
+            value = mpvNodeToVariant(static_cast<const mpv_node *>(prop->data));
+            break;
+        default:
+            break; // unavailable: an invalid value
+        }
+        emit propertyChanged(QString::fromUtf8(prop->name), value);
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        emit fileLoaded();
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto *end = static_cast<const mpv_event_end_file *>(event.data);
+        const bool failed = end->reason == MPV_END_FILE_REASON_ERROR;
+        emit fileEnded(failed, failed ? QString::fromUtf8(mpv_error_string(end->error)) : QString());
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Owns the mpv core and reads its events on a thread of its own; what it
+// learns reaches the GUI thread as queued signals. Commands and property
+// writes go straight to the core, whose client API is thread-safe.
+#include "core/player/mpv_handle.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class MpvController : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString audioOutput = QStringLiteral("auto");
+        QString videoOutput = QStringLiteral("libmpv");
+    };
+
+    // Creates and initialises the core; handle() is null when that failed.
+    explicit MpvController(const Options &options);
+    ~MpvController() override;
+
+    MpvHandlePtr handle() const { return m_handle; }
+
+    // On the controller's thread: stops event delivery and lets go of the core.
+    Q_INVOKABLE void shutdown();
+
+signals:
+    void propertyChanged(const QString &name, const QVariant &value);
+    void fileLoaded();
+    void fileEnded(bool failed, const QString &error);
+
+private:
+    Q_INVOKABLE void drainEvents();
+    static void onWakeup(void *ctx);
+    void handleEvent(const mpv_event &event);
+
+    MpvHandlePtr m_handle;
+};
+
+// Turns an mpv node (maps, lists, scalars) into the matching QVariant.
+QVariant mpvNodeToVariant(const mpv_node *node);

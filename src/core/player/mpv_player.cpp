@@ -1,0 +1,304 @@
+#include "core/player/mpv_player.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+MpvPlayer::MpvPlayer(QObject *parent) : QObject(parent)
+{
+    m_thread.setObjectName(QStringLiteral("mpv-events"));
+    // Quitting while playing runs the same teardown as the back control.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MpvPlayer::dispose);
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    dispose();
+}
+
+void MpvPlayer::setAudioOutput(const QString &ao)
+{
+    if (m_audioOutput == ao)
+        return;
+    m_audioOutput = ao;
+    emit audioOutputChanged();
+}
+
+void MpvPlayer::ensureCreated()
+{
+    if (m_created || m_disposed)
+        return;
+    m_created = true;
+    m_controller = new MpvController({m_audioOutput, m_videoOutput});
+    m_handle = m_controller->handle();
+    if (!m_handle) {
+        delete m_controller;
+        m_controller = nullptr;
+        return;
+    }
+    connect(m_controller, &MpvController::propertyChanged, this, &MpvPlayer::onPropertyChanged);
+    connect(m_controller, &MpvController::fileLoaded, this, [this] {
+        if (m_disposed)
+            return;
+        // The track list may arrive after this event: read it now.
+        mpv_node node;
+        if (mpv_get_property(m_handle->get(), MpvProp::kTrackList, MPV_FORMAT_NODE, &node) >= 0) {
+            onPropertyChanged(QString::fromLatin1(MpvProp::kTrackList), mpvNodeToVariant(&node));
+            mpv_free_node_contents(&node);
+        }
+        m_loaded = true;
+        emit loadedChanged();
+        emit fileLoaded();
+    });
+    connect(m_controller, &MpvController::fileEnded, this, [this](bool failed, const QString &error) {
+        if (!m_disposed && failed)
+            emit openFailed(error);
+    });
+    m_controller->moveToThread(&m_thread);
+    m_thread.start();
+    if (m_volume != 100)
+        setVolume(m_volume);
+    if (m_muted)
+        setMuted(true);
+    if (m_videoOutput != QLatin1String("libmpv"))
+        m_renderReady = true;
+}
+
+MpvHandlePtr MpvPlayer::handle()
+{
+    ensureCreated();
+    return m_handle;
+}
+
+void MpvPlayer::setRenderReady()
+{
+    if (m_renderReady || m_disposed)
+        return;
+    m_renderReady = true;
+    if (m_pendingOpen) {
+        const QString address = *m_pendingOpen;
+        m_pendingOpen.reset();
+        startLoad(address);
+    }
+}
+
+void MpvPlayer::open(const QString &address)
+{
+    ensureCreated();
+    if (!m_handle)
+        return;
+    if (!m_renderReady) {
+        m_pendingOpen = address;
+        return;
+    }
+    startLoad(address);
+}
+
+void MpvPlayer::startLoad(const QString &address)
+{
+    if (!m_handle)
+        return;
+    if (m_loaded) {
+        m_loaded = false;
+        emit loadedChanged();
+    }
+    if (address.isEmpty()) {
+        const char *cmd[] = {"stop", nullptr};
+        mpv_command_async(m_handle->get(), 0, cmd);
+        return;
+    }
+    const QByteArray file = address.toUtf8();
+    const char *cmd[] = {"loadfile", file.constData(), "replace", nullptr};
+    mpv_command_async(m_handle->get(), 0, cmd);
+}
+
+void MpvPlayer::setEngineProperty(const QString &name, const QString &value)
+{
+    ensureCreated();
+    if (!m_handle)
+        return;
+    const QByteArray n = name.toUtf8();
+    QByteArray v = value.toUtf8();
+    char *data = v.data();
+    mpv_set_property_async(m_handle->get(), 0, n.constData(), MPV_FORMAT_STRING, &data);
+}
+
+QVariant MpvPlayer::engineProperty(const QString &name) const
+{
+    if (!m_handle)
+        return {};
+    char *text = mpv_get_property_string(m_handle->get(), name.toUtf8().constData());
+    if (!text)
+        return {};
+    const QString value = QString::fromUtf8(text);
+    mpv_free(text);
+    return value;
+}
+
+void MpvPlayer::setSubtitleTrack(const QString &track)
+{
+    ensureCreated();
+    if (!m_handle)
+        return;
+    mpv_handle *mpv = m_handle->get();
+    const bool on = track != QLatin1String("no");
+    if (on) {
+        // "auto" alone picks nothing unless a track is flagged default or
+        // matches the preferred languages.
+        mpv_set_property_string(mpv, MpvProp::kSlang, "fa,fas,per,fa-IR");
+        mpv_set_property_string(mpv, MpvProp::kSid, "auto");
+        // At run time "auto" may choose nothing: then take the default
+        // track, else a Persian one, else the first.
+        if (!engineProperty(QString::fromLatin1(MpvProp::kCurrentSubId)).isValid() && !m_subtitleTracks.isEmpty()) {
+            QVariantMap pick = m_subtitleTracks.first().toMap();
+            bool preferred = false;
+            for (const QVariant &track : std::as_const(m_subtitleTracks)) {
+                const QVariantMap t = track.toMap();
+                const QString lang = t.value(QStringLiteral("lang")).toString();
+                if (t.value(QStringLiteral("default")).toBool()) {
+                    pick = t;
+                    break;
+                }
+                if (!preferred && (lang == QLatin1String("fa") || lang == QLatin1String("fas") ||
+                                   lang == QLatin1String("per"))) {
+                    pick = t;
+                    preferred = true;
+                }
+            }
+            const QByteArray id = pick.value(QStringLiteral("id")).toString().toUtf8();
+            mpv_set_property_string(mpv, MpvProp::kSid, id.constData());
+        }
+        // While paused the new subtitle shows only after a redraw.
+        if (m_paused && m_loaded)
+            seek(m_position);
+    } else {
+        mpv_set_property_string(mpv, MpvProp::kSid, "no");
+    }
+}
+
+void MpvPlayer::seek(double seconds)
+{
+    if (!m_handle || m_disposed)
+        return;
+    const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
+    const char *cmd[] = {"seek", target.constData(), "absolute+exact", nullptr};
+    mpv_command_async(m_handle->get(), 0, cmd);
+}
+
+void MpvPlayer::setPaused(bool paused)
+{
+    if (m_handle && !m_disposed) {
+        int flag = paused ? 1 : 0;
+        mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
+    }
+    if (m_paused != paused) {
+        m_paused = paused;
+        emit pausedChanged();
+    }
+}
+
+void MpvPlayer::setVolume(int volume)
+{
+    volume = std::clamp(volume, 0, 100);
+    if (m_handle && !m_disposed) {
+        double v = volume;
+        mpv_set_property_async(m_handle->get(), 0, MpvProp::kVolume, MPV_FORMAT_DOUBLE, &v);
+    }
+    if (m_volume != volume) {
+        m_volume = volume;
+        emit volumeChanged();
+    }
+}
+
+void MpvPlayer::setMuted(bool muted)
+{
+    if (m_handle && !m_disposed) {
+        int flag = muted ? 1 : 0;
+        mpv_set_property_async(m_handle->get(), 0, MpvProp::kMute, MPV_FORMAT_FLAG, &flag);
+    }
+    if (m_muted != muted) {
+        m_muted = muted;
+        emit mutedChanged();
+    }
+}
+
+void MpvPlayer::onPropertyChanged(const QString &name, const QVariant &value)
+{
+    if (m_disposed)
+        return;
+    const QByteArray key = name.toLatin1();
+    if (key == MpvProp::kTimePos) {
+        const double v = value.isValid() ? value.toDouble() : 0;
+        if (v != m_position) {
+            m_position = v;
+            emit positionChanged();
+        }
+    } else if (key == MpvProp::kDuration) {
+        const double v = value.isValid() ? value.toDouble() : 0;
+        if (v != m_duration) {
+            m_duration = v;
+            emit durationChanged();
+        }
+    } else if (key == MpvProp::kPause) {
+        if (value.isValid() && value.toBool() != m_paused) {
+            m_paused = value.toBool();
+            emit pausedChanged();
+        }
+    } else if (key == MpvProp::kVolume) {
+        if (value.isValid()) {
+            const int v = int(std::lround(value.toDouble()));
+            if (v != m_volume) {
+                m_volume = v;
+                emit volumeChanged();
+            }
+        }
+    } else if (key == MpvProp::kMute) {
+        if (value.isValid() && value.toBool() != m_muted) {
+            m_muted = value.toBool();
+            emit mutedChanged();
+        }
+    } else if (key == MpvProp::kPausedForCache) {
+        const bool v = value.toBool();
+        if (v != m_buffering) {
+            m_buffering = v;
+            emit bufferingChanged();
+        }
+    } else if (key == MpvProp::kTrackList) {
+        QVariantList subs;
+        for (const QVariant &track : value.toList()) {
+            if (track.toMap().value(QStringLiteral("type")).toString() == QLatin1String("sub"))
+                subs.append(track);
+        }
+        if (subs != m_subtitleTracks) {
+            m_subtitleTracks = subs;
+            emit trackListChanged();
+        }
+    }
+}
+
+void MpvPlayer::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    m_pendingOpen.reset();
+    // Silence at once, before the slower teardown.
+    if (m_handle) {
+        const char *cmd[] = {"stop", nullptr};
+        mpv_command(m_handle->get(), cmd);
+    }
+    // Render contexts go before the core; a view still rendering keeps its
+    // own reference and frees its context first.
+    emit disposing();
+    if (m_controller) {
+        if (m_thread.isRunning())
+            QMetaObject::invokeMethod(m_controller, "shutdown", Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+        delete m_controller;
+        m_controller = nullptr;
+    }
+    m_handle.reset();
+    emit disposedChanged();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// One video player: the mpv core behind a controller thread, with the state
+// the controls show. Lives on the GUI thread. Every way of closing ends in
+// dispose(), which is safe to call again.
+#include "core/player/mpv_controller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class MpvPlayer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString audioOutput READ audioOutput WRITE setAudioOutput NOTIFY audioOutputChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
+    Q_PROPERTY(int subtitleTrackCount READ subtitleTrackCount NOTIFY trackListChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool disposed READ disposed NOTIFY disposedChanged)
+public:
+    explicit MpvPlayer(QObject *parent = nullptr);
+    ~MpvPlayer() override;
+
+    // Output names for the core, read when it is created (first use).
+    QString audioOutput() const { return m_audioOutput; }
+    void setAudioOutput(const QString &ao);
+    // "libmpv" (default) renders through a view; "null" plays without one.
+    void setVideoOutput(const QString &vo) { m_videoOutput = vo; }
+
+    // The core, created on first use; null once disposed or if mpv failed.
+    MpvHandlePtr handle();
+    // A view calls this once its render context exists: the core cannot
+    // open a file before that.
+    void setRenderReady();
+    bool renderReady() const { return m_renderReady; }
+
+    // Opens and starts playing `address` (local path or absolute URL). An
+    // empty address stops and plays nothing.
+    Q_INVOKABLE void open(const QString &address);
+    // Sets a property without waiting for the core.
+    Q_INVOKABLE void setEngineProperty(const QString &name, const QString &value);
+    // Reads a property as text; null when unavailable.
+    Q_INVOKABLE QVariant engineProperty(const QString &name) const;
+    // "auto" picks a subtitle track (the default one, else the first);
+    // "no" turns subtitles off. Returns once the core has the choice.
+    Q_INVOKABLE void setSubtitleTrack(const QString &track);
+    Q_INVOKABLE void seek(double seconds);
+    Q_INVOKABLE void togglePause() { setPaused(!m_paused); }
+    Q_INVOKABLE void dispose();
+
+    double position() const { return m_position; }
+    double duration() const { return m_duration; }
+    bool paused() const { return m_paused; }
+    void setPaused(bool paused);
+    int volume() const { return m_volume; }
+    void setVolume(int volume);
+    bool muted() const { return m_muted; }
+    void setMuted(bool muted);
+    bool buffering() const { return m_buffering; }
+    int subtitleTrackCount() const { return m_subtitleTracks.size(); }
+    QVariantList subtitleTracks() const { return m_subtitleTracks; }
+    bool loaded() const { return m_loaded; }
+    bool disposed() const { return m_disposed; }
+
+signals:
+    void audioOutputChanged();
+    void positionChanged();
+    void durationChanged();
+    void pausedChanged();
+    void volumeChanged();
+    void mutedChanged();
+    void bufferingChanged();
+    void trackListChanged();
+    void loadedChanged();
+    void disposedChanged();
+    // The open finished: loaded, or failed with the core's reason.
+    void fileLoaded();
+    void openFailed(const QString &error);
+    // Views free their render contexts when they see this.
+    void disposing();
+
+private:
+    void ensureCreated();
+    void onPropertyChanged(const QString &name, const QVariant &value);
+    void startLoad(const QString &address);
+
+    QString m_audioOutput = QStringLiteral("auto");
+    QString m_videoOutput = QStringLiteral("libmpv");
+    QThread m_thread;
+    MpvController *m_controller = nullptr;
+    MpvHandlePtr m_handle;
+    bool m_created = false;
+    bool m_renderReady = false;
+    bool m_disposed = false;
+    std::optional<QString> m_pendingOpen;
+
+    double m_position = 0;
+    double m_duration = 0;
+    bool m_paused = false;
+    int m_volume = 100;
+    bool m_muted = false;
+    bool m_buffering = false;
+    bool m_loaded = false;
+    QVariantList m_subtitleTracks;
+};

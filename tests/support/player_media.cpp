@@ -1,0 +1,38 @@
+#include "player_media.h"
+
+#include <QFile>
+#include <QProcess>
+
+QString PlayerMedia::makeClip(const QString &dir, const QString &name, bool withSubtitles, int seconds)
+{
+    const QString out = dir + QLatin1Char('/') + name;
+    QStringList args = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("testsrc=size=160x90:rate=25:duration=%1").arg(seconds),
+                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("anullsrc=r=44100:cl=mono")};
+    if (withSubtitles) {
+        const QString srt = dir + QLatin1Char('/') + name + QStringLiteral(".srt");
+        QFile file(srt);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("1\n00:00:00,000 --> 00:00:30,000\nسلام\n\n");
+        file.close();
+        args << QStringLiteral("-i") << srt;
+    }
+    args << QStringLiteral("-t") << QString::number(seconds) << QStringLiteral("-map") << QStringLiteral("0:v")
+         << QStringLiteral("-map") << QStringLiteral("1:a");
+    if (withSubtitles)
+        args << QStringLiteral("-map") << QStringLiteral("2:s") << QStringLiteral("-c:s") << QStringLiteral("srt")
+             << QStringLiteral("-metadata:s:s:0") << QStringLiteral("language=per") << QStringLiteral("-disposition:s:0")
+             << QStringLiteral("0");
+    args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a") << QStringLiteral("aac")
+         << out;
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        qWarning("ffmpeg: %s", ffmpeg.readAllStandardError().constData());
+        return {};
+    }
+    return out;
+}

@@ -1,0 +1,257 @@
+// The player against the real engine, drawn by the software view in an
+// offscreen window: pictures, subtitles, engine settings, full screen, and
+// many open-play-close cycles.
+#include "config/app_providers.h"
+#include "core/player/mpv_software_view.h"
+#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "player_media.h"
+
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+#include <memory>
+
+namespace {
+// Counts pixels clearly brighter than black.
+int litPixels(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            if (qGray(image.pixel(x, y)) > 40)
+                ++lit;
+    return lit;
+}
+
+// One player page without its QML: a window, the view and the state.
+struct Stage
+{
+    QQuickWindow window;
+    VideoPlayerState *state = nullptr;
+    MpvSoftwareView *view = nullptr;
+
+    Stage()
+    {
+        window.resize(320, 180);
+        state = new VideoPlayerState(&window);
+        state->player()->setAudioOutput(QStringLiteral("null"));
+        state->setWindow(&window);
+        view = new MpvSoftwareView(window.contentItem());
+        view->setSize(QSizeF(320, 180));
+        view->setPlayer(state->player());
+        window.show();
+    }
+    ~Stage() { delete view; }
+
+    bool startAndWaitLoaded(const QString &path)
+    {
+        QSignalSpy loaded(state->player(), &MpvPlayer::fileLoaded);
+        state->start(QVariantList{true, path});
+        return loaded.wait(20000) || !loaded.isEmpty();
+    }
+};
+} // namespace
+
+class PlayerEngineTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_plain;
+    QString m_subbed;
+
+private slots:
+    void initTestCase()
+    {
+        std::setlocale(LC_NUMERIC, "C");
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        m_plain = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("plain.mkv"), false);
+        m_subbed = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("subbed.mkv"), true);
+        QVERIFY(!m_plain.isEmpty());
+        QVERIFY(!m_subbed.isEmpty());
+    }
+
+    void init() { AppProviders::instance().toolBarProvider()->setIsShow(true); }
+
+    void rendersAPicture()
+    {
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        QVERIFY(stage.startAndWaitLoaded(m_plain));
+        QTRY_VERIFY_WITH_TIMEOUT(litPixels(stage.view->lastFrame()) > 100, 10000);
+        const QImage frame = stage.view->lastFrame();
+        QCOMPARE(frame.size(), QSize(320, 180));
+        QCOMPARE(frame.format(), QImage::Format_RGB32);
+    }
+
+    void subtitleSwitch_data()
+    {
+        QTest::addColumn<bool>("withSubtitles");
+        QTest::newRow("file with a subtitle track") << true;
+        QTest::newRow("file without one") << false;
+    }
+    void subtitleSwitch()
+    {
+        QFETCH(bool, withSubtitles);
+        Stage stage;
+        QVERIFY(stage.startAndWaitLoaded(withSubtitles ? m_subbed : m_plain));
+        MpvPlayer *player = stage.state->player();
+        QCOMPARE(stage.state->hasSubtitleTrack(), withSubtitles);
+        QCOMPARE(stage.state->subtitleOn(), withSubtitles);
+        QCOMPARE(stage.state->videoFile()->subtitleOn, withSubtitles);
+        // The track is really on: not flagged default, yet picked.
+        QCOMPARE(player->engineProperty(QStringLiteral("sid")).toString() != QLatin1String("no"), withSubtitles);
+        if (!withSubtitles)
+            return;
+        stage.state->toggleSubtitle();
+        QVERIFY(!stage.state->subtitleOn());
+        QCOMPARE(player->engineProperty(QStringLiteral("sid")).toString(), QStringLiteral("no"));
+        player->setPaused(true);
+        stage.state->toggleSubtitle();
+        QVERIFY(stage.state->subtitleOn());
+        QVERIFY(player->engineProperty(QStringLiteral("sid")).toString() != QLatin1String("no"));
+    }
+
+    void engineSettingsReadBack()
+    {
+        Stage stage;
+        QVERIFY(stage.startAndWaitLoaded(m_plain));
+        MpvPlayer *player = stage.state->player();
+        for (const auto &[name, value] : VideoPlayerState::engineProperties()) {
+            const QString actual = player->engineProperty(name).toString();
+            bool numeric = false;
+            const double number = value.toDouble(&numeric);
+            if (numeric)
+                QCOMPARE(actual.toDouble(), number);
+            else
+                QCOMPARE(actual, value);
+        }
+    }
+
+    void fullScreenTogglesTheTitleBar()
+    {
+        ToolBarProvider *toolBar = AppProviders::instance().toolBarProvider();
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        stage.state->setFullScreen(true);
+        QVERIFY(!toolBar->isShow());
+        QVERIFY(stage.state->fullScreen());
+        stage.state->setFullScreen(false);
+        QVERIFY(toolBar->isShow());
+        QVERIFY(stage.window.visibility() != QWindow::FullScreen);
+
+        // Closing while in full screen shows the bar again and restores the window.
+        stage.state->toggleFullScreen();
+        QVERIFY(!toolBar->isShow());
+        stage.state->close();
+        QVERIFY(toolBar->isShow());
+        QVERIFY(stage.window.visibility() != QWindow::FullScreen);
+        QVERIFY(stage.state->player()->disposed());
+        // Nothing after the teardown brings the bar back down.
+        stage.state->setFullScreen(true);
+        QVERIFY(toolBar->isShow());
+    }
+
+    void minimisingPausesWithoutResuming()
+    {
+        Stage stage;
+        QVERIFY(stage.startAndWaitLoaded(m_plain));
+        MpvPlayer *player = stage.state->player();
+        QVERIFY(!player->paused());
+        stage.state->windowVisibilityChanged(QWindow::Windowed); // focus changes alone: nothing
+        QVERIFY(!player->paused());
+        stage.state->windowVisibilityChanged(QWindow::Minimized);
+        QVERIFY(player->paused());
+        QTRY_COMPARE(player->engineProperty(QStringLiteral("pause")).toString(), QStringLiteral("yes"));
+        stage.state->windowVisibilityChanged(QWindow::Windowed);
+        QVERIFY(player->paused());
+    }
+
+    void skipButtonsSeek()
+    {
+        Stage stage;
+        const QString longer = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("long.mkv"), false, 40);
+        QVERIFY(!longer.isEmpty());
+        QVERIFY(stage.startAndWaitLoaded(longer));
+        MpvPlayer *player = stage.state->player();
+        player->setPaused(true);
+        QTRY_VERIFY(player->duration() > 39);
+        stage.state->skipForward();
+        QTRY_COMPARE(int(player->position()), 15);
+        stage.state->skipForward();
+        QTRY_COMPARE(int(player->position()), 30);
+        stage.state->skipForward(); // 45 would pass the end
+        QTest::qWait(200);
+        QCOMPARE(int(player->position()), 30);
+        stage.state->skipBack();
+        QTRY_COMPARE(int(player->position()), 15);
+        stage.state->skipBack(); // 0 is not a target
+        QTest::qWait(200);
+        QCOMPARE(int(player->position()), 15);
+    }
+
+    void manyOpenPlayCloseCycles()
+    {
+        for (int i = 0; i < 25; ++i) {
+            auto stage = std::make_unique<Stage>();
+            QVERIFY(stage->startAndWaitLoaded(m_plain));
+            QTRY_VERIFY_WITH_TIMEOUT(stage->view->framesRendered() > 1, 10000);
+            switch (i % 3) {
+            case 0: // the back control: teardown first, then the page goes
+                stage->state->close();
+                break;
+            case 1: // the page goes while playing
+                break;
+            case 2: // the player is disposed under a live view
+                stage->state->player()->dispose();
+                QTest::qWait(20);
+                break;
+            }
+            stage.reset();
+        }
+        // A page that never got its media opened closes cleanly too.
+        Stage unopened;
+        unopened.state->close();
+    }
+
+    void volumeCarriesToTheNextVideo()
+    {
+        {
+            Stage first;
+            first.state->player()->setVolume(55);
+            first.state->changeVolume(-10);
+            QCOMPARE(first.state->player()->volume(), 45);
+        }
+        Stage second;
+        QCOMPARE(second.state->player()->volume(), 45);
+        QVERIFY(second.startAndWaitLoaded(m_plain));
+        QTRY_COMPARE(second.state->player()->engineProperty(QStringLiteral("volume")).toDouble(), 45.0);
+        second.state->changeVolume(500);
+        QCOMPARE(second.state->player()->volume(), 100);
+    }
+
+    void emptyAddressPlaysNothing()
+    {
+        Stage stage;
+        QSignalSpy loaded(stage.state->player(), &MpvPlayer::fileLoaded);
+        stage.state->start(QVariantList{false, QVariantMap{}});
+        QTest::qWait(500);
+        QVERIFY(loaded.isEmpty());
+        QVERIFY(!stage.state->hasSubtitleTrack());
+    }
+
+    void missingFileFailsQuietly()
+    {
+        Stage stage;
+        QSignalSpy failed(stage.state->player(), &MpvPlayer::openFailed);
+        stage.state->start(QVariantList{true, m_dir.path() + QStringLiteral("/absent.mp4")});
+        QVERIFY(failed.wait(10000));
+        QVERIFY(!stage.state->player()->loaded());
+    }
+};
+
+QTEST_MAIN(PlayerEngineTest)
+#include "test_player_engine.moc"

@@ -1,0 +1,93 @@
+// The player's pure decisions: the skip controls and the route arguments.
+#include "core/player/player_skip.h"
+#include "features/main/presentation/desktop/video_player/video_player_state.h"
+
+#include <QtTest>
+
+class PlayerRulesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void skipBack_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("target"); // -1: nothing happens
+        QTest::newRow("0:14 stays") << 14.0 << -1;
+        QTest::newRow("0:15 stays") << 15.0 << -1;
+        QTest::newRow("0:15.9 truncates to 0:15") << 15.9 << -1;
+        QTest::newRow("0:16 goes to 0:01") << 16.0 << 1;
+        QTest::newRow("0:16.7 goes to 0:01") << 16.7 << 1;
+        QTest::newRow("5:00 goes to 4:45") << 300.0 << 285;
+        QTest::newRow("start") << 0.0 << -1;
+        QTest::newRow("unknown position") << std::nan("") << -1;
+    }
+    void skipBack()
+    {
+        QFETCH(double, position);
+        QFETCH(int, target);
+        QCOMPARE(PlayerSkip::backTarget(position).value_or(-1), target);
+    }
+
+    void skipForward_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<int>("target");
+        QTest::newRow("9:46 of 10:00 stays") << 586.0 << 600.0 << -1;
+        QTest::newRow("9:45 of 10:00 stays") << 585.0 << 600.0 << -1;
+        QTest::newRow("9:44 goes to 9:59") << 584.0 << 600.0 << 599;
+        QTest::newRow("9:44.9 goes to 9:59") << 584.9 << 600.9 << 599;
+        QTest::newRow("start goes to 0:15") << 0.0 << 600.0 << 15;
+        QTest::newRow("duration not known yet") << 10.0 << 0.0 << -1;
+        QTest::newRow("clip shorter than a step") << 0.0 << 12.0 << -1;
+    }
+    void skipForward()
+    {
+        QFETCH(double, position);
+        QFETCH(double, duration);
+        QFETCH(int, target);
+        QCOMPARE(PlayerSkip::forwardTarget(position, duration).value_or(-1), target);
+    }
+
+    void arguments_data()
+    {
+        QTest::addColumn<QVariant>("arguments");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("address");
+
+        QVariantMap entry{{QStringLiteral("id"), 7},
+                          {QStringLiteral("title"), QStringLiteral("1080p")},
+                          {QStringLiteral("downloadUrl"), QStringLiteral("http://127.0.0.1:9/v/a.mp4")}};
+        DownloadList gadget;
+        gadget.downloadUrl = QStringLiteral("http://127.0.0.1:9/v/b.mp4");
+
+        QTest::newRow("local file") << QVariant(QVariantList{true, QStringLiteral("/tmp/x y.mp4")}) << true
+                                    << QStringLiteral("/tmp/x y.mp4");
+        QTest::newRow("stream from a decoded entry") << QVariant(QVariantList{false, entry}) << false
+                                                     << QStringLiteral("http://127.0.0.1:9/v/a.mp4");
+        QTest::newRow("stream from a record") << QVariant(QVariantList{false, QVariant::fromValue(gadget)}) << false
+                                              << QStringLiteral("http://127.0.0.1:9/v/b.mp4");
+        QTest::newRow("entry without address") << QVariant(QVariantList{false, QVariantMap{}}) << false << QString();
+        QTest::newRow("entry of the wrong kind") << QVariant(QVariantList{false, 42}) << false << QString();
+        QTest::newRow("local without a path") << QVariant(QVariantList{true, QVariant()}) << true << QString();
+        QTest::newRow("nothing given") << QVariant() << false << QString();
+        QTest::newRow("one element only") << QVariant(QVariantList{true}) << false << QString();
+    }
+    void arguments()
+    {
+        QFETCH(QVariant, arguments);
+        QFETCH(bool, offline);
+        QFETCH(QString, address);
+
+        const auto args = VideoPlayerState::parseArguments(arguments);
+        QCOMPARE(args.isOffline, offline);
+        QVERIFY(args.videoFile.has_value());
+        QCOMPARE(args.videoFile->downloadUrl.value_or(QString()), address);
+        QVERIFY(!args.videoFile->subtitleOn);
+        if (offline)
+            QCOMPARE(args.filePath.value_or(QString()), address);
+    }
+};
+
+QTEST_GUILESS_MAIN(PlayerRulesTest)
+#include "test_player_rules.moc"
