@@ -266,6 +266,7 @@ private Q_SLOTS:
             QStringLiteral("assets/image/svg/downloads.svg"));
         // The running transfer is untouched.
         QCOMPARE(f.stateOf(QStringLiteral("a")), QStringLiteral("downloading"));
+        QTRY_COMPARE(f.server.fileRequests(), 1);
         QTest::qWait(100);
         QCOMPARE(f.server.fileRequests(), 1);
     }

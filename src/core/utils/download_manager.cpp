@@ -12,7 +12,6 @@
 #include <QThread>
 #include <QUrl>
 #include <cstdio>
-#include <fcntl.h>
 #include <memory>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -27,11 +26,7 @@ void CancelToken::cancel()
 
 namespace {
 constexpr qint64 kReadBufferSize = 4 * 1024 * 1024;
-// Bytes gathered before one write: fewer, larger writes to the part file.
-constexpr qsizetype kWriteBatch = 1024 * 1024;
-// Writeback of what is written is started every this many bytes, so the disk
-// works during the transfer and the fsync at the end has little left to do.
-constexpr qint64 kWritebackStep = 32 * 1024 * 1024;
+constexpr qsizetype kChunk = 64 * 1024;
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
@@ -198,9 +193,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         bool accepting = false; // headers said 200 or a usable 206
         bool decided = false;
         qint64 offset = 0; // bytes kept from an earlier attempt
-        qint64 written = 0; // bytes of this reply in the file
-        qsizetype pending = 0; // bytes of this reply in the batch, not yet written
-        qint64 writebackFrom = 0; // file offset up to which writeback was started
+        qint64 written = 0;
         qint64 expected = -1; // body length of this reply
         int status = 0;
         bool writeFailed = false;
@@ -224,7 +217,6 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         if (state->status == 200) {
             state->offset = 0;
             state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-            state->writebackFrom = 0;
             const QByteArray validator = replyValidator(r);
             if (state->accepting && !validator.isEmpty())
                 ::fsetxattr(
@@ -238,7 +230,6 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
             }
             state->offset = onDisk;
             state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
-            state->writebackFrom = onDisk;
         } else if (state->status == 416 && onDisk > 0) {
             const auto range = parseContentRange(r->rawHeader("Content-Range"));
             state->partComplete = range && range->second == onDisk;
@@ -247,61 +238,36 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         if ((state->status == 200 || state->status == 206) && !state->accepting) {
             state->writeFailed = true;
             r->abort(); // nowhere to put the body
-        } else if (state->accepting && state->expected > 0) {
-            // Room for the whole body up front, without changing the size a resume reads.
-            ::fallocate(file->handle(), FALLOC_FL_KEEP_SIZE, state->offset, state->expected);
-        }
-    };
-
-    // One reused buffer: a fresh large allocation per chunk costs page faults.
-    auto buffer = std::make_shared<QByteArray>(kWriteBatch, Qt::Uninitialized);
-    // Writes the batch; false (and the transfer stopped) when the disk refuses it.
-    const auto writeBatch = [r, state, file, buffer]() {
-        if (state->pending == 0)
-            return true;
-        const qsizetype n = state->pending;
-        state->pending = 0;
-        if (file->write(buffer->constData(), n) != n) {
-            state->writeFailed = true;
-            state->accepting = false;
-            r->abort();
-            return false;
-        }
-        state->written += n;
-        const qint64 end = state->offset + state->written;
-        if (end - state->writebackFrom >= kWritebackStep) {
-            ::sync_file_range(file->handle(), state->writebackFrom, end - state->writebackFrom,
-                SYNC_FILE_RANGE_WRITE);
-            state->writebackFrom = end;
-        }
-        return true;
-    };
-    // Moves everything the reply holds into the batch, writing each full batch.
-    const auto drain = [r, state, buffer, writeBatch]() {
-        while (state->accepting) {
-            const qint64 n
-                = r->read(buffer->data() + state->pending, buffer->size() - state->pending);
-            if (n <= 0)
-                return;
-            state->pending += qsizetype(n);
-            if (state->pending == buffer->size() && !writeBatch())
-                return;
         }
     };
 
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, decide);
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, decide, drain, onBytes]() {
+    // One reused buffer: a fresh large allocation per chunk costs page faults.
+    auto buffer = std::make_shared<QByteArray>(kChunk, Qt::Uninitialized);
+    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, file, decide, buffer]() {
         decide();
         if (!state->accepting) {
             r->skip(r->bytesAvailable());
             return;
         }
-        drain();
-        // Progress counts what arrived, written or still in the batch.
-        if (onBytes && state->accepting) {
-            const qint64 total = state->expected >= 0 ? state->offset + state->expected : -1;
-            onBytes(state->offset + state->written + state->pending, total);
+        for (;;) {
+            const qint64 n = r->read(buffer->data(), buffer->size());
+            if (n <= 0)
+                return;
+            if (file->write(buffer->constData(), n) != n) {
+                state->writeFailed = true;
+                state->accepting = false;
+                r->abort();
+                return;
+            }
+            state->written += n;
         }
+    });
+    QObject::connect(r, &QNetworkReply::downloadProgress, r, [state, onBytes](qint64, qint64) {
+        if (!onBytes || !state->accepting)
+            return;
+        const qint64 total = state->expected >= 0 ? state->offset + state->expected : -1;
+        onBytes(state->offset + state->written, total);
     });
     QMetaObject::Connection cancelConnection;
     if (cancelToken) {
@@ -316,14 +282,10 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
     const bool cancelled = state->cancelled;
 
     decide();
-    if (state->accepting && r->isOpen())
-        drain();
-    // What arrived is kept even when the transfer failed: the next attempt resumes after it.
-    if (file->isOpen() && !state->writeFailed)
-        writeBatch();
-    if (onBytes && state->accepting && r->error() == QNetworkReply::NoError && !cancelled) {
-        const qint64 total = state->expected >= 0 ? state->offset + state->expected : -1;
-        onBytes(state->offset + state->written, total);
+    if (state->accepting && r->isOpen()) {
+        const QByteArray rest = r->readAll();
+        if (!rest.isEmpty() && file->write(rest) == rest.size())
+            state->written += rest.size();
     }
     bool flushed = !file->isOpen() || file->flush();
     if (flushed && file->isOpen() && r->error() == QNetworkReply::NoError && !state->cancelled) {
