@@ -142,6 +142,8 @@ Rectangle {
                     text: card.fileSize
                     font: AppStyles.medium14Style
                     color: AppColors.blueE9
+                    // Mirrored: the start of the line, whatever the text's own direction.
+                    horizontalAlignment: Text.AlignLeft
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
