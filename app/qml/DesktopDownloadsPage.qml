@@ -104,8 +104,8 @@ Rectangle {
 
                     Text {
                         id: titleText
-                        width: Math.min(implicitWidth, titleLine.width
-                                        - (episodeText.visible ? ring.width + episodeText.implicitWidth + 2 * titleLine.spacing : 0))
+                        width: Math.max(0, Math.min(implicitWidth, titleLine.width
+                                        - (episodeText.visible ? ring.width + episodeText.width + 2 * titleLine.spacing : 0)))
                         text: card.title
                         font: AppStyles.bold16Style
                         color: AppColors.white
@@ -127,7 +127,8 @@ Rectangle {
                         id: episodeText
                         visible: card.episodeTitle !== ""
                         anchors.verticalCenter: titleText.verticalCenter
-                        width: Math.min(implicitWidth, titleLine.width - ring.width - 2 * titleLine.spacing)
+                        // A long label leaves the title at least half the line.
+                        width: Math.max(0, Math.min(implicitWidth, titleLine.width / 2 - ring.width - 2 * titleLine.spacing))
                         text: card.episodeTitle
                         font: AppStyles.regular14Style
                         color: AppColors.greyTextB5
