@@ -11,7 +11,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 using Tap = DownloadsPageState::TapResult;
@@ -114,7 +113,10 @@ class TestDownloadsScreen : public QObject {
             return state->rows()->data(state->rows()->index(rowOf(id)), role);
         }
         Tap tap(const QString &id) { return state->tapAction(rowOf(id)); }
-        bool signedIn() { return QTest::qWaitFor([this] { return state->accessTokenRead(); }, 2000); }
+        bool signedIn()
+        {
+            return QTest::qWaitFor([this] { return state->accessTokenRead(); }, 2000);
+        }
     };
 
 private Q_SLOTS:
@@ -131,13 +133,26 @@ private Q_SLOTS:
         const QString close = QStringLiteral("assets/image/svg/close-circle.svg");
         const QString play = QStringLiteral("assets/image/svg/play.svg");
         const QString download = QStringLiteral("assets/image/svg/downloads.svg");
-        QTest::newRow("downloading") << "a" << "downloading" << close << "dark" << "1.2 GB" << "" << true;
-        QTest::newRow("waiting") << "b" << "waiting" << close << "dark" << "1.2 GB" << "" << true;
-        QTest::newRow("not downloaded") << "c" << "notDownloaded" << download << "dark" << "1.2 GB" << ""
-                                        << false;
-        QTest::newRow("downloaded") << "d" << "downloaded" << play << "blueGradient" << "1.2 GB" << "" << false;
+        QTest::newRow("downloading") << "a"
+                                     << "downloading" << close << "dark"
+                                     << "1.2 GB"
+                                     << "" << true;
+        QTest::newRow("waiting") << "b"
+                                 << "waiting" << close << "dark"
+                                 << "1.2 GB"
+                                 << "" << true;
+        QTest::newRow("not downloaded") << "c"
+                                        << "notDownloaded" << download << "dark"
+                                        << "1.2 GB"
+                                        << "" << false;
+        QTest::newRow("downloaded") << "d"
+                                    << "downloaded" << play << "blueGradient"
+                                    << "1.2 GB"
+                                    << "" << false;
         // An episode has its label beside the title and no size line.
-        QTest::newRow("episode") << "e" << "notDownloaded" << download << "dark" << ""
+        QTest::newRow("episode") << "e"
+                                 << "notDownloaded" << download << "dark"
+                                 << ""
                                  << "فصل اول, قسمت دوم" << false;
     }
 
@@ -197,7 +212,8 @@ private Q_SLOTS:
         // Queue a and b behind the screen's back so every row state is there to tap.
         QVERIFY(f.provider->enqueue(QStringLiteral("a")));
         QVERIFY(f.provider->enqueue(QStringLiteral("b")));
-        QFile(f.downloads.filePath(QStringLiteral("c.mp4"))).open(QIODevice::WriteOnly); // on disk, not yet seen
+        QFile(f.downloads.filePath(QStringLiteral("c.mp4")))
+            .open(QIODevice::WriteOnly); // on disk, not yet seen
         QSignalSpy queueChanged(f.provider.get(), &DownloadManagerProvider::changed);
 
         for (const char *id : { "a", "b", "c", "d", "e" })
@@ -335,15 +351,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("startedOver");
 
         // One letter per row id; an upper-case letter is the same row downloaded.
-        QTest::newRow("same") << "abc" << "abc" << 0 << 0 << 0 << false;
-        QTest::newRow("one row changes") << "abc" << "aBc" << 0 << 0 << 1 << false;
-        QTest::newRow("new row first") << "abc" << "xabc" << 1 << 0 << 0 << false;
-        QTest::newRow("new rows between") << "abc" << "axybc" << 2 << 0 << 0 << false;
-        QTest::newRow("rows go away") << "abcde" << "ae" << 0 << 3 << 0 << false;
-        QTest::newRow("go away and come") << "abcd" << "xbyd" << 2 << 2 << 0 << false;
-        QTest::newRow("from empty") << "" << "abc" << 3 << 0 << 0 << false;
-        QTest::newRow("to empty") << "abc" << "" << 0 << 3 << 0 << false;
-        QTest::newRow("order changes") << "abc" << "cab" << 0 << 0 << 0 << true;
+        QTest::newRow("same") << "abc"
+                              << "abc" << 0 << 0 << 0 << false;
+        QTest::newRow("one row changes") << "abc"
+                                         << "aBc" << 0 << 0 << 1 << false;
+        QTest::newRow("new row first") << "abc"
+                                       << "xabc" << 1 << 0 << 0 << false;
+        QTest::newRow("new rows between") << "abc"
+                                          << "axybc" << 2 << 0 << 0 << false;
+        QTest::newRow("rows go away") << "abcde"
+                                      << "ae" << 0 << 3 << 0 << false;
+        QTest::newRow("go away and come") << "abcd"
+                                          << "xbyd" << 2 << 2 << 0 << false;
+        QTest::newRow("from empty") << ""
+                                    << "abc" << 3 << 0 << 0 << false;
+        QTest::newRow("to empty") << "abc"
+                                  << "" << 0 << 3 << 0 << false;
+        QTest::newRow("order changes") << "abc"
+                                       << "cab" << 0 << 0 << 0 << true;
     }
 
     void modelMovesToNewRows()

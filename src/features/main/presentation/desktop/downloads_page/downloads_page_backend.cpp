@@ -12,6 +12,7 @@ DownloadsPageState::Backend DownloadsPageState::defaultBackend()
     backend.provider = AppProviders::instance().downloadManagerProvider();
     backend.accessToken = [] { return AppData::getAccessToken(); };
     backend.isLoggedIn = &Common::isLoggedIn;
-    backend.push = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };
+    backend.push
+        = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };
     return backend;
 }

@@ -66,12 +66,14 @@ void DownloadsPageState::refresh()
         for (const DownloadsModel &record : provider->videoList()) {
             DownloadRow row;
             row.id = record.id.value_or(QString());
-            const DownloadQueueModel entry = record.id ? provider->queueEntryOf(*record.id) : DownloadQueueModel();
+            const DownloadQueueModel entry
+                = record.id ? provider->queueEntryOf(*record.id) : DownloadQueueModel();
             if (entry.id)
                 row.state = entry.state == DownloadStateEnum::downloading ? DownloadRowState::downloading
                                                                           : DownloadRowState::waiting;
             else
-                row.state = record.isDownloaded ? DownloadRowState::downloaded : DownloadRowState::notDownloaded;
+                row.state
+                    = record.isDownloaded ? DownloadRowState::downloaded : DownloadRowState::notDownloaded;
             row.poster = MediaUrl::upload(record.image);
             row.title = record.title.value_or(QString());
             row.episodeTitle = record.episodeTitle.value_or(QString());

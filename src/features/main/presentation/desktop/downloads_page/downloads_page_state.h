@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
 class DownloadManagerProvider;
