@@ -26,5 +26,6 @@ MovieDetailsPageState::Backend MovieDetailsPageState::defaultBackend()
     b.follow = [repo](QString type, QString id) { return repo().follow(type, id); };
     b.unfollow = [repo](QString type, QString id) { return repo().unfollow(type, id); };
     b.push = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };
+    b.seasons = SeasonsPicker::defaultBackend();
     return b;
 }

@@ -65,7 +65,7 @@ QVariantList entryRows(const std::optional<QList<GenreList>> &entries)
 MovieDetailsPageState::MovieDetailsPageState(QObject *parent) : MovieDetailsPageState(defaultBackend(), parent) {}
 
 MovieDetailsPageState::MovieDetailsPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend))
+    : QObject(parent), m_backend(std::move(backend)), m_seasons(m_backend.seasons)
 {
     [[maybe_unused]] auto task = runReadToken();
 }
@@ -245,6 +245,7 @@ void MovieDetailsPageState::setCommentsLoading(bool loading)
 void MovieDetailsPageState::setContent(std::optional<VideoContentModel> content)
 {
     m_content = std::move(content);
+    m_seasons.setContent(m_content);
     emit contentChanged();
     emit flagsChanged();
 }
@@ -261,6 +262,7 @@ QCoro::Task<> MovieDetailsPageState::runReadToken()
     if (!self)
         co_return;
     m_accessToken = token;
+    m_seasons.setAccessToken(token);
     emit accessTokenChanged(token);
 }
 

@@ -7,6 +7,7 @@
 #include "features/main/data/model/main_model/comment_model.h"
 #include "features/main/data/model/main_model/video_content_model.h"
 #include "features/main/presentation/movie_details/movie_comments_model.h"
+#include "features/main/presentation/widgets/seasons_picker.h"
 
 #include <QObject>
 #include <QString>
@@ -53,6 +54,8 @@ class MovieDetailsPageState : public QObject
     Q_PROPERTY(bool commentsLoading READ commentsLoading NOTIFY commentsLoadingChanged)
     Q_PROPERTY(bool canFetchMoreComments READ canFetchMoreComments NOTIFY commentsLoadingChanged)
     Q_PROPERTY(bool commentSending READ commentSending NOTIFY commentSendingChanged)
+    // The seasons section and the movie's file sheet.
+    Q_PROPERTY(SeasonsPicker *seasons READ seasons CONSTANT)
 public:
     // The next comment page is asked for when less than this is left to scroll.
     static constexpr double kPagingDistance = 200;
@@ -75,6 +78,7 @@ public:
         std::function<QCoro::Task<bool>(QString type, QString imdbId)> follow;
         std::function<QCoro::Task<bool>(QString type, QString imdbId)> unfollow;
         std::function<void(const QString &path, const QVariant &arguments)> push;
+        SeasonsPicker::Backend seasons;
     };
     static Backend defaultBackend();
 
@@ -125,6 +129,7 @@ public:
     bool canFetchMoreComments() const { return m_cursor.has_value(); }
     std::optional<qint64> commentCursor() const { return m_cursor; }
     bool commentSending() const { return m_commentSending; }
+    SeasonsPicker *seasons() { return &m_seasons; }
 
     const std::optional<VideoContentModel> &videoContent() const { return m_content; }
     QString accessToken() const { return m_accessToken; }
@@ -214,6 +219,7 @@ private:
     bool m_commentsLoading = false;
     bool m_commentSending = false;
     QString m_accessToken;
+    SeasonsPicker m_seasons;
     // Only the latest request of a kind may change the page: a reload makes
     // an older reply stale.
     int m_dataGeneration = 0;
