@@ -18,6 +18,11 @@ Rectangle {
     readonly property real partsGap: 16
     readonly property real posterWidth: (contentWidth - partsGap) * 2 / 9
 
+    // The file sheet comes from its own file, loaded beside the page.
+    function openSheet(sheet: var) {
+        sheet.open();
+    }
+
     color: AppColors.black06
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -299,7 +304,6 @@ Rectangle {
                 width: parent.width * 8 / 11
                 active: detailsState.hasStreamData
                 visible: active && status === Loader.Ready
-                height: visible && item ? item.implicitHeight : 0
                 Component.onCompleted: seasonsLoader.setSource("DesktopSeasonsSection.qml", { picker: detailsState.seasons })
             }
 
@@ -434,7 +438,7 @@ Rectangle {
         }
         function onPlayingListRequested() {
             if (fileSheetLoader.item)
-                fileSheetLoader.item.open();
+                page.openSheet(fileSheetLoader.item);
         }
     }
 

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Orlavo.Core
 
 // `MobileMovieDetailsWidget.showRatePopup`: ten stars, the chosen value and
@@ -18,7 +19,7 @@ Popup {
         popup.open();
     }
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     x: 0
     y: parent ? parent.height - height : 0
     width: parent ? parent.width : 0
@@ -26,7 +27,7 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)
     }
 
@@ -43,7 +44,8 @@ Popup {
         }
     }
 
-    contentItem: Column {
+    Column {
+        width: popup.availableWidth
         spacing: 16
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true

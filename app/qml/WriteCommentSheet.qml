@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Orlavo.Core
 
 // `CommonMovieDetailsWidget.showWriteCommentDialog`: a transparent sheet over
@@ -23,7 +24,7 @@ Popup {
         field.forceActiveFocus();
     }
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     x: 0
     y: 0
     width: parent ? parent.width : 0
@@ -33,7 +34,7 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
     background: Item {}
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)
     }
 
@@ -44,7 +45,9 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    Item {
+        width: sheet.availableWidth
+        height: sheet.availableHeight
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
 
