@@ -40,6 +40,7 @@ private slots:
         clienttest::setUp(m_service->baseUrl(), m_tokens.path());
         AppSettings settings = AppSettings::current();
         settings.clientKey = QStringLiteral("orlavo2024");
+        settings.mediaUrl = m_service->baseUrl();
         AppSettings::setCurrent(settings);
 
         ServiceHttp http(*m_service);
@@ -55,7 +56,7 @@ private slots:
                 return;
             if (node.is_object()) {
                 const auto type = node.find("type");
-                const auto id = node.find("imdbId");
+                const auto id = node.contains("imdbId") ? node.find("imdbId") : node.find("imdb_id");
                 if (type != node.end() && id != node.end() && type->is_string() && id->is_string()
                     && type->get<std::string>() == "movie") {
                     m_type = QStringLiteral("movie");

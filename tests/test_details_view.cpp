@@ -93,7 +93,12 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QS
     // Files of the seasons helper may not be there yet: their Loaders say so.
     const bool sibling = message.contains(QLatin1String("DesktopSeasonsSection.qml"))
         || message.contains(QLatin1String("MovieFileSheet.qml"));
-    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")) && !sibling)
+    // The kit's picture masks its corners through an inline component; read
+    // from plain files rather than the program's compiled module, the engine
+    // complains about it (the program itself does not).
+    const bool kitMask = message.contains(QLatin1String("NetworkImage.qml"))
+        && message.contains(QLatin1String("bound component"));
+    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")) && !sibling && !kitMask)
         g_warnings << message;
     g_previous(type, context, message);
 }
@@ -119,9 +124,28 @@ bool hasAnswersAndSpoiler(const Json &page)
     return answers && spoiler;
 }
 
+// Every item drawn under `root`, delegates of repeaters included.
+QList<QQuickItem *> allItems(QQuickItem *root)
+{
+    QList<QQuickItem *> items{ root };
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items.append(items.at(i)->childItems());
+    return items;
+}
+
+QList<QQuickItem *> allNamed(QQuickItem *root, const char *name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : allItems(root))
+        if (item->objectName() == QLatin1String(name))
+            found << item;
+    return found;
+}
+
 QQuickItem *byName(QQuickItem *root, const char *name)
 {
-    return root->findChild<QQuickItem *>(QString::fromLatin1(name));
+    const QList<QQuickItem *> found = allNamed(root, name);
+    return found.isEmpty() ? nullptr : found.first();
 }
 } // namespace
 
@@ -166,12 +190,13 @@ private slots:
         for (int cursor = 0; cursor < 6 && m_picks.size() < 2; ++cursor) {
             const Json home = http.getJson("/home?api=true&scrollIndex=" + std::to_string(cursor));
             std::function<void(const Json &)> visit = [&](const Json &node) {
-                if (node.is_object() && node.contains("imdbId") && node["imdbId"].is_string()
+                const char *idKey = node.is_object() && node.contains("imdbId") ? "imdbId" : "imdb_id";
+                if (node.is_object() && node.contains(idKey) && node[idKey].is_string()
                     && node.contains("type") && node["type"].is_string()) {
                     const QString type = QString::fromStdString(node["type"].get<std::string>());
                     const bool wanted = m_picks.isEmpty() ? type == QStringLiteral("movie")
                                                           : type != QStringLiteral("movie");
-                    const std::string id = node["imdbId"].get<std::string>();
+                    const std::string id = node[idKey].get<std::string>();
                     if (wanted && m_picks.size() < 2
                         && hasAnswersAndSpoiler(http.getJson("/api/comments/" + id + "?scrollIndex=0&api=true")))
                         m_picks << Pick{ type, QString::fromStdString(id) };
@@ -231,15 +256,14 @@ private slots:
                 answersRow = i;
         }
         QVERIFY(spoilerRow >= 0 && answersRow >= 0);
-        const QList<QQuickItem *> spoilers = root->findChildren<QQuickItem *>();
         bool sawCovered = false;
-        for (QQuickItem *item : spoilers)
-            if (item->property("covered").isValid())
+        for (QQuickItem *item : allItems(root))
+            if (item->isVisible() && item->property("covered").isValid())
                 sawCovered = sawCovered || item->property("covered").toBool();
         QVERIFY(sawCovered);
 
         // Open one answers block: it fades in and the toggle reads "بستن".
-        const QList<QQuickItem *> blocks = root->findChildren<QQuickItem *>(QStringLiteral("answersBlock"));
+        const QList<QQuickItem *> blocks = allNamed(root, "answersBlock");
         QCOMPARE(blocks.size(), comments->rowCount());
         QQuickItem *block = blocks.at(answersRow);
         QVERIFY(!block->isVisible());

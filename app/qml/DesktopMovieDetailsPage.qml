@@ -208,6 +208,7 @@ Rectangle {
                         width: parent.width
                         spacing: 12
                         Text {
+                            anchors.left: parent.left // the start: the right, mirrored
                             text: "ژانر " + detailsState.kindWord
                             font: AppStyles.bold16Style
                             color: AppColors.white
@@ -252,6 +253,7 @@ Rectangle {
                         width: parent.width
                         spacing: 12
                         Text {
+                            anchors.left: parent.left // the start: the right, mirrored
                             text: "اطلاعات " + detailsState.kindWord
                             font: AppStyles.bold16Style
                             color: AppColors.white
@@ -301,6 +303,7 @@ Rectangle {
             Loader {
                 id: seasonsLoader
                 objectName: "seasonsSlot"
+                anchors.left: parent.left // the start: the right, mirrored
                 width: parent.width * 8 / 11
                 active: detailsState.hasStreamData
                 visible: active && status === Loader.Ready
@@ -313,6 +316,7 @@ Rectangle {
                 spacing: 14
                 visible: detailsState.cast.length > 0
                 Text {
+                    anchors.left: parent.left // the start: the right, mirrored
                     text: "سازندگان و بازیگران"
                     font: AppStyles.bold16Style
                     color: AppColors.white
@@ -362,6 +366,7 @@ Rectangle {
             // 6. Comments, then the indicator while a page loads.
             Column {
                 objectName: "commentsSection"
+                anchors.left: parent.left // the start: the right, mirrored
                 width: parent.width * 8 / 11
                 spacing: 16
 

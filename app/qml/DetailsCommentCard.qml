@@ -41,9 +41,15 @@ Rectangle {
             dateText: card.dateText
         }
 
-        Loader {
+        DetailsCommentText {
             width: parent.width
-            sourceComponent: card.isSpoiler ? coveredText : plainText
+            visible: !card.isSpoiler
+            text: card.text
+        }
+        SpoilerText {
+            width: parent.width
+            visible: card.isSpoiler
+            text: card.text
         }
 
         Item {
@@ -81,40 +87,46 @@ Rectangle {
                 }
             }
 
-            Row {
+            Item {
                 objectName: "answersToggle"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 visible: card.hasReplies
-                spacing: 4
-                Text {
+                width: toggleRow.implicitWidth
+                height: 30
+
+                Row {
+                    id: toggleRow
                     anchors.verticalCenter: parent.verticalCenter
-                    text: card.showReplies ? "بستن" : "مشاهده"
-                    font: AppStyles.medium12Style
-                    color: AppColors.blueFF
-                }
-                // A chevron drawn with two strokes: up when open, down when closed.
-                Canvas {
-                    id: chevron
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 12
-                    height: 12
-                    rotation: card.showReplies ? 180 : 0
-                    onPaint: {
-                        const ctx = getContext("2d");
-                        ctx.reset();
-                        ctx.strokeStyle = AppColors.blueFF;
-                        ctx.lineWidth = 1.6;
-                        ctx.beginPath();
-                        ctx.moveTo(2, 4);
-                        ctx.lineTo(6, 8);
-                        ctx.lineTo(10, 4);
-                        ctx.stroke();
+                    spacing: 4
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.showReplies ? "بستن" : "مشاهده"
+                        font: AppStyles.medium12Style
+                        color: AppColors.blueFF
+                    }
+                    // A chevron drawn with two strokes: up when open, down when closed.
+                    Canvas {
+                        id: chevron
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 12
+                        height: 12
+                        rotation: card.showReplies ? 180 : 0
+                        onPaint: {
+                            const ctx = getContext("2d");
+                            ctx.reset();
+                            ctx.strokeStyle = AppColors.blueFF;
+                            ctx.lineWidth = 1.6;
+                            ctx.beginPath();
+                            ctx.moveTo(2, 4);
+                            ctx.lineTo(6, 8);
+                            ctx.lineTo(10, 4);
+                            ctx.stroke();
+                        }
                     }
                 }
                 MouseArea {
-                    width: parent.width
-                    height: parent.height
+                    anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     onClicked: card.repliesToggled(card.index)
                 }
@@ -169,29 +181,19 @@ Rectangle {
                         dateText: answer.modelData.dateText
                         replyToText: answer.modelData.replyToText
                     }
-                    Loader {
+                    DetailsCommentText {
                         width: parent.width
-                        sourceComponent: answer.modelData.isSpoiler ? answerCovered : answerPlain
-                        Component {
-                            id: answerPlain
-                            DetailsCommentText { text: answer.modelData.text }
-                        }
-                        Component {
-                            id: answerCovered
-                            SpoilerText { text: answer.modelData.text }
-                        }
+                        visible: !answer.modelData.isSpoiler
+                        text: answer.modelData.text
+                    }
+                    SpoilerText {
+                        width: parent.width
+                        visible: answer.modelData.isSpoiler
+                        text: answer.modelData.text
                     }
                 }
             }
         }
     }
 
-    Component {
-        id: plainText
-        DetailsCommentText { text: card.text }
-    }
-    Component {
-        id: coveredText
-        SpoilerText { text: card.text }
-    }
 }

@@ -27,6 +27,7 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
+    implicitHeight: column.implicitHeight + topPadding + bottomPadding
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)
     }
@@ -45,6 +46,7 @@ Popup {
     }
 
     Column {
+        id: column
         width: popup.availableWidth
         spacing: 16
         LayoutMirroring.enabled: true

@@ -109,6 +109,7 @@ Popup {
                 }
 
                 Row {
+                    anchors.left: parent.left // the start: the right, mirrored
                     spacing: 8
                     CheckBox {
                         id: spoilerBox
@@ -145,6 +146,7 @@ Popup {
                         selectByMouse: true
                         selectionColor: AppColors.blueC8
                         padding: 16
+                        horizontalAlignment: TextEdit.AlignLeft // line start: the right, mirrored
                         placeholderText: "نظر خودت رو اینجا بنویس"
                         placeholderTextColor: AppColors.greyText5F
                         background: Rectangle {
