@@ -284,6 +284,25 @@ private slots:
 
         // The rate popup and the write-comment sheet open over the page.
         QVERIFY(state->requestRating());
+        QQuickItem *window = view.contentItem();
+        QTRY_VERIFY(byName(window, "rateStars") && byName(window, "rateStars")->isVisible());
+        const auto yellowStars = [&] {
+            int n = 0;
+            for (QQuickItem *star : byName(window, "rateStars")->childItems())
+                n += star->property("path").toString().endsWith(QLatin1String("rate-yellow.svg")) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(yellowStars(), state->userRate());
+        QCOMPARE(byName(window, "rateValue")->property("text").toString(), QString::number(state->userRate()));
+        // The third star from the left: three yellow stars and the value 3.
+        QList<QQuickItem *> stars = byName(window, "rateStars")->childItems();
+        std::sort(stars.begin(), stars.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+        stars.removeIf([](QQuickItem *item) { return item->width() <= 0; });
+        QCOMPARE(stars.size(), 10);
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+            stars.at(2)->mapToScene(QPointF(stars.at(2)->width() / 2, stars.at(2)->height() / 2)).toPoint());
+        QTRY_COMPARE(yellowStars(), 3);
+        QCOMPARE(byName(window, "rateValue")->property("text").toString(), QStringLiteral("3"));
         shoot(view, QStringLiteral("details-%1-rate-popup.png").arg(title.type));
         QTest::keyClick(&view, Qt::Key_Escape);
         QTest::qWait(300);
