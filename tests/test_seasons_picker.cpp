@@ -5,8 +5,12 @@
 #include "ui_fakes.h"
 
 #include <QAbstractItemModelTester>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using seasonsfakes::await;
 using seasonsfakes::fixture;
@@ -21,9 +25,10 @@ const QString kAdded = QStringLiteral("به لیست دانلود ها اضاف�
 const QString kListed = QStringLiteral("این ویدیو در لیست دانلود ها قرار دارد.");
 const QString kSignIn = QStringLiteral("لطفا به حساب کاربری خود وارد شوید.");
 // The entry an episode file is played with: everything null but these two.
-const char *const kPickedEntry = R"({"id":null,"title":null,"encoder":null,"fileSize":null,"qualitySampleImage":null,)"
-                                 R"("resolution":null,"subbed":null,"dubbed":"0","fileType":null,)"
-                                 R"("downloadUrl":"http://127.0.0.1:9/s2e3-720.mkv"})";
+const char *const kPickedEntry
+    = R"({"id":null,"title":null,"encoder":null,"fileSize":null,"qualitySampleImage":null,)"
+      R"("resolution":null,"subbed":null,"dubbed":"0","fileType":null,)"
+      R"("downloadUrl":"http://127.0.0.1:9/s2e3-720.mkv"})";
 
 QColor blue()
 {
@@ -61,8 +66,7 @@ QStringList episodeTitles(SeasonEpisodesModel *model)
 }
 } // namespace
 
-class TestSeasonsPicker : public QObject
-{
+class TestSeasonsPicker : public QObject {
     Q_OBJECT
 private slots:
     void init() { Harness::clearSnackBars(); }
@@ -74,7 +78,8 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("episode");
         QTest::newRow("first") << std::optional<qint64>(1) << "فصل یک" << 0 << "قسمت یک";
-        QTest::newRow("compound") << std::optional<qint64>(45) << "فصل چهل و پنج" << 120 << "قسمت صد و بیست و یک";
+        QTest::newRow("compound") << std::optional<qint64>(45) << "فصل چهل و پنج" << 120
+                                  << "قسمت صد و بیست و یک";
         QTest::newRow("no season number") << std::optional<qint64>() << "فصل -" << 199 << "قسمت دویست";
         QTest::newRow("out of range") << std::optional<qint64>(201) << "فصل -" << 200 << "قسمت -";
         QTest::newRow("zero and below") << std::optional<qint64>(0) << "فصل -" << -1 << "قسمت -";
@@ -154,7 +159,8 @@ private slots:
         h.picker->toggleEpisode(1);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 1);
-        QCOMPARE(changed.at(0).at(2).value<QList<int>>(), QList<int>({ SeasonEpisodesModel::IsExpandedRole }));
+        QCOMPARE(
+            changed.at(0).at(2).value<QList<int>>(), QList<int>({ SeasonEpisodesModel::IsExpandedRole }));
         QVERIFY(h.picker->episodes()->rows().at(1).isExpanded);
         QVERIFY((*h.picker->content()->streamData)[0].episodes->at(1).isExpanded);
         h.picker->toggleEpisode(7); // no such episode
@@ -332,6 +338,31 @@ private slots:
         QVERIFY(sheet.at(0).at(0).toString() != kAdded);
     }
 
+    void aFailedWriteIsReportedNotAdded()
+    {
+        Harness h;
+        h.picker->setContent(fixture(QStringLiteral("series.json")));
+        h.picker->setAccessToken(kToken);
+        // While this limit holds, no file may grow: the box's write fails.
+        const QString boxFile = h.storage->box()->file().filePath();
+        rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = before;
+        tight.rlim_cur = rlim_t(QFileInfo(boxFile).size());
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tight), 0);
+        const Outcome outcome = await(h.picker->addEpisodeFileTask(0, 0));
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(outcome, Outcome::StoreFailed);
+        QCOMPARE(SnackBarQueue::instance().text(), QStringLiteral("ذخیره در فهرست دانلودها انجام نشد."));
+        QCOMPARE(SnackBarQueue::instance().color(), red());
+        QCOMPARE(h.storage->box()->size(), 0);
+        // Nothing half-written is left behind: the next add succeeds.
+        QCOMPARE(await(h.picker->addEpisodeFileTask(0, 0)), Outcome::Added);
+    }
+
     void addReportsNoBoxAfterTheWait()
     {
         SeasonsPicker::Backend backend;
@@ -404,13 +435,16 @@ private slots:
         QTest::newRow("dubbed wins over subbed")
             << R"({"title":"1080p","encoder":"PSA","fileSize":"2 GB","dubbed":"1","subbed":"1"})"
             << "1080p - PSA - 2 GB - دوبله شده";
-        QTest::newRow("subbed") << R"({"title":"720p","encoder":"RMT","fileSize":"1 GB","dubbed":"0","subbed":"1"})"
-                                << "720p - RMT - 1 GB - زیرنویس چسبیده داره";
+        QTest::newRow("subbed")
+            << R"({"title":"720p","encoder":"RMT","fileSize":"1 GB","dubbed":"0","subbed":"1"})"
+            << "720p - RMT - 1 GB - زیرنویس چسبیده داره";
         QTest::newRow("subbed as a number") << R"({"title":"a","encoder":"b","fileSize":"c","subbed":1})"
                                             << "a - b - c - زیرنویس چسبیده داره";
-        QTest::newRow("neither") << R"({"title":"480p","encoder":"x","fileSize":"7 MB","dubbed":"0","subbed":"0"})"
-                                 << "480p - x - 7 MB ";
-        QTest::newRow("missing pieces read as nothing") << R"({"dubbed":"1"})" << " -  -  - دوبله شده";
+        QTest::newRow("neither")
+            << R"({"title":"480p","encoder":"x","fileSize":"7 MB","dubbed":"0","subbed":"0"})"
+            << "480p - x - 7 MB ";
+        QTest::newRow("missing pieces read as nothing") << R"({"dubbed":"1"})"
+                                                        << " -  -  - دوبله شده";
     }
     void movieRowText()
     {
@@ -425,8 +459,10 @@ private slots:
         h.picker->setContent(fixture(QStringLiteral("movie.json")));
         const QVariantList rows = h.picker->movieFiles();
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows.at(0).toMap().value("text").toString(), QStringLiteral("1080p - PSA - 2.1 GB - دوبله شده"));
-        QCOMPARE(rows.at(1).toMap().value("text").toString(), QStringLiteral("720p - RMT - 1.2 GB - زیرنویس چسبیده داره"));
+        QCOMPARE(
+            rows.at(0).toMap().value("text").toString(), QStringLiteral("1080p - PSA - 2.1 GB - دوبله شده"));
+        QCOMPARE(rows.at(1).toMap().value("text").toString(),
+            QStringLiteral("720p - RMT - 1.2 GB - زیرنویس چسبیده داره"));
 
         // A reply without downloads: an empty sheet whose actions do nothing.
         VideoContentModel bare = fixture(QStringLiteral("movie.json"));

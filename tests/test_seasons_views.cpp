@@ -22,8 +22,7 @@ namespace {
 const QString kSourceRoot = QString::fromUtf8(kTestDataDir) + QStringLiteral("/../..");
 
 // The views name their pictures by resource path; here they come from the tree.
-class AssetsFromSourceTree : public QQmlAbstractUrlInterceptor
-{
+class AssetsFromSourceTree : public QQmlAbstractUrlInterceptor {
 public:
     QUrl intercept(const QUrl &url, DataType) override
     {
@@ -74,8 +73,7 @@ void shoot(QQuickWindow *window, const QString &name)
 }
 } // namespace
 
-class TestSeasonsViews : public QObject
-{
+class TestSeasonsViews : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -84,8 +82,9 @@ private slots:
         AppStyles::loadFontFaces(kSourceRoot + QStringLiteral("/assets/fonts"));
         // The views are the app's own files, gathered beside the harness.
         QVERIFY(m_qml.isValid());
-        QStringList files = { QStringLiteral("DesktopSeasonsSection.qml"), QStringLiteral("MovieFileSheet.qml"),
-            QStringLiteral("CommonButton.qml"), QStringLiteral("SvgIcon.qml"), QStringLiteral("NetworkImage.qml"),
+        QStringList files = { QStringLiteral("DesktopSeasonsSection.qml"),
+            QStringLiteral("MovieFileSheet.qml"), QStringLiteral("CommonButton.qml"),
+            QStringLiteral("SvgIcon.qml"), QStringLiteral("NetworkImage.qml"),
             QStringLiteral("LoadingIndicator.qml"), QStringLiteral("SnackBarHost.qml") };
         for (const QString &file : files)
             QVERIFY(QFile::copy(kSourceRoot + QStringLiteral("/app/qml/") + file, m_qml.filePath(file)));
@@ -100,7 +99,8 @@ private slots:
         m_harness->picker->setAccessToken(QStringLiteral("token"));
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addUrlInterceptor(&m_assets);
-        m_engine->setInitialProperties({ { QStringLiteral("picker"), QVariant::fromValue(m_harness->picker.get()) } });
+        m_engine->setInitialProperties(
+            { { QStringLiteral("picker"), QVariant::fromValue(m_harness->picker.get()) } });
         m_engine->load(QUrl::fromLocalFile(m_qml.filePath(QStringLiteral("SeasonsHarness.qml"))));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 namespace seasonsfakes {
@@ -25,14 +24,12 @@ inline VideoContentModel fixture(const QString &name)
     return VideoContentModel::fromJson(Json::parse(file.readAll().toStdString()));
 }
 
-struct Opened
-{
+struct Opened {
     QString path;
     QVariant arguments;
 };
 
-class Harness
-{
+class Harness {
 public:
     // openNow: wait until the box has opened before handing out the picker.
     explicit Harness(bool openNow = true)
@@ -71,8 +68,7 @@ public:
 };
 
 // Waits for a task of the picker; the picker's tasks never throw.
-template<class T>
-T await(QCoro::Task<T> task)
+template <class T> T await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
 }
