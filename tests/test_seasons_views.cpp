@@ -178,6 +178,11 @@ private slots:
         tap(m_window, items(m_window, QStringLiteral("addMovie")).at(1));
         QTRY_COMPARE(bar->property("color").value<QColor>(), AppColors::color(AppColors::orange1C));
         QCOMPARE(m_harness->storage->box()->size(), 1);
+        // The bar goes after its three seconds; the sheet stays.
+        QTest::qWait(2500);
+        QVERIFY(bar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 1500);
+        QVERIFY(sheet->property("opened").toBool());
 
         // A tap above the panel closes the sheet.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(m_window->width() / 2, 20));
