@@ -10,9 +10,9 @@
 #include "core/widgets/snack_bar_queue.h"
 #include "features/main/presentation/provider/error_report.h"
 
+#include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QTimer>
-#include <QCoro/QCoroSignal>
 
 namespace {
 const char *const kNotReady = "فهرست دانلودها هنوز آماده نیست؛ کمی بعد دوباره امتحان کنید.";
@@ -36,8 +36,7 @@ QVariant playerArguments(const DownloadList &entry)
 } // namespace
 
 // Settles once the box has opened, failed to open, or the bound has passed.
-class BoxOpenWait : public QObject
-{
+class BoxOpenWait : public QObject {
     Q_OBJECT
 public:
     BoxOpenWait(VideoStorage *storage, std::chrono::milliseconds bound)
@@ -53,7 +52,8 @@ signals:
 
 namespace {
 // The open box, or null with the reason in `error`.
-QCoro::Task<VideoStorage *> waitForBox(QPointer<VideoStorage> storage, std::chrono::milliseconds bound, QString *error)
+QCoro::Task<VideoStorage *> waitForBox(
+    QPointer<VideoStorage> storage, std::chrono::milliseconds bound, QString *error)
 {
     if (storage && !storage->isOpen() && storage->errorText().isEmpty()) {
         BoxOpenWait wait(storage, bound);
@@ -285,7 +285,8 @@ QString SeasonsPicker::episodeLabel(int position)
 QString SeasonsPicker::movieFileText(const DownloadList &entry)
 {
     // A missing piece reads as nothing rather than as a placeholder word.
-    QString line = orEmpty(entry.title) + QStringLiteral(" - ") + orEmpty(entry.encoder) + QStringLiteral(" ");
+    QString line
+        = orEmpty(entry.title) + QStringLiteral(" - ") + orEmpty(entry.encoder) + QStringLiteral(" ");
     line += QStringLiteral("- ") + orEmpty(entry.fileSize) + QStringLiteral(" ");
     if (entry.dubbed == QStringLiteral("1"))
         line += QStringLiteral("- دوبله شده");
@@ -468,7 +469,8 @@ void SeasonsPicker::rebuildEpisodes()
         const qint64 season = m_content->selectedSeason - 1;
         if (season >= 0 && season < m_content->streamData->size()) {
             const auto &episodes = m_content->streamData->at(season).episodes;
-            const QString seasonTitle = QStringLiteral("فصل ") + NumberToWords::getWord(m_content->selectedSeason);
+            const QString seasonTitle
+                = QStringLiteral("فصل ") + NumberToWords::getWord(m_content->selectedSeason);
             if (episodes) {
                 for (qsizetype i = 0; i < episodes->size(); ++i) {
                     const Episodes &episode = episodes->at(i);
@@ -478,7 +480,8 @@ void SeasonsPicker::rebuildEpisodes()
                     row.isExpanded = episode.isExpanded;
                     if (episode.files) {
                         for (const Files &file : *episode.files)
-                            row.files.append(QVariantMap { { QStringLiteral("encodeName"), orEmpty(file.encodeName) } });
+                            row.files.append(
+                                QVariantMap { { QStringLiteral("encodeName"), orEmpty(file.encodeName) } });
                     }
                     rows.append(row);
                 }

@@ -15,18 +15,16 @@
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <qcoro/qcorotask.h>
-
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class VideoStorage;
 
 // The episodes of the selected season, one row each. Rows stay put while an
 // episode opens or closes, so the views can animate it.
-class SeasonEpisodesModel : public QAbstractListModel
-{
+class SeasonEpisodesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the seasons picker")
@@ -39,8 +37,7 @@ public:
         FilesRole, // list of {encodeName}
     };
 
-    struct Row
-    {
+    struct Row {
         QString episodeTitle;
         QString seasonTitle;
         bool isExpanded = false;
@@ -65,8 +62,7 @@ private:
     QList<Row> m_rows;
 };
 
-class SeasonsPicker : public QObject
-{
+class SeasonsPicker : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasContent READ hasContent NOTIFY contentChanged)
@@ -94,8 +90,7 @@ public:
         StoreFailed, // the box could not be opened or written: an error was shown
     };
 
-    struct Backend
-    {
+    struct Backend {
         // The box of download records; null when the program has none.
         std::function<VideoStorage *()> storage;
         // Opens a page and completes when it closes.
@@ -172,7 +167,8 @@ private:
     const Files *fileAt(int episode, int file) const;
     void rebuildEpisodes();
     // Duplicate check and put, waiting (bounded) for a box still opening.
-    QCoro::Task<AddOutcome> store(std::optional<QString> id, std::optional<DownloadsModel> record, bool inSheet);
+    QCoro::Task<AddOutcome> store(
+        std::optional<QString> id, std::optional<DownloadsModel> record, bool inSheet);
     void showMessage(const QString &text, const QColor &color, bool inSheet);
 
     Backend m_backend;
