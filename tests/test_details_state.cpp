@@ -350,6 +350,9 @@ private slots:
         fake.contents = { title("movie.json") };
         fake.commentPages = { page("comments_page1.json") };
         MovieDetailsPageState state(fake.backend());
+        // The view lays out before the route's title is read: no page yet.
+        QVERIFY(!state.onScrolled(0));
+        QVERIFY(fake.calls.isEmpty());
         openAndSettle(state, fake, QStringLiteral("movie"), kMovieId);
         QCOMPARE(fake.cursorsAsked, QList<qint64>{ 0 });
 

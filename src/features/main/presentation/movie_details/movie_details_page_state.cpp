@@ -271,6 +271,7 @@ void MovieDetailsPageState::start(const QVariant &arguments)
     const QVariantList list = arguments.toList();
     m_type = list.size() > 0 ? textOrNull(list.at(0)) : std::nullopt;
     m_id = list.size() > 1 ? textOrNull(list.at(1)) : std::nullopt;
+    m_started = true;
     emit contentChanged();
     getData();
     getComments();
@@ -278,7 +279,8 @@ void MovieDetailsPageState::start(const QVariant &arguments)
 
 bool MovieDetailsPageState::onScrolled(double remainingPx)
 {
-    if (remainingPx >= kPagingDistance || m_commentsLoading || !m_cursor)
+    // The view reports its first layout before the route's title is known.
+    if (!m_started || remainingPx >= kPagingDistance || m_commentsLoading || !m_cursor)
         return false;
     getComments();
     return true;

@@ -210,6 +210,7 @@ private:
 
     Backend m_backend;
     bool m_mobile = false;
+    bool m_started = false;
     OptText m_type;
     OptText m_id;
     std::optional<VideoContentModel> m_content;
