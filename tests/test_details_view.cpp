@@ -279,6 +279,25 @@ private slots:
             qMin(target - 20, scroll->property("contentHeight").toReal() - scroll->height()));
         shoot(view, QStringLiteral("details-%1-comments.png").arg(title.type));
 
+        // A tap reveals a covered text, a second tap covers it again.
+        QQuickItem *spoiler = nullptr;
+        for (QQuickItem *item : allItems(root)) {
+            if (!item->isVisible() || !item->property("covered").toBool())
+                continue;
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (centre.y() > 0 && centre.y() < view.height()) {
+                spoiler = item;
+                break;
+            }
+        }
+        QVERIFY(spoiler);
+        const QPoint centre = spoiler->mapToScene(QPointF(spoiler->width() / 2, spoiler->height() / 2)).toPoint();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(spoiler->property("covered").toBool(), false);
+        QTest::qWait(500);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(spoiler->property("covered").toBool(), true);
+
         state->toggleReplies(answersRow);
         QTRY_VERIFY(!block->isVisible());
 
