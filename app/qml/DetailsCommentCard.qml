@@ -147,6 +147,7 @@ Rectangle {
 
             CommonLine { width: parent.width }
             Row {
+                anchors.left: parent.left // the start: the right, mirrored
                 spacing: 6
                 SvgIcon {
                     anchors.verticalCenter: parent.verticalCenter
