@@ -1,0 +1,456 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Orlavo.Core
+
+// The details of one title, right to left inside the desktop chrome: the
+// back bar, then one scroll of pictures, title row, storyline with genres,
+// information and the rating box, seasons, cast and comments. The page state
+// decides everything; this lays it out and forwards taps.
+Rectangle {
+    id: page
+
+    property string routePath
+    property var extra
+
+    readonly property real contentWidth: Math.max(0, scroll.width - 48)
+    // The two picture parts: poster 2, backdrop 7.
+    readonly property real partsGap: 16
+    readonly property real posterWidth: (contentWidth - partsGap) * 2 / 9
+
+    // The file sheet comes from its own file, loaded beside the page.
+    function openSheet(sheet: var) {
+        sheet.open();
+    }
+
+    color: AppColors.black06
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    MovieDetailsPageState {
+        id: detailsState
+    }
+
+    MobileProfileAppBar {
+        id: appBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: implicitHeight
+        title: ""
+    }
+
+    // Nothing to show yet: only the indicator, inside the frame.
+    LoadingIndicator {
+        objectName: "pageLoading"
+        anchors.centerIn: parent
+        visible: detailsState.isLoading && !detailsState.hasContent
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "detailsScroll"
+        anchors.top: appBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: !(detailsState.isLoading && !detailsState.hasContent)
+        contentWidth: width
+        contentHeight: column.height + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        onContentYChanged: detailsState.onScrolled(contentHeight - height - contentY)
+        onContentHeightChanged: detailsState.onScrolled(contentHeight - height - contentY)
+
+        Column {
+            id: column
+            x: 24
+            width: page.contentWidth
+            spacing: 28
+
+            // 1. Pictures: a 3.2 band, poster then backdrop.
+            Row {
+                width: parent.width
+                height: width / 3.2
+                spacing: page.partsGap
+                NetworkImage {
+                    objectName: "poster"
+                    width: page.posterWidth
+                    height: parent.height
+                    radius: 14
+                    url: detailsState.posterUrl
+                }
+                NetworkImage {
+                    objectName: "backdrop"
+                    width: parent.width - page.posterWidth - page.partsGap
+                    height: parent.height
+                    radius: 14
+                    url: detailsState.backdropUrl
+                }
+            }
+
+            // 2. Title row.
+            Item {
+                width: parent.width
+                height: 64
+
+                Rectangle {
+                    id: playControl
+                    objectName: "playControl"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: page.posterWidth
+                    height: 52
+                    radius: 10
+                    visible: detailsState.isMovie
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: AppColors.blueE9 }
+                        GradientStop { position: 1; color: AppColors.blue93 }
+                    }
+                    CommonButton {
+                        anchors.fill: parent
+                        bgColor: "transparent"
+                        iconPath: "assets/image/svg/play.svg"
+                        icWidth: 22
+                        title: "پخش آنلاین"
+                        onPressed: detailsState.play()
+                    }
+                }
+
+                Column {
+                    anchors.left: parent.left
+                    anchors.leftMargin: page.posterWidth + page.partsGap
+                    anchors.right: buttons.left
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 4
+                    Text {
+                        objectName: "titleName"
+                        width: parent.width
+                        text: detailsState.name
+                        font: AppStyles.bold20Style
+                        color: AppColors.white
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignRight // the end: the left, mirrored
+                    }
+                    Text {
+                        width: parent.width
+                        text: detailsState.year
+                        font: AppStyles.regular14Style
+                        color: AppColors.greyTextB5
+                        horizontalAlignment: Text.AlignRight // the end: the left, mirrored
+                    }
+                }
+
+                Row {
+                    id: buttons
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    CommonButton {
+                        objectName: "followButton"
+                        width: 50
+                        height: 50
+                        iconPath: "assets/image/svg/notice.svg"
+                        icWidth: 24
+                        bgColor: detailsState.notification ? AppColors.blueC8 : AppColors.greyCard28
+                        onPressed: detailsState.toggleFollow()
+                    }
+                    CommonButton {
+                        objectName: "watchListButton"
+                        width: 50
+                        height: 50
+                        iconPath: "assets/image/svg/watchlist.svg"
+                        icWidth: 24
+                        bgColor: detailsState.downloadLater ? AppColors.green42 : AppColors.greyCard28
+                        onPressed: detailsState.toggleWatchList()
+                    }
+                    CommonButton {
+                        objectName: "favoriteButton"
+                        width: 50
+                        height: 50
+                        iconPath: detailsState.like ? "assets/image/svg/favorite.svg" : "assets/image/svg/heart.svg"
+                        iconColor: detailsState.like ? AppColors.red40 : AppColors.white
+                        icWidth: 24
+                        bgColor: AppColors.greyCard28
+                        onPressed: detailsState.toggleFavorite()
+                    }
+                }
+            }
+
+            // 3. Storyline, genres and information beside the rating box.
+            Item {
+                width: parent.width
+                height: Math.max(textColumn.implicitHeight, ratingBox.implicitHeight)
+
+                Column {
+                    id: textColumn
+                    anchors.left: parent.left
+                    anchors.right: ratingBox.left
+                    anchors.rightMargin: 32
+                    spacing: 24
+
+                    Text {
+                        objectName: "storyline"
+                        width: parent.width
+                        text: detailsState.storyline
+                        font: AppStyles.regular16Style
+                        color: AppColors.greyTextB5
+                        wrapMode: Text.Wrap
+                        lineHeight: 1.4
+                        horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
+                    }
+
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        Text {
+                            anchors.left: parent.left // the start: the right, mirrored
+                            text: "ژانر " + detailsState.kindWord
+                            font: AppStyles.bold16Style
+                            color: AppColors.white
+                        }
+                        ListView {
+                            objectName: "genreChips"
+                            width: parent.width
+                            height: 40
+                            orientation: ListView.Horizontal
+                            layoutDirection: Qt.LeftToRight // mirrored by the page: right to left
+                            spacing: 8
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            model: detailsState.genres
+                            delegate: Rectangle {
+                                id: chip
+                                required property var modelData
+                                required property int index
+                                width: chipText.implicitWidth + 32
+                                height: 40
+                                radius: 20
+                                color: AppColors.greyCard28
+                                border.width: 1
+                                border.color: AppColors.greyStroke38
+                                Text {
+                                    id: chipText
+                                    anchors.centerIn: parent
+                                    text: chip.modelData.title
+                                    font: AppStyles.medium14Style
+                                    color: AppColors.white
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: detailsState.openGenre(chip.index)
+                                }
+                            }
+                        }
+                    }
+
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        Text {
+                            anchors.left: parent.left // the start: the right, mirrored
+                            text: "اطلاعات " + detailsState.kindWord
+                            font: AppStyles.bold16Style
+                            color: AppColors.white
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 12
+                            DetailsInfoBox {
+                                objectName: "durationBox"
+                                width: page.Window.width * 0.2
+                                visible: detailsState.durationText !== ""
+                                iconPath: "assets/image/svg/clock.svg"
+                                entries: [{ title: detailsState.durationText, isLast: true }]
+                            }
+                            DetailsInfoBox {
+                                objectName: "countryBox"
+                                width: page.Window.width * 0.2
+                                visible: detailsState.countries.length > 0
+                                iconPath: "assets/image/svg/country.svg"
+                                entries: detailsState.countries
+                                tappable: true
+                                onEntryTapped: index => detailsState.openCountry(index)
+                            }
+                            DetailsInfoBox {
+                                objectName: "languageBox"
+                                width: page.Window.width * 0.2
+                                visible: detailsState.languages.length > 0
+                                iconPath: "assets/image/svg/music-note.svg"
+                                entries: detailsState.languages
+                                tappable: true
+                                onEntryTapped: index => detailsState.openLanguage(index)
+                            }
+                        }
+                    }
+                }
+
+                DesktopRatingBox {
+                    id: ratingBox
+                    anchors.right: parent.right
+                    width: 300
+                    height: implicitHeight
+                    details: detailsState
+                }
+            }
+
+            // 4. Seasons, when the title has stream data.
+            Loader {
+                id: seasonsLoader
+                objectName: "seasonsSlot"
+                anchors.left: parent.left // the start: the right, mirrored
+                width: parent.width * 8 / 11
+                active: detailsState.hasStreamData
+                visible: active && status === Loader.Ready
+                Component.onCompleted: seasonsLoader.setSource("DesktopSeasonsSection.qml", { picker: detailsState.seasons })
+            }
+
+            // 5. Cast.
+            Column {
+                width: parent.width
+                spacing: 14
+                visible: detailsState.cast.length > 0
+                Text {
+                    anchors.left: parent.left // the start: the right, mirrored
+                    text: "سازندگان و بازیگران"
+                    font: AppStyles.bold16Style
+                    color: AppColors.white
+                }
+                ListView {
+                    objectName: "castRow"
+                    width: parent.width
+                    height: 150
+                    orientation: ListView.Horizontal
+                    layoutDirection: Qt.LeftToRight // mirrored by the page: right to left
+                    spacing: 18
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: detailsState.cast
+                    delegate: Column {
+                        id: person
+                        required property var modelData
+                        width: 96
+                        spacing: 6
+                        NetworkImage {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 84
+                            height: 84
+                            radius: 42
+                            url: person.modelData.imageUrl
+                        }
+                        Text {
+                            width: parent.width
+                            text: person.modelData.name
+                            font: AppStyles.medium12Style
+                            color: AppColors.white
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                        Text {
+                            width: parent.width
+                            text: person.modelData.status
+                            font: AppStyles.regular10Style
+                            color: AppColors.greyTextB5
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignHCenter
+                        }
+                    }
+                }
+            }
+
+            // 6. Comments, then the indicator while a page loads.
+            Column {
+                objectName: "commentsSection"
+                anchors.left: parent.left // the start: the right, mirrored
+                width: parent.width * 8 / 11
+                spacing: 16
+
+                Item {
+                    width: parent.width
+                    height: 44
+                    Text {
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "نظرات"
+                        font: AppStyles.bold18Style
+                        color: AppColors.white
+                    }
+                    CommonButton {
+                        objectName: "writeCommentButton"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 130
+                        height: 42
+                        title: "ارسال نظر"
+                        iconPath: "assets/image/svg/message-text.svg"
+                        icWidth: 20
+                        onPressed: detailsState.openWriteComment(null)
+                    }
+                }
+
+                Repeater {
+                    model: detailsState.comments
+                    DetailsCommentCard {
+                        width: parent.width
+                        onReplyTapped: commentId => detailsState.openWriteComment(commentId)
+                        onRepliesToggled: row => detailsState.toggleReplies(row)
+                    }
+                }
+
+                Column {
+                    width: parent.width
+                    visible: detailsState.commentsLoading
+                    Item {
+                        width: 1
+                        height: 20
+                    }
+                    LoadingIndicator {
+                        objectName: "commentsLoading"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                }
+            }
+        }
+    }
+
+    RatePopup {
+        id: ratePopup
+        onRated: value => detailsState.submitRating(value)
+    }
+
+    WriteCommentSheet {
+        id: writeSheet
+        details: detailsState
+    }
+
+    Loader {
+        id: fileSheetLoader
+        Component.onCompleted: fileSheetLoader.setSource("MovieFileSheet.qml", { picker: detailsState.seasons })
+    }
+
+    Connections {
+        target: detailsState
+        function onRatePopupRequested(rating: int) {
+            ratePopup.openWith(rating);
+        }
+        function onWriteCommentRequested(replyTo: var) {
+            writeSheet.openFor(replyTo);
+        }
+        function onPlayingListRequested() {
+            if (fileSheetLoader.item)
+                page.openSheet(fileSheetLoader.item);
+        }
+    }
+
+    // After the first frame: read the route's [type, imdbId] and load.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: detailsState.start(page.extra)
+    }
+}

@@ -1,0 +1,547 @@
+#include "features/main/presentation/movie_details/movie_details_page_state.h"
+
+#include "core/json/json_read.h"
+#include "core/utils/crash_reporter.h"
+#include "core/utils/media_url.h"
+#include "core/widgets/common.h"
+
+#include <QPointer>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+const QString kMovie = QStringLiteral("movie");
+
+void report(const char *where)
+{
+    CrashReporter::instance().reportException(std::current_exception(), QString::fromLatin1(where));
+}
+
+// Waits for a request nobody looks at, so that a time-out or a malformed
+// reply is reported instead of lost.
+QCoro::Task<> settle(QCoro::Task<bool> request, const char *where)
+{
+    try {
+        co_await std::move(request);
+    } catch (...) {
+        report(where);
+    }
+}
+
+OptText textOrNull(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+QString textOf(const OptText &text)
+{
+    return text.value_or(QString());
+}
+
+// An "any" JSON value as the viewer reads it: a number keeps its short form.
+QString shownValue(const Json &value)
+{
+    return value.is_null() ? QString() : jsonread::textFormOf(value);
+}
+
+QVariantList entryRows(const std::optional<QList<GenreList>> &entries)
+{
+    QVariantList rows;
+    if (!entries)
+        return rows;
+    for (qsizetype i = 0; i < entries->size(); ++i) {
+        rows.append(QVariantMap{
+            { QStringLiteral("title"), textOf(entries->at(i).faTitle) },
+            { QStringLiteral("isLast"), i == entries->size() - 1 },
+        });
+    }
+    return rows;
+}
+} // namespace
+
+MovieDetailsPageState::MovieDetailsPageState(QObject *parent) : MovieDetailsPageState(defaultBackend(), parent) {}
+
+MovieDetailsPageState::MovieDetailsPageState(Backend backend, QObject *parent)
+    : QObject(parent), m_backend(std::move(backend)), m_seasons(m_backend.seasons)
+{
+    [[maybe_unused]] auto task = runReadToken();
+}
+
+MovieDetailsPageState::~MovieDetailsPageState() = default;
+
+void MovieDetailsPageState::setMobile(bool mobile)
+{
+    if (mobile == m_mobile)
+        return;
+    m_mobile = mobile;
+    emit mobileChanged();
+}
+
+const MovieContent *MovieDetailsPageState::title() const
+{
+    return m_content && m_content->movie ? &*m_content->movie : nullptr;
+}
+
+Components *MovieDetailsPageState::components() const
+{
+    const MovieContent *t = title();
+    return t ? t->components.get() : nullptr;
+}
+
+bool MovieDetailsPageState::hasStreamData() const
+{
+    return m_content && m_content->streamData && !m_content->streamData->isEmpty();
+}
+
+QString MovieDetailsPageState::name() const
+{
+    return title() ? textOf(title()->name) : QString();
+}
+
+QString MovieDetailsPageState::year() const
+{
+    return title() ? textOf(title()->year) : QString();
+}
+
+QString MovieDetailsPageState::storyline() const
+{
+    return title() ? textOf(title()->storyline) : QString();
+}
+
+QString MovieDetailsPageState::posterUrl() const
+{
+    return title() ? MediaUrl::upload(title()->image) : QString();
+}
+
+QString MovieDetailsPageState::backdropUrl() const
+{
+    return title() ? MediaUrl::upload(title()->backdrop) : QString();
+}
+
+QString MovieDetailsPageState::kindWord() const
+{
+    return isMovie() ? QStringLiteral("فیلم") : QStringLiteral("سریال");
+}
+
+QString MovieDetailsPageState::durationText() const
+{
+    const QString duration = title() ? textOf(title()->duration) : QString();
+    return duration.isEmpty() ? QString() : duration + QStringLiteral(" دقیقه");
+}
+
+QString MovieDetailsPageState::awards() const
+{
+    return title() ? textOf(title()->awards) : QString();
+}
+
+QVariantList MovieDetailsPageState::genres() const
+{
+    return title() ? entryRows(title()->genreList) : QVariantList();
+}
+
+QVariantList MovieDetailsPageState::countries() const
+{
+    return title() ? entryRows(title()->countryList) : QVariantList();
+}
+
+QVariantList MovieDetailsPageState::languages() const
+{
+    return title() ? entryRows(title()->languageList) : QVariantList();
+}
+
+QVariantList MovieDetailsPageState::cast() const
+{
+    QVariantList rows;
+    if (!title() || !title()->peopleList)
+        return rows;
+    for (const PeopleList &person : *title()->peopleList) {
+        rows.append(QVariantMap{
+            { QStringLiteral("name"), textOf(person.name) },
+            { QStringLiteral("status"), textOf(person.status) },
+            { QStringLiteral("imageUrl"), MediaUrl::people(person.image) },
+        });
+    }
+    return rows;
+}
+
+bool MovieDetailsPageState::like() const
+{
+    return components() && components()->like.value_or(false);
+}
+
+bool MovieDetailsPageState::downloadLater() const
+{
+    return components() && components()->downloadLater.value_or(false);
+}
+
+bool MovieDetailsPageState::notification() const
+{
+    return components() && components()->notification.value_or(false);
+}
+
+int MovieDetailsPageState::userRate() const
+{
+    const Components *c = components();
+    if (!c)
+        return 0;
+    const Json &rate = c->userRate;
+    double value = 0;
+    if (rate.is_number())
+        value = rate.get<double>();
+    else if (rate.is_string())
+        value = QString::fromStdString(rate.get<std::string>()).trimmed().toDouble();
+    if (!std::isfinite(value))
+        return 0;
+    return qBound(0, int(std::lround(value)), 10);
+}
+
+bool MovieDetailsPageState::isRated() const
+{
+    return userRate() != 0;
+}
+
+QString MovieDetailsPageState::metaScoreText() const
+{
+    const QString score = title() ? textOf(title()->metaScore) : QString();
+    return score.isEmpty() ? QStringLiteral("0") : score;
+}
+
+QString MovieDetailsPageState::imdbRateText() const
+{
+    const QString rate = title() ? shownValue(title()->imdbRate) : QString();
+    return rate.isEmpty() ? QStringLiteral("0") : rate;
+}
+
+QString MovieDetailsPageState::orlavoRateText() const
+{
+    return title() ? shownValue(title()->orlavoRate) : QString();
+}
+
+QString MovieDetailsPageState::orlavoVotesText() const
+{
+    const QString votes = title() ? shownValue(title()->orlavoVotes) : QString();
+    return votes.isEmpty() ? QStringLiteral("0") : votes;
+}
+
+void MovieDetailsPageState::setLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+void MovieDetailsPageState::setCommentsLoading(bool loading)
+{
+    if (loading == m_commentsLoading)
+        return;
+    m_commentsLoading = loading;
+    emit commentsLoadingChanged();
+}
+
+void MovieDetailsPageState::setContent(std::optional<VideoContentModel> content)
+{
+    m_content = std::move(content);
+    m_seasons.setContent(m_content);
+    emit contentChanged();
+    emit flagsChanged();
+}
+
+QCoro::Task<> MovieDetailsPageState::runReadToken()
+{
+    QPointer<MovieDetailsPageState> self(this);
+    QString token;
+    try {
+        token = co_await m_backend.getAccessToken();
+    } catch (...) {
+        report("getAccessToken");
+    }
+    if (!self)
+        co_return;
+    m_accessToken = token;
+    m_seasons.setAccessToken(token);
+    emit accessTokenChanged(token);
+}
+
+void MovieDetailsPageState::start(const QVariant &arguments)
+{
+    const QVariantList list = arguments.toList();
+    m_type = list.size() > 0 ? textOrNull(list.at(0)) : std::nullopt;
+    m_id = list.size() > 1 ? textOrNull(list.at(1)) : std::nullopt;
+    m_started = true;
+    emit contentChanged();
+    getData();
+    getComments();
+}
+
+bool MovieDetailsPageState::onScrolled(double remainingPx)
+{
+    // The view reports its first layout before the route's title is known.
+    if (!m_started || remainingPx >= kPagingDistance || m_commentsLoading || !m_cursor)
+        return false;
+    getComments();
+    return true;
+}
+
+void MovieDetailsPageState::getData()
+{
+    [[maybe_unused]] auto task = runGetData();
+}
+
+QCoro::Task<> MovieDetailsPageState::runGetData()
+{
+    const int generation = ++m_dataGeneration;
+    setLoading(true);
+    QPointer<MovieDetailsPageState> self(this);
+    std::optional<VideoContentModel> content;
+    try {
+        content = co_await m_backend.getVideoContent(type(), imdbId());
+    } catch (...) {
+        report("getVideoContent");
+    }
+    if (!self || generation != m_dataGeneration)
+        co_return;
+    // A reload that fails keeps the title on show rather than blanking a page
+    // the viewer is reading.
+    if (content || !m_content)
+        setContent(std::move(content));
+    setLoading(false);
+}
+
+void MovieDetailsPageState::getComments()
+{
+    [[maybe_unused]] auto task = runGetComments();
+}
+
+QCoro::Task<> MovieDetailsPageState::runGetComments()
+{
+    if (!m_cursor)
+        co_return;
+    const int generation = m_commentsGeneration;
+    const qint64 cursor = *m_cursor;
+    setCommentsLoading(true);
+    QPointer<MovieDetailsPageState> self(this);
+    std::optional<CommentModel> page;
+    try {
+        page = co_await m_backend.getComments(imdbId(), cursor);
+    } catch (...) {
+        report("getComments");
+    }
+    if (!self || generation != m_commentsGeneration)
+        co_return;
+    if (page) {
+        m_comments.append(page->commentList);
+        m_cursor = page->scrollIndex;
+    }
+    setCommentsLoading(false);
+}
+
+void MovieDetailsPageState::reloadComments()
+{
+    ++m_commentsGeneration;
+    m_comments.clear();
+    m_cursor = 0;
+    m_commentsLoading = false;
+    getComments();
+}
+
+void MovieDetailsPageState::fireAndForget(QCoro::Task<bool> request, const char *where)
+{
+    [[maybe_unused]] auto task = settle(std::move(request), where);
+}
+
+void MovieDetailsPageState::toggleFavorite()
+{
+    const bool old = like();
+    if (old)
+        fireAndForget(m_backend.removeToFavorite(type(), imdbId()), "removeToFavorite");
+    else
+        fireAndForget(m_backend.addToFavorite(type(), imdbId()), "addToFavorite");
+    if (Components *c = components()) {
+        c->like = !old;
+        emit flagsChanged();
+    }
+}
+
+void MovieDetailsPageState::toggleWatchList()
+{
+    if (!Common::isLoggedIn(m_accessToken))
+        return;
+    const bool old = downloadLater();
+    if (old)
+        fireAndForget(m_backend.removeWishlist(imdbId(), type()), "removeWishlist");
+    else
+        fireAndForget(m_backend.addWishlist(imdbId(), type()), "addWishlist");
+    if (Components *c = components()) {
+        c->downloadLater = !old;
+        emit flagsChanged();
+    }
+}
+
+void MovieDetailsPageState::toggleFollow()
+{
+    if (!Common::isLoggedIn(m_accessToken))
+        return;
+    const bool old = notification();
+    if (old)
+        fireAndForget(m_backend.unfollow(type(), imdbId()), "unfollow");
+    else
+        fireAndForget(m_backend.follow(type(), imdbId()), "follow");
+    if (Components *c = components()) {
+        c->notification = !old;
+        emit flagsChanged();
+    }
+}
+
+void MovieDetailsPageState::play()
+{
+    if (!isMovie() || !Common::isLoggedIn(m_accessToken) || !m_content)
+        return;
+    emit playingListRequested();
+}
+
+QString MovieDetailsPageState::searchResultPath() const
+{
+    return m_mobile ? QStringLiteral("/mobile-search-result") : QStringLiteral("/desktop-search-result");
+}
+
+QVariantList MovieDetailsPageState::genreJumpArguments(const GenreList &genre) const
+{
+    // Through the JSON form, as the search screens read a genre: the id and,
+    // by its fallback, the Persian name.
+    const BaseInitModel model = BaseInitModel::fromJson(genre.toJson());
+    const SearchTypeEnum kind = isMovie() ? SearchTypeEnum::movies : SearchTypeEnum::tvshows;
+    return { QVariant::fromValue(kind), QVariant::fromValue(model) };
+}
+
+QVariantList MovieDetailsPageState::countryJumpArguments(const GenreList &entry, bool isLanguage) const
+{
+    BaseInitModel model;
+    model.id = entry.id;
+    model.name = entry.enTitle;
+    model.faName = entry.faTitle;
+    SearchParam param;
+    if (isLanguage)
+        param.userSelectedLanguage = model;
+    else
+        param.userSelectedCountry = model;
+    const SearchTypeEnum kind = isMovie() ? SearchTypeEnum::movies : SearchTypeEnum::tvshows;
+    if (m_mobile) {
+        param.page = 1;
+        param.type = kind;
+    } else {
+        param.page = 0;
+    }
+    return { QVariant::fromValue(kind), QVariant(), QStringLiteral(""), QVariant::fromValue(param) };
+}
+
+void MovieDetailsPageState::openSearch(const QVariantList &arguments)
+{
+    m_backend.push(searchResultPath(), arguments);
+}
+
+void MovieDetailsPageState::openGenre(int index)
+{
+    const MovieContent *t = title();
+    if (!t || !t->genreList || index < 0 || index >= t->genreList->size())
+        return;
+    openSearch(genreJumpArguments(t->genreList->at(index)));
+}
+
+void MovieDetailsPageState::openCountry(int index)
+{
+    const MovieContent *t = title();
+    if (!t || !t->countryList || index < 0 || index >= t->countryList->size())
+        return;
+    openSearch(countryJumpArguments(t->countryList->at(index), false));
+}
+
+void MovieDetailsPageState::openLanguage(int index)
+{
+    const MovieContent *t = title();
+    if (!t || !t->languageList || index < 0 || index >= t->languageList->size())
+        return;
+    openSearch(countryJumpArguments(t->languageList->at(index), true));
+}
+
+bool MovieDetailsPageState::openWriteComment(const QVariant &replyTo)
+{
+    if (!Common::isLoggedIn(m_accessToken))
+        return false;
+    emit writeCommentRequested(textOrNull(replyTo) ? QVariant(replyTo.toString()) : QVariant());
+    return true;
+}
+
+void MovieDetailsPageState::sendComment(const QString &text, bool spoilerAlert, const QVariant &replyTo)
+{
+    [[maybe_unused]] auto task = runSendComment(text, spoilerAlert, textOrNull(replyTo));
+}
+
+QCoro::Task<bool> MovieDetailsPageState::runSendComment(
+    QString text, bool spoilerAlert, std::optional<QString> replyTo)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || m_commentSending)
+        co_return false;
+    m_commentSending = true;
+    emit commentSendingChanged();
+    QPointer<MovieDetailsPageState> self(this);
+    std::optional<bool> sent;
+    try {
+        sent = co_await m_backend.sendComment(imdbId(), trimmed, spoilerAlert, replyTo);
+    } catch (...) {
+        report("sendComment");
+    }
+    if (!self)
+        co_return false;
+    const bool ok = sent.value_or(false);
+    if (ok) {
+        emit commentSent();
+        reloadComments();
+    }
+    m_commentSending = false;
+    emit commentSendingChanged();
+    co_return ok;
+}
+
+void MovieDetailsPageState::toggleReplies(int row)
+{
+    m_comments.toggleReplies(row);
+}
+
+bool MovieDetailsPageState::requestRating()
+{
+    if (!Common::isLoggedIn(m_accessToken))
+        return false;
+    emit ratePopupRequested(userRate());
+    return true;
+}
+
+void MovieDetailsPageState::submitRating(int value)
+{
+    [[maybe_unused]] auto task = runSubmitRating(value);
+}
+
+QCoro::Task<> MovieDetailsPageState::runSubmitRating(int value)
+{
+    value = qBound(0, value, 10);
+    QPointer<MovieDetailsPageState> self(this);
+    // Sent now; the shown rating changes at once, before the answer.
+    QCoro::Task<bool> request = m_backend.rating(value, imdbId());
+    if (Components *c = components()) {
+        c->userRate = value;
+        emit flagsChanged();
+    }
+    try {
+        co_await std::move(request);
+    } catch (...) {
+        report("rating");
+    }
+    if (!self)
+        co_return;
+    // Whatever the answer: the service's own figures replace the guess.
+    getData();
+}

@@ -1,0 +1,337 @@
+// The desktop details page itself, loaded from its QML against the stand-in
+// service: it builds without QML errors, shows the title, covers spoilers,
+// opens and closes an answers block, and opens the rate popup and the
+// write-comment sheet. With ORLAVO_SHOTS_DIR set it also saves pictures of
+// each step there.
+#include "client_test_kit.h"
+#include "service_http.h"
+#include "service_process.h"
+#include "ui_fakes.h"
+
+#include "config/settings.h"
+#include "features/main/presentation/movie_details/movie_details_page_state.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QImageReader>
+#include <QPainter>
+#include <QQmlAbstractUrlInterceptor>
+#include <QQmlEngine>
+#include <QQuickImageProvider>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+#include <memory>
+
+void qml_register_types_Orlavo_Core();
+
+namespace {
+const QString kPageFile = QStringLiteral(ORLAVO_TEST_DATA "/../../app/qml/DesktopMovieDetailsPage.qml");
+
+const QString kSourceRoot = QStringLiteral(ORLAVO_TEST_DATA "/../..");
+
+// The program's pictures are built into it; here they are read from the
+// source tree instead, tinted the way the program's own provider does.
+class TintedIcons : public QQuickImageProvider
+{
+public:
+    TintedIcons() : QQuickImageProvider(QQuickImageProvider::Image) {}
+    QImage requestImage(const QString &id, QSize *size, const QSize &requested) override
+    {
+        const qsizetype slash = id.indexOf(QLatin1Char('/'));
+        const QColor color(QLatin1Char('#') + id.left(qMax<qsizetype>(0, slash)));
+        QImageReader reader(kSourceRoot + QLatin1Char('/') + id.mid(slash + 1));
+        if (requested.isValid() && reader.size().isValid())
+            reader.setScaledSize(reader.size().scaled(requested, Qt::KeepAspectRatio));
+        QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            image = QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+        painter.end();
+        if (size)
+            *size = image.size();
+        return image;
+    }
+};
+
+class AssetsFromSource : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType) override
+    {
+        if (url.scheme() == QLatin1String("qrc") && url.path().startsWith(QLatin1String("/assets/")))
+            return QUrl::fromLocalFile(kSourceRoot + url.path());
+        return url;
+    }
+};
+
+void loadFonts()
+{
+    QDirIterator it(kSourceRoot + QStringLiteral("/assets/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
+    QString family;
+    while (it.hasNext()) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
+        if (!families.isEmpty())
+            family = families.first();
+    }
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(14);
+        QGuiApplication::setFont(font);
+    }
+}
+
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    // Files of the seasons helper may not be there yet: their Loaders say so.
+    const bool sibling = message.contains(QLatin1String("DesktopSeasonsSection.qml"))
+        || message.contains(QLatin1String("MovieFileSheet.qml"));
+    // The kit's picture masks its corners through an inline component; read
+    // from plain files rather than the program's compiled module, the engine
+    // complains about it (the program itself does not).
+    const bool kitMask = message.contains(QLatin1String("NetworkImage.qml"))
+        && message.contains(QLatin1String("bound component"));
+    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")) && !sibling && !kitMask)
+        g_warnings << message;
+    g_previous(type, context, message);
+}
+
+struct Pick
+{
+    QString type;
+    QString imdbId;
+};
+
+bool hasAnswersAndSpoiler(const Json &page)
+{
+    bool answers = false;
+    bool spoiler = false;
+    if (!page.is_object() || !page.contains("commentList") || !page["commentList"].is_array())
+        return false;
+    for (const Json &c : page["commentList"]) {
+        if (c.contains("replyList") && c["replyList"].is_array() && !c["replyList"].empty())
+            answers = true;
+        if (c.contains("components") && c["components"].is_object() && c["components"].value("spoilerAlert", false))
+            spoiler = true;
+    }
+    return answers && spoiler;
+}
+
+// Every item drawn under `root`, delegates of repeaters included.
+QList<QQuickItem *> allItems(QQuickItem *root)
+{
+    QList<QQuickItem *> items{ root };
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items.append(items.at(i)->childItems());
+    return items;
+}
+
+QList<QQuickItem *> allNamed(QQuickItem *root, const char *name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : allItems(root))
+        if (item->objectName() == QLatin1String(name))
+            found << item;
+    return found;
+}
+
+QQuickItem *byName(QQuickItem *root, const char *name)
+{
+    const QList<QQuickItem *> found = allNamed(root, name);
+    return found.isEmpty() ? nullptr : found.first();
+}
+} // namespace
+
+class TestDetailsView : public QObject
+{
+    Q_OBJECT
+    uifakes::CrashReportsInTempDir m_reports;
+    QTemporaryDir m_tokens;
+    std::unique_ptr<ServiceProcess> m_service;
+    QList<Pick> m_picks; // a movie, then a series, each with answers and a spoiler on page one
+    QString m_shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR");
+
+    void shoot(QQuickView &view, const QString &name)
+    {
+        if (m_shots.isEmpty())
+            return;
+        QTest::qWait(400); // fades and pictures settle
+        QDir().mkpath(m_shots);
+        QVERIFY(view.grabWindow().save(m_shots + QLatin1Char('/') + name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        g_previous = qInstallMessageHandler(collectWarnings);
+        qml_register_types_Orlavo_Core();
+        loadFonts();
+
+        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
+        clienttest::setUp(m_service->baseUrl(), m_tokens.path());
+        AppSettings settings = AppSettings::current();
+        settings.clientKey = QStringLiteral("orlavo2024");
+        settings.mediaUrl = m_service->baseUrl();
+        AppSettings::setCurrent(settings);
+        ServiceHttp http(*m_service);
+        const ServiceHttp::Tokens tokens = http.signIn();
+        QVERIFY(!tokens.access.empty());
+        clienttest::storeTokens(QString::fromStdString(tokens.access), QString::fromStdString(tokens.refresh));
+
+        // Titles of the first feed pages whose first comments have both.
+        for (int cursor = 0; cursor < 6 && m_picks.size() < 2; ++cursor) {
+            const Json home = http.getJson("/home?api=true&scrollIndex=" + std::to_string(cursor));
+            std::function<void(const Json &)> visit = [&](const Json &node) {
+                const char *idKey = node.is_object() && node.contains("imdbId") ? "imdbId" : "imdb_id";
+                if (node.is_object() && node.contains(idKey) && node[idKey].is_string()
+                    && node.contains("type") && node["type"].is_string()) {
+                    const QString type = QString::fromStdString(node["type"].get<std::string>());
+                    const bool wanted = m_picks.isEmpty() ? type == QStringLiteral("movie")
+                                                          : type != QStringLiteral("movie");
+                    const std::string id = node[idKey].get<std::string>();
+                    if (wanted && m_picks.size() < 2
+                        && hasAnswersAndSpoiler(http.getJson("/api/comments/" + id + "?scrollIndex=0&api=true")))
+                        m_picks << Pick{ type, QString::fromStdString(id) };
+                }
+                if (node.is_structured())
+                    for (const Json &child : node)
+                        visit(child);
+            };
+            visit(home);
+        }
+        QCOMPARE(m_picks.size(), 2);
+    }
+
+    void page_data()
+    {
+        QTest::addColumn<int>("pick");
+        QTest::newRow("movie") << 0;
+        QTest::newRow("series") << 1;
+    }
+    void page()
+    {
+        QFETCH(int, pick);
+        const Pick title = m_picks.at(pick);
+        const bool movie = title.type == QStringLiteral("movie");
+        g_warnings.clear();
+
+        AssetsFromSource assets; // outlives the view's engine
+        QQuickView view;
+        view.engine()->addUrlInterceptor(&assets);
+        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1312, 900);
+        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList{ title.type, title.imdbId } } });
+        view.setSource(QUrl::fromLocalFile(kPageFile));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        view.show();
+        QQuickItem *root = view.rootObject();
+        auto *state = root->findChild<MovieDetailsPageState *>();
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(state->hasContent() && !state->isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->commentsLoading() && state->comments()->rowCount() > 0, 10000);
+
+        QCOMPARE(byName(root, "titleName")->property("text").toString(), state->name());
+        QCOMPARE(byName(root, "playControl")->isVisible(), movie);
+        QVERIFY(!byName(root, "pageLoading")->isVisible());
+        shoot(view, QStringLiteral("details-%1-top.png").arg(title.type));
+
+        // Spoilers start covered: their text is not shown.
+        int spoilerRow = -1;
+        int answersRow = -1;
+        MovieCommentsModel *comments = state->comments();
+        for (int i = 0; i < comments->rowCount(); ++i) {
+            const QModelIndex at = comments->index(i);
+            if (spoilerRow < 0 && comments->data(at, MovieCommentsModel::IsSpoilerRole).toBool())
+                spoilerRow = i;
+            if (answersRow < 0 && comments->data(at, MovieCommentsModel::HasRepliesRole).toBool())
+                answersRow = i;
+        }
+        QVERIFY(spoilerRow >= 0 && answersRow >= 0);
+        bool sawCovered = false;
+        for (QQuickItem *item : allItems(root))
+            if (item->isVisible() && item->property("covered").isValid())
+                sawCovered = sawCovered || item->property("covered").toBool();
+        QVERIFY(sawCovered);
+
+        // Open one answers block: it fades in and the toggle reads "بستن".
+        const QList<QQuickItem *> blocks = allNamed(root, "answersBlock");
+        QCOMPARE(blocks.size(), comments->rowCount());
+        QQuickItem *block = blocks.at(answersRow);
+        QVERIFY(!block->isVisible());
+        state->toggleReplies(answersRow);
+        QTRY_COMPARE(block->opacity(), 1.0);
+        QVERIFY(block->isVisible());
+
+        // Scroll the comments into view for the picture.
+        auto *scroll = byName(root, "detailsScroll");
+        QQuickItem *section = byName(root, "commentsSection");
+        const qreal target = section->mapToItem(scroll->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+        scroll->setProperty("contentY",
+            qMin(target - 20, scroll->property("contentHeight").toReal() - scroll->height()));
+        shoot(view, QStringLiteral("details-%1-comments.png").arg(title.type));
+
+        // A tap reveals a covered text, a second tap covers it again.
+        QQuickItem *spoiler = nullptr;
+        for (QQuickItem *item : allItems(root)) {
+            if (!item->isVisible() || !item->property("covered").toBool())
+                continue;
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            if (centre.y() > 0 && centre.y() < view.height()) {
+                spoiler = item;
+                break;
+            }
+        }
+        QVERIFY(spoiler);
+        const QPoint centre = spoiler->mapToScene(QPointF(spoiler->width() / 2, spoiler->height() / 2)).toPoint();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(spoiler->property("covered").toBool(), false);
+        QTest::qWait(500);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
+        QTRY_COMPARE(spoiler->property("covered").toBool(), true);
+
+        state->toggleReplies(answersRow);
+        QTRY_VERIFY(!block->isVisible());
+
+        // The rate popup and the write-comment sheet open over the page.
+        QVERIFY(state->requestRating());
+        QQuickItem *window = view.contentItem();
+        QTRY_VERIFY(byName(window, "rateStars") && byName(window, "rateStars")->isVisible());
+        const auto yellowStars = [&] {
+            int n = 0;
+            for (QQuickItem *star : byName(window, "rateStars")->childItems())
+                n += star->property("path").toString().endsWith(QLatin1String("rate-yellow.svg")) ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(yellowStars(), state->userRate());
+        QCOMPARE(byName(window, "rateValue")->property("text").toString(), QString::number(state->userRate()));
+        // The third star from the left: three yellow stars and the value 3.
+        QList<QQuickItem *> stars = byName(window, "rateStars")->childItems();
+        std::sort(stars.begin(), stars.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
+        stars.removeIf([](QQuickItem *item) { return item->width() <= 0; });
+        QCOMPARE(stars.size(), 10);
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+            stars.at(2)->mapToScene(QPointF(stars.at(2)->width() / 2, stars.at(2)->height() / 2)).toPoint());
+        QTRY_COMPARE(yellowStars(), 3);
+        QCOMPARE(byName(window, "rateValue")->property("text").toString(), QStringLiteral("3"));
+        shoot(view, QStringLiteral("details-%1-rate-popup.png").arg(title.type));
+        QTest::keyClick(&view, Qt::Key_Escape);
+        QTest::qWait(300);
+        QVERIFY(state->openWriteComment(QVariant()));
+        shoot(view, QStringLiteral("details-%1-write-comment.png").arg(title.type));
+        QTest::keyClick(&view, Qt::Key_Escape);
+
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(TestDetailsView)
+#include "test_details_view.moc"
