@@ -15,6 +15,20 @@
 
 extern void qml_register_types_Orlavo_Core();
 
+// Under the leak checker: Qt Quick 6.4's software renderer keeps the textures
+// and canvas pictures of a window past its end, freed only by the process
+// exit. Only Qt's own functions are listed (not whole libraries, which every
+// tap passes through), so leaks of ours still fail.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:QSGTexture::QSGTexture\n"
+           "leak:QImageData::create\n"
+           "leak:QPixmap::fromImage\n"
+           "leak:QRasterPaintEngine\n"
+           "leak:QQuickContext2D\n"
+           "leak:QQuickCanvasItem\n";
+}
+
 using seasonsfakes::fixture;
 using seasonsfakes::Harness;
 
@@ -110,6 +124,7 @@ private slots:
 
     void cleanup()
     {
+        QTest::qWait(100); // the player stand-in closes: nothing is left waiting
         m_engine.reset();
         m_harness.reset();
     }
