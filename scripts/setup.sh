@@ -23,4 +23,7 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 BUILD_DIR="${ORLAVO_BUILD_DIR:-build}"
 BUILD_TYPE="${ORLAVO_BUILD_TYPE:-RelWithDebInfo}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${ORLAVO_CMAKE_ARGS:-} >/dev/null
+# A source file added since the last build is not always scanned by moc
+# until its autogen stamp goes; dropping it costs one quick moc check.
+rm -f "$BUILD_DIR"/*/*_autogen/timestamp "$BUILD_DIR"/*_autogen/timestamp
 cmake --build "$BUILD_DIR" --parallel "${ORLAVO_JOBS:-$(nproc)}"
