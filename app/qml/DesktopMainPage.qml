@@ -21,6 +21,7 @@ Rectangle {
 
     Flickable {
         id: scroll
+        objectName: "homeScroll"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.height + 48
