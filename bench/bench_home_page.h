@@ -54,7 +54,7 @@ inline QList<MovieContent> generatedTitles(int count)
             {"type", i % 3 ? "movie" : "series"},
             {"name", "عنوان شماره " + n},
             {"year", std::to_string(1990 + i % 35)},
-            {"image", "poster/bench-" + n + ".jpg"},
+            {"image", "poster/bench-" + n + ".png"},
             {"orlavo_rate", "8." + std::to_string(i % 10)},
             {"meta_score", std::to_string(50 + i % 50)},
             {"imdb_rate", "7." + std::to_string(i % 10)},
