@@ -2,10 +2,17 @@
 // engine alone decoding one frame to nowhere (vo=null ao=null frames=1) in
 // this process, and beside the mpv program doing the same when installed.
 // All three read the same 1280x720 clip with an audio track and no sound
-// device, so the audio path costs each of them alike.
+// device, so the audio path costs each of them alike. Then the time to the
+// first picture of a stream: the stand-in service's sample video over
+// loopback, with the page's cache settings.
+#include "bench_support.h"
+#include "core/json/json.h"
 #include "core/player/mpv_software_view.h"
+#include "features/main/presentation/desktop/video_player/video_player_state.h"
 
 #include <QElapsedTimer>
+#include <QUrl>
+#include <httplib.h>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickWindow>
@@ -48,8 +55,37 @@ bool lit(const QImage &image)
            qGray(image.pixel(image.width() / 4, image.height() / 4)) > 40;
 }
 
-// Our player: the software view in an offscreen window.
-double playerFirstFrameMs(const QString &file)
+// The address of one of the service's sample videos (the 854x480 file of
+// the first movie that has one), or empty.
+QString sampleVideoUrl(const QString &baseUrl)
+{
+    const QUrl base(baseUrl);
+    httplib::Client client(base.host().toStdString(), base.port());
+    const auto getJson = [&](const std::string &path) {
+        const auto r = client.Get((path + "&key=orlavo2024").c_str());
+        return r && r->status == 200 ? Json::parse(r->body, nullptr, false) : Json();
+    };
+    const Json movies = getJson("/movies?scrollIndex=1&api=1");
+    if (!movies.is_object() || !movies["items"].is_array())
+        return {};
+    for (const Json &m : movies["items"]) {
+        if (!m.contains("imdb_id") || !m["imdb_id"].is_string())
+            continue;
+        const Json details = getJson("/movie/" + m["imdb_id"].get<std::string>() + "?api=files");
+        if (!details.is_object() || !details.contains("downloads") || !details["downloads"].is_array())
+            continue;
+        for (const Json &d : details["downloads"]) {
+            if (d.value("resolution", "") == "854x480" && d.contains("downloadUrl") && d["downloadUrl"].is_string())
+                return QString::fromStdString(d["downloadUrl"].get<std::string>());
+        }
+    }
+    return {};
+}
+
+// Our player: the software view in an offscreen window. With `pageSettings`
+// the page's five cache properties are set right after the open, as the
+// player page does.
+double playerFirstFrameMs(const QString &file, bool pageSettings = false)
 {
     QQuickWindow window;
     window.resize(1280, 720);
@@ -68,6 +104,10 @@ double playerFirstFrameMs(const QString &file)
     QElapsedTimer timer;
     timer.start();
     player.open(file);
+    if (pageSettings) {
+        for (const auto &[name, value] : VideoPlayerState::engineProperties())
+            player.setEngineProperty(name, value);
+    }
     double ms = -1;
     QEventLoop loop;
     QObject::connect(view, &MpvSoftwareView::frameRendered, &loop, [&] {
@@ -155,5 +195,18 @@ int main(int argc, char **argv)
         std::printf("  mpv --vo=null --ao=null --frames=1     (mpv not installed)\n");
     else
         std::printf("  mpv --vo=null --ao=null --frames=1     %8.1f ms (whole process)\n", median(program));
+
+    bench::Service service;
+    const QString stream = service.baseUrl().isEmpty() ? QString() : sampleVideoUrl(service.baseUrl());
+    if (stream.isEmpty()) {
+        std::printf("stream: the stand-in service or its sample video is missing\n");
+        return 0;
+    }
+    std::vector<double> streamed;
+    for (int i = 0; i < kRuns; ++i)
+        streamed.push_back(playerFirstFrameMs(stream, true));
+    std::printf("open to first picture of a stream over loopback (%s), median of %d runs\n",
+                qPrintable(QUrl(stream).path()), kRuns);
+    std::printf("  player (software view, offscreen)      %8.1f ms\n", median(streamed));
     return 0;
 }

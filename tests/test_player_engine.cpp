@@ -195,22 +195,29 @@ private slots:
 
     void manyOpenPlayCloseCycles()
     {
-        for (int i = 0; i < 25; ++i) {
+        for (int i = 0; i < 50; ++i) {
             auto stage = std::make_unique<Stage>();
             QVERIFY(stage->startAndWaitLoaded(m_plain));
             QTRY_VERIFY_WITH_TIMEOUT(stage->view->framesRendered() > 1, 10000);
+            const std::weak_ptr<MpvHandle> core = stage->state->player()->handle();
+            QVERIFY(!core.expired());
             switch (i % 3) {
             case 0: // the back control: teardown first, then the page goes
                 stage->state->close();
+                QVERIFY(!stage->state->player()->handle());
                 break;
             case 1: // the page goes while playing
                 break;
             case 2: // the player is disposed under a live view
                 stage->state->player()->dispose();
+                QVERIFY(!stage->state->player()->handle());
                 QTest::qWait(20);
                 break;
             }
             stage.reset();
+            // No sound after the page is gone: the core, and its audio
+            // output with it, is destroyed rather than left playing.
+            QVERIFY(core.expired());
         }
         // A page that never got its media opened closes cleanly too.
         Stage unopened;

@@ -25,6 +25,7 @@ Rectangle {
 
     Row {
         id: content
+        objectName: "buttonContent"
         anchors.centerIn: parent
         spacing: 0
         opacity: button.isLoading ? 0 : 1
@@ -38,6 +39,7 @@ Rectangle {
             height: 1
         }
         SvgIcon {
+            objectName: "buttonIcon"
             visible: button.iconPath !== ""
             anchors.verticalCenter: parent.verticalCenter
             path: button.iconPath
@@ -59,6 +61,7 @@ Rectangle {
     }
 
     LoadingIndicator {
+        objectName: "buttonIndicator"
         anchors.centerIn: parent
         color: AppColors.white
         opacity: button.isLoading ? 1 : 0

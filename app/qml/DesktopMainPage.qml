@@ -21,6 +21,7 @@ Rectangle {
 
     Flickable {
         id: scroll
+        objectName: "homeScroll"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.height + 48
@@ -44,21 +45,40 @@ Rectangle {
                 onSlideTapped: (type, imdbId) => home.openTitle(type, imdbId)
             }
 
-            Grid {
+            // The grid takes its full height in the page's one scroll, but
+            // only the rows in sight (and a screen's worth either side) have
+            // cards: a GridView that does not scroll by itself stays over
+            // the visible part and follows the page's scroll position.
+            Item {
                 id: grid
+                readonly property real spacing: 16
                 readonly property real cellWidth: (width - 2 * spacing) / 3
+                readonly property real cellHeight: cellWidth / 0.75
+                readonly property int rows: Math.ceil(home.feed.count / 3)
+                // Where the viewport starts, in the grid's own coordinates.
+                readonly property real visibleTop: Math.max(0, Math.min(height - cards.height,
+                                                                         scroll.contentY - column.y - y))
                 width: parent.width
-                columns: 3
-                spacing: 16
+                height: rows > 0 ? rows * (cellHeight + spacing) - spacing : 0
                 visible: home.feed.count > 0
 
-                Repeater {
+                GridView {
+                    id: cards
+                    objectName: "homeGrid"
+                    y: grid.visibleTop
+                    width: parent.width + grid.spacing
+                    height: Math.min(grid.height, scroll.height)
+                    interactive: false
+                    cellWidth: grid.cellWidth + grid.spacing
+                    cellHeight: grid.cellHeight + grid.spacing
+                    cacheBuffer: Math.max(0, Math.round(scroll.height))
+                    contentY: grid.visibleTop
                     model: home.feed
-                    DesktopMovieCard {
+                    delegate: DesktopMovieCard {
                         required property var type
                         required property var imdbId
                         width: grid.cellWidth
-                        height: grid.cellWidth / 0.75
+                        height: grid.cellHeight
                         onTapped: home.openTitle(type, imdbId)
                     }
                 }

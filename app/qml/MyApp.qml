@@ -48,6 +48,8 @@ ApplicationWindow {
 
     SnackBarHost {}
 
+    MobileProfileDeleteSheet {}
+
     Component {
         id: shellComponent
         ShellFrame {}

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 const QString kVolumeKey = QStringLiteral("player/volume");
@@ -149,6 +150,16 @@ void VideoPlayerState::start(const QVariant &arguments)
     p->setEngineProperty(QStringLiteral("sub-border-size"), QStringLiteral("0"));
     p->setEngineProperty(QStringLiteral("sub-shadow-offset"), QStringLiteral("4"));
     p->setEngineProperty(QStringLiteral("sub-align-y"), QStringLiteral("bottom"));
+    m_mpris = std::make_unique<Mpris>(p, displayTitle(), m_window);
+}
+
+QString VideoPlayerState::displayTitle() const
+{
+    if (m_args.videoFile && m_args.videoFile->title && !m_args.videoFile->title->isEmpty())
+        return *m_args.videoFile->title;
+    const QString a = address();
+    const QString path = a.contains(QLatin1String("://")) ? QUrl(a).path() : a;
+    return path.section(QLatin1Char('/'), -1);
 }
 
 void VideoPlayerState::onFileLoaded()
@@ -259,6 +270,7 @@ void VideoPlayerState::close()
     m_closed = true;
     AppProviders::instance().toolBarProvider()->setIsShow(true);
     Orientation::instance().requestPortrait();
+    m_mpris.reset();
     if (m_player)
         m_player->dispose();
     m_keepAwake.setActive(false);

@@ -3,6 +3,7 @@
 // player, the subtitle switch, the skip controls, full screen and the
 // teardown that every way of leaving runs.
 #include "core/player/keep_awake.h"
+#include "core/player/mpris.h"
 #include "core/player/mpv_player.h"
 #include "features/main/data/model/main_model/video_content_model.h"
 
@@ -12,6 +13,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 class VideoPlayerState : public QObject
@@ -66,6 +68,10 @@ public:
     void setWindow(QWindow *window);
     const std::optional<DownloadList> &videoFile() const { return m_args.videoFile; }
     bool keepingAwake() const { return m_keepAwake.isActive(); }
+    // The desktop's media controls, from start() until close().
+    const Mpris *mpris() const { return m_mpris.get(); }
+    // What the media controls show: the file's title, else its file name.
+    QString displayTitle() const;
 
     // The five engine settings, in the order they are applied.
     static const QList<QPair<QString, QString>> &engineProperties();
@@ -90,4 +96,5 @@ private:
     QWindow::Visibility m_visibilityBefore = QWindow::Windowed;
     QPointer<QWindow> m_window;
     KeepAwake m_keepAwake;
+    std::unique_ptr<Mpris> m_mpris;
 };

@@ -1,0 +1,137 @@
+// Resident memory of the home page with 1,000 titles in its grid, posters
+// from the stand-in service, rendered offscreen and (when installed) under
+// Xvfb. Each figure is the median of separate runs, each a fresh process.
+#include "bench_home_page.h"
+#include "bench_support.h"
+
+#include <QProcess>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+constexpr int kRuns = 3;
+constexpr int kTitles = 1000;
+
+// VmRSS and VmHWM of this process, in MB.
+std::pair<double, double> memoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = -1, hwm = -1;
+    if (!status.open(QIODevice::ReadOnly))
+        return {rss, hwm};
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const auto kb = [&] { return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0; };
+        if (line.startsWith("VmRSS:"))
+            rss = kb();
+        else if (line.startsWith("VmHWM:"))
+            hwm = kb();
+    }
+    return {rss, hwm};
+}
+
+// One measurement in this process; prints "empty-rss fed-rss scrolled-rss hwm".
+int child(const QString &mediaUrl)
+{
+    bench::HomePageHarness home(mediaUrl);
+    if (!home.error().isEmpty()) {
+        std::fprintf(stderr, "bench_home_memory: %s\n", qPrintable(home.error()));
+        return 1;
+    }
+    home.feed({});
+    bench::HomePageHarness::spin(1000);
+    const double empty = memoryMb().first;
+
+    home.feed(bench::generatedTitles(kTitles));
+    bench::HomePageHarness::spin(3000); // the visible posters arrive and fade in
+    const double fed = memoryMb().first;
+
+    // Down the whole grid (short of the paging zone) and back to the top.
+    const double end = home.contentHeight() - home.viewHeight() - 400;
+    for (double y = 0; y < end; y += 600) {
+        home.setContentY(y);
+        bench::HomePageHarness::spin(40);
+    }
+    home.setContentY(0);
+    bench::HomePageHarness::spin(1500);
+    const auto [scrolled, hwm] = memoryMb();
+    std::printf("%.1f %.1f %.1f %.1f\n", empty, fed, scrolled, hwm);
+    return 0;
+}
+
+struct Figures
+{
+    std::vector<double> empty, fed, scrolled, hwm;
+};
+
+Figures measure(const QProcessEnvironment &env, const QString &mediaUrl)
+{
+    Figures f;
+    for (int i = 0; i < kRuns; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mediaUrl});
+        if (!p.waitForFinished(180000)) {
+            p.kill();
+            p.waitForFinished(2000);
+            continue;
+        }
+        const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+        if (v.size() != 4)
+            continue;
+        f.empty.push_back(v[0].toDouble());
+        f.fed.push_back(v[1].toDouble());
+        f.scrolled.push_back(v[2].toDouble());
+        f.hwm.push_back(v[3].toDouble());
+    }
+    return f;
+}
+
+void print(const char *where, const Figures &f)
+{
+    if (f.fed.empty()) {
+        std::printf("  %-10s no figures (the page did not load)\n", where);
+        return;
+    }
+    std::printf("  %-10s empty page %6.1f   %d titles %6.1f   after scrolling all %6.1f   peak (VmHWM) %6.1f"
+                "   (goal < 250)\n",
+                where, bench::median(f.empty), kTitles, bench::median(f.fed), bench::median(f.scrolled),
+                bench::median(f.hwm));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child") {
+        QGuiApplication app(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        bench::loadAppFonts();
+        return child(QString::fromLocal8Bit(argv[2]));
+    }
+
+    QCoreApplication app(argc, argv);
+    bench::Service service;
+    if (service.baseUrl().isEmpty()) {
+        std::fprintf(stderr, "bench_home_memory: the stand-in service did not start\n");
+        return 1;
+    }
+    std::printf("home page resident memory (VmRSS, MB), median of %d runs\n", kRuns);
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    print("offscreen", measure(offscreen, service.baseUrl()));
+
+    bench::Xvfb xvfb;
+    if (xvfb.display().isEmpty()) {
+        std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
+        return 0;
+    }
+    QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
+    x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    x.insert(QStringLiteral("DISPLAY"), xvfb.display());
+    print("xvfb", measure(x, service.baseUrl()));
+    return 0;
+}

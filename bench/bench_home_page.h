@@ -1,0 +1,154 @@
+#pragma once
+// The home page as the app shows it, for the home benchmarks: the app's
+// fonts and C++ types, DesktopMainPage loaded from the source tree into a
+// window, its feed filled with generated titles whose posters come from the
+// stand-in service.
+#include "config/settings.h"
+#include "core/widgets/photo_widget/image_cache.h"
+#include "features/main/presentation/desktop/main_page/home_feed_model.h"
+#include "features/main/presentation/desktop/main_page/home_page_state.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+
+namespace bench {
+
+inline void loadAppFonts()
+{
+    QString family;
+    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                    QDir::Files);
+    while (it.hasNext()) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
+        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
+            family = families.first();
+    }
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(14);
+        QGuiApplication::setFont(font);
+    }
+}
+
+inline QList<MovieContent> generatedTitles(int count)
+{
+    QList<MovieContent> titles;
+    titles.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i + 1);
+        titles << MovieContent::fromJson(Json{
+            {"imdbId", "tt" + n},
+            {"type", i % 3 ? "movie" : "series"},
+            {"name", "عنوان شماره " + n},
+            {"year", std::to_string(1990 + i % 35)},
+            {"image", "poster/bench-" + n + ".png"},
+            {"orlavo_rate", "8." + std::to_string(i % 10)},
+            {"meta_score", std::to_string(50 + i % 50)},
+            {"imdb_rate", "7." + std::to_string(i % 10)},
+            {"storyline", "داستانی بلند دربارهٔ سفری دور و دراز که در آن قهرمان با دشواری‌های بسیار روبه‌رو می‌شود و "
+                          "راه خانه را دوباره پیدا می‌کند."},
+        });
+    }
+    return titles;
+}
+
+// One home page in its own window.
+class HomePageHarness
+{
+public:
+    // `mediaUrl`: where the posters come from.
+    explicit HomePageHarness(const QString &mediaUrl)
+    {
+        AppSettings settings;
+        // Nothing listens there: the page's own start-up requests fail at
+        // once and leave the feed to us.
+        settings.serviceUrl = QStringLiteral("http://127.0.0.1:9/");
+        settings.mediaUrl = mediaUrl;
+        AppSettings::setCurrent(settings);
+
+        m_cache = std::make_unique<ImageCacheFactory>(m_cacheDir.path());
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->setNetworkAccessManagerFactory(m_cache.get());
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1312, 880);
+
+        QQmlComponent component(m_engine.get(),
+                                QUrl::fromLocalFile(QStringLiteral(ORLAVO_APP_QML_DIR "/DesktopMainPage.qml")));
+        QObject *object = component.create();
+        m_page = qobject_cast<QQuickItem *>(object);
+        if (!m_page) {
+            m_error = component.errorString();
+            delete object;
+            return;
+        }
+        m_page->setParentItem(m_window->contentItem());
+        m_page->setSize(m_window->size());
+        m_window->show();
+        m_state = m_page->findChild<HomePageState *>();
+        m_flickable = m_page->findChild<QObject *>(QStringLiteral("homeScroll"));
+        if (!m_state || !m_flickable)
+            m_error = QStringLiteral("the page has no HomePageState or no scroll view");
+    }
+    ~HomePageHarness()
+    {
+        delete m_page;
+        m_window.reset();
+        m_engine.reset();
+    }
+
+    QString error() const { return m_error; }
+    QQuickWindow *window() const { return m_window.get(); }
+    QQuickItem *page() const { return m_page; }
+    QObject *flickable() const { return m_flickable; }
+    HomePageState *state() const { return m_state; }
+
+    // Runs the event loop for `ms`.
+    static void spin(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // Lets the page's own start-up requests fail, then feeds it.
+    void feed(const QList<MovieContent> &titles)
+    {
+        QElapsedTimer t;
+        t.start();
+        spin(200);
+        while (m_state->isLoading() && t.elapsed() < 10000)
+            spin(20);
+        m_state->feed()->setFeed(titles);
+    }
+
+    double contentHeight() const { return m_flickable->property("contentHeight").toDouble(); }
+    double viewHeight() const { return m_flickable->property("height").toDouble(); }
+    void setContentY(double y) { m_flickable->setProperty("contentY", y); }
+
+private:
+    QTemporaryDir m_cacheDir;
+    std::unique_ptr<ImageCacheFactory> m_cache;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem *m_page = nullptr;
+    QObject *m_flickable = nullptr;
+    HomePageState *m_state = nullptr;
+    QString m_error;
+};
+
+} // namespace bench

@@ -1,0 +1,132 @@
+// Frame times while the home grid (1,000 titles) scrolls at a fixed speed
+// under Xvfb (offscreen when Xvfb is missing). The scroll position follows
+// the clock, and each frame asks for the next as soon as it is on screen, so
+// a slow frame shows as a long interval. Median and 95th percentile of the
+// intervals between frameSwapped, and of each frame's own work (from
+// beforeSynchronizing to frameSwapped on the render thread).
+#include "bench_home_page.h"
+#include "bench_support.h"
+
+#include <QProcess>
+
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+constexpr int kRuns = 5;
+constexpr double kSpeedPxPerS = 2000;
+constexpr double kSeconds = 6;
+
+// One pass in this process; prints "median p95 work-median work-p95 frames".
+int child(const QString &mediaUrl)
+{
+    bench::HomePageHarness home(mediaUrl);
+    if (!home.error().isEmpty()) {
+        std::fprintf(stderr, "bench_home_scroll: %s\n", qPrintable(home.error()));
+        return 1;
+    }
+    home.feed(bench::generatedTitles(1000));
+    bench::HomePageHarness::spin(2000);
+    const double end = std::min(kSpeedPxPerS * kSeconds, home.contentHeight() - home.viewHeight() - 400);
+
+    std::mutex lock;
+    std::vector<double> swaps, work;
+    QElapsedTimer clock;
+    std::atomic<qint64> syncStart {-1};
+    QQuickWindow *window = home.window();
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                     [&] { syncStart = clock.nsecsElapsed(); }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            const qint64 now = clock.nsecsElapsed();
+            std::lock_guard guard(lock);
+            swaps.push_back(now / 1e6);
+            if (syncStart >= 0)
+                work.push_back((now - syncStart) / 1e6);
+        },
+        Qt::DirectConnection);
+
+    clock.start();
+    double y = 0;
+    while (y < end) {
+        y = std::min(end, kSpeedPxPerS * clock.nsecsElapsed() / 1e9);
+        home.setContentY(y);
+        window->update();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    bench::HomePageHarness::spin(100);
+
+    std::lock_guard guard(lock);
+    std::vector<double> intervals;
+    for (size_t i = 1; i < swaps.size(); ++i)
+        intervals.push_back(swaps[i] - swaps[i - 1]);
+    std::printf("%.2f %.2f %.2f %.2f %zu\n", bench::median(intervals), bench::percentile(intervals, 95),
+                bench::median(work), bench::percentile(work, 95), intervals.size());
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child") {
+        QGuiApplication app(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        bench::loadAppFonts();
+        return child(QString::fromLocal8Bit(argv[2]));
+    }
+
+    QCoreApplication app(argc, argv);
+    bench::Service service;
+    if (service.baseUrl().isEmpty()) {
+        std::fprintf(stderr, "bench_home_scroll: the stand-in service did not start\n");
+        return 1;
+    }
+    bench::Xvfb xvfb;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const char *where = "xvfb";
+    if (xvfb.display().isEmpty()) {
+        where = "offscreen (Xvfb not installed)";
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), xvfb.display());
+    }
+
+    std::vector<double> med, p95, workMed, workP95, frames;
+    for (int i = 0; i < kRuns; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), service.baseUrl()});
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished(2000);
+            continue;
+        }
+        const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+        if (v.size() != 5)
+            continue;
+        med.push_back(v[0].toDouble());
+        p95.push_back(v[1].toDouble());
+        workMed.push_back(v[2].toDouble());
+        workP95.push_back(v[3].toDouble());
+        frames.push_back(v[4].toDouble());
+    }
+    if (med.empty()) {
+        std::printf("bench_home_scroll: no frames (the page did not load)\n");
+        return 1;
+    }
+    std::printf("home grid scrolling at %.0f px/s for %.0f s, %s, median of %zu runs\n", kSpeedPxPerS, kSeconds,
+                where, med.size());
+    std::printf("  frame interval  median %6.2f ms   p95 %6.2f ms   (goal p95 < 16.7 ms)\n", bench::median(med),
+                bench::median(p95));
+    std::printf("  frame work      median %6.2f ms   p95 %6.2f ms   (%.0f frames a run)\n", bench::median(workMed),
+                bench::median(workP95), bench::median(frames));
+    return 0;
+}

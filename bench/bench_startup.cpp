@@ -1,0 +1,115 @@
+// Time from starting the process to the first frame of the splash on screen,
+// beside the same figure for a bare Qt Quick window, offscreen and (when Xvfb
+// is installed) on a private X server. Both programs print the wall-clock
+// time of their first frameSwapped; the clock starts just before the fork.
+#include "bench_support.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+constexpr int kRuns = 9;
+
+qint64 realtimeNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Milliseconds from the fork to the first frame, or -1.
+double firstFrameMs(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 start = realtimeNs();
+    process.start(program, args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return -1;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("first-frame-realtime-ns "))
+            return double(line.mid(24).trimmed().toLongLong() - start) / 1e6;
+    }
+    return -1;
+}
+
+struct Figures
+{
+    double app = -1;
+    double bare = -1;
+};
+
+Figures measure(const QProcessEnvironment &base)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = base;
+    for (const char *name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"})
+        env.insert(QString::fromLatin1(name), home.path());
+    env.insert(QStringLiteral("ORLAVO_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
+    // Nothing listens there: the splash's requests fail at once, as offline.
+    env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9/"));
+    const QString app = QStringLiteral(ORLAVO_APP_BIN);
+    const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
+    const QStringList appArgs {QStringLiteral("--window-size"), QStringLiteral("1600x1000")};
+
+    // One warm-up each so both start from a warm file cache.
+    firstFrameMs(app, appArgs, env);
+    firstFrameMs(bare, {}, env);
+    std::vector<double> appRuns, bareRuns;
+    for (int i = 0; i < kRuns; ++i) {
+        const double a = firstFrameMs(app, appArgs, env);
+        const double b = firstFrameMs(bare, {}, env);
+        if (a >= 0)
+            appRuns.push_back(a);
+        if (b >= 0)
+            bareRuns.push_back(b);
+    }
+    Figures f;
+    if (!appRuns.empty())
+        f.app = bench::median(appRuns);
+    if (!bareRuns.empty())
+        f.bare = bench::median(bareRuns);
+    return f;
+}
+
+void print(const char *where, const Figures &f)
+{
+    if (f.app < 0 || f.bare < 0) {
+        std::printf("  %-10s no first frame (app %.1f, bare %.1f)\n", where, f.app, f.bare);
+        return;
+    }
+    std::printf("  %-10s splash %8.1f ms   bare window %8.1f ms   ratio %.2fx (goal <= 1.5x)\n", where, f.app,
+                f.bare, f.app / f.bare);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    std::printf("process start to first frame, median of %d runs\n", kRuns);
+
+    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    print("offscreen", measure(offscreen));
+
+    bench::Xvfb xvfb;
+    if (xvfb.display().isEmpty()) {
+        std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
+        return 0;
+    }
+    QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
+    x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    x.insert(QStringLiteral("DISPLAY"), xvfb.display());
+    x.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    print("xvfb", measure(x));
+    return 0;
+}

@@ -1,0 +1,129 @@
+#pragma once
+// Shared by the benchmarks: medians and percentiles, a private Xvfb server,
+// the stand-in service on a free loopback port.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+inline double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = static_cast<size_t>(std::ceil(p / 100.0 * double(v.size()))) - 1;
+    return v[std::min(v.size() - 1, i)];
+}
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// An Xvfb server of our own on a free display, stopped with the object.
+class Xvfb
+{
+public:
+    Xvfb()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty())
+            return;
+        // -displayfd 1: the server picks a free display and prints its number.
+        m_process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                  QStringLiteral("1600x1000x24")});
+        if (!m_process.waitForStarted(5000))
+            return;
+        QElapsedTimer wait;
+        wait.start();
+        while (!m_process.canReadLine() && wait.elapsed() < 10000)
+            m_process.waitForReadyRead(200);
+        bool ok = false;
+        const int number = m_process.readLine().trimmed().toInt(&ok);
+        if (ok)
+            m_display = QStringLiteral(":%1").arg(number);
+    }
+    ~Xvfb()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    Xvfb(const Xvfb &) = delete;
+    Xvfb &operator=(const Xvfb &) = delete;
+
+    // ":N", or empty when Xvfb is missing or did not start.
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+// The stand-in service on a free port with a fresh data folder.
+class Service
+{
+public:
+    Service()
+    {
+        if (!m_dir.isValid())
+            return;
+        // Its log goes to a file: a pipe nobody drains would stall it once full.
+        m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("service.log")));
+        m_process.start(QStringLiteral(ORLAVO_SERVICE_BIN), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                             QStringLiteral("--data-dir"),
+                                                             m_dir.filePath(QStringLiteral("data"))});
+        if (!m_process.waitForStarted(5000))
+            return;
+        static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+/)"));
+        QByteArray seen;
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 60000 && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(200);
+            seen += m_process.readAll();
+            const auto match = listening.match(QString::fromUtf8(seen));
+            if (match.hasMatch()) {
+                m_baseUrl = match.captured(1);
+                break;
+            }
+        }
+    }
+    ~Service()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    Service(const Service &) = delete;
+    Service &operator=(const Service &) = delete;
+
+    // "http://127.0.0.1:PORT/", or empty when it did not start.
+    QString baseUrl() const { return m_baseUrl; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_baseUrl;
+};
+
+} // namespace bench
