@@ -103,15 +103,8 @@ void print(const char *where, const Figures &f)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--child") {
-        QGuiApplication app(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-        bench::loadAppFonts();
-        return child(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const int childResult = bench::runChildIfAsked(argc, argv, child); childResult >= 0)
+        return childResult;
 
     QCoreApplication app(argc, argv);
     bench::Service service;
@@ -120,18 +113,13 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("home page resident memory (VmRSS, MB), median of %d runs\n", kRuns);
-    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
-    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    print("offscreen", measure(offscreen, service.baseUrl()));
+    print("offscreen", measure(bench::offscreenEnvironment(), service.baseUrl()));
 
     bench::Xvfb xvfb;
     if (xvfb.display().isEmpty()) {
         std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
         return 0;
     }
-    QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
-    x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    x.insert(QStringLiteral("DISPLAY"), xvfb.display());
-    print("xvfb", measure(x, service.baseUrl()));
+    print("xvfb", measure(bench::xvfbEnvironment(xvfb.display()), service.baseUrl()));
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -19,7 +20,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <clocale>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
@@ -41,6 +44,21 @@ inline void loadAppFonts()
         font.setPixelSize(14);
         QGuiApplication::setFont(font);
     }
+}
+
+// `bench_x --child MEDIA_URL` is the measured process: it renders the page
+// here and runs `child`. Returns -1 when this process is not a child.
+inline int runChildIfAsked(int argc, char **argv, int (*child)(const QString &mediaUrl))
+{
+    if (argc != 3 || QByteArray(argv[1]) != "--child")
+        return -1;
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    loadAppFonts();
+    return child(QString::fromLocal8Bit(argv[2]));
 }
 
 inline QList<MovieContent> generatedTitles(int count)
@@ -117,12 +135,13 @@ public:
     HomePageState *state() const { return m_state; }
 
     // Runs the event loop for `ms`.
+    // A real event loop: processEvents() alone never runs deleteLater(), so
+    // the delegates the grid drops would pile up as if they leaked.
     static void spin(int ms)
     {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     // Lets the page's own start-up requests fail, then feeds it.

@@ -56,6 +56,8 @@ int child(const QString &mediaUrl)
         home.setContentY(y);
         window->update();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        // As an event loop would: the rows scrolled away really go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     bench::HomePageHarness::spin(100);
 
@@ -71,15 +73,8 @@ int child(const QString &mediaUrl)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--child") {
-        QGuiApplication app(argc, argv);
-        std::setlocale(LC_NUMERIC, "C");
-        const QString platform = QGuiApplication::platformName();
-        if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-            QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-        bench::loadAppFonts();
-        return child(QString::fromLocal8Bit(argv[2]));
-    }
+    if (const int childResult = bench::runChildIfAsked(argc, argv, child); childResult >= 0)
+        return childResult;
 
     QCoreApplication app(argc, argv);
     bench::Service service;
@@ -88,15 +83,9 @@ int main(int argc, char **argv)
         return 1;
     }
     bench::Xvfb xvfb;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const char *where = "xvfb";
-    if (xvfb.display().isEmpty()) {
-        where = "offscreen (Xvfb not installed)";
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    } else {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), xvfb.display());
-    }
+    const bool haveXvfb = !xvfb.display().isEmpty();
+    const char *where = haveXvfb ? "xvfb" : "offscreen (Xvfb not installed)";
+    const QProcessEnvironment env = haveXvfb ? bench::xvfbEnvironment(xvfb.display()) : bench::offscreenEnvironment();
 
     std::vector<double> med, p95, workMed, workP95, frames;
     for (int i = 0; i < kRuns; ++i) {

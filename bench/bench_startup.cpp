@@ -97,19 +97,13 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::printf("process start to first frame, median of %d runs\n", kRuns);
 
-    QProcessEnvironment offscreen = QProcessEnvironment::systemEnvironment();
-    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    print("offscreen", measure(offscreen));
+    print("offscreen", measure(bench::offscreenEnvironment()));
 
     bench::Xvfb xvfb;
     if (xvfb.display().isEmpty()) {
         std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
         return 0;
     }
-    QProcessEnvironment x = QProcessEnvironment::systemEnvironment();
-    x.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    x.insert(QStringLiteral("DISPLAY"), xvfb.display());
-    x.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    print("xvfb", measure(x));
+    print("xvfb", measure(bench::xvfbEnvironment(xvfb.display())));
     return 0;
 }

@@ -33,6 +33,24 @@ inline double median(std::vector<double> v)
 }
 
 // An Xvfb server of our own on a free display, stopped with the object.
+// Environments for a measured child process: Qt's offscreen platform, or
+// the X server `display` (an Xvfb) without any Wayland session.
+inline QProcessEnvironment offscreenEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+inline QProcessEnvironment xvfbEnvironment(const QString &display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
 class Xvfb
 {
 public:

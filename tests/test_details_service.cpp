@@ -1,12 +1,10 @@
 // The details screen as wired in the program, against the stand-in service:
 // a signed-in viewer comments, answers, rates and flips a flag, and each
 // shows up in what the service hands back next.
-#include "client_test_kit.h"
-#include "service_http.h"
 #include "service_process.h"
+#include "service_sign_in.h"
 #include "ui_fakes.h"
 
-#include "config/settings.h"
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 
 #include <QtTest>
@@ -37,16 +35,7 @@ private slots:
     {
         m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-        clienttest::setUp(m_service->baseUrl(), m_tokens.path());
-        AppSettings settings = AppSettings::current();
-        settings.clientKey = QStringLiteral("orlavo2024");
-        settings.mediaUrl = m_service->baseUrl();
-        AppSettings::setCurrent(settings);
-
-        ServiceHttp http(*m_service);
-        const ServiceHttp::Tokens tokens = http.signIn();
-        QVERIFY(!tokens.access.empty());
-        clienttest::storeTokens(QString::fromStdString(tokens.access), QString::fromStdString(tokens.refresh));
+        QVERIFY(signInClient(*m_service, m_tokens.path()));
 
         // Any movie of the home feed.
         const Json home = http.getJson("/home?api=true&scrollIndex=0");

@@ -3,12 +3,10 @@
 // opens and closes an answers block, and opens the rate popup and the
 // write-comment sheet. With ORLAVO_SHOTS_DIR set it also saves pictures of
 // each step there.
-#include "client_test_kit.h"
-#include "service_http.h"
 #include "service_process.h"
+#include "service_sign_in.h"
 #include "ui_fakes.h"
 
-#include "config/settings.h"
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 
 #include <QDir>
@@ -176,15 +174,7 @@ private slots:
 
         m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-        clienttest::setUp(m_service->baseUrl(), m_tokens.path());
-        AppSettings settings = AppSettings::current();
-        settings.clientKey = QStringLiteral("orlavo2024");
-        settings.mediaUrl = m_service->baseUrl();
-        AppSettings::setCurrent(settings);
-        ServiceHttp http(*m_service);
-        const ServiceHttp::Tokens tokens = http.signIn();
-        QVERIFY(!tokens.access.empty());
-        clienttest::storeTokens(QString::fromStdString(tokens.access), QString::fromStdString(tokens.refresh));
+        QVERIFY(signInClient(*m_service, m_tokens.path()));
 
         // Titles of the first feed pages whose first comments have both.
         for (int cursor = 0; cursor < 6 && m_picks.size() < 2; ++cursor) {

@@ -5,6 +5,7 @@
 #include "core/player/mpv_software_view.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
+#include "player_stage.h"
 
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -25,34 +26,6 @@ int litPixels(const QImage &image)
                 ++lit;
     return lit;
 }
-
-// One player page without its QML: a window, the view and the state.
-struct Stage
-{
-    QQuickWindow window;
-    VideoPlayerState *state = nullptr;
-    MpvSoftwareView *view = nullptr;
-
-    Stage()
-    {
-        window.resize(320, 180);
-        state = new VideoPlayerState(&window);
-        state->player()->setAudioOutput(QStringLiteral("null"));
-        state->setWindow(&window);
-        view = new MpvSoftwareView(window.contentItem());
-        view->setSize(QSizeF(320, 180));
-        view->setPlayer(state->player());
-        window.show();
-    }
-    ~Stage() { delete view; }
-
-    bool startAndWaitLoaded(const QString &path)
-    {
-        QSignalSpy loaded(state->player(), &MpvPlayer::fileLoaded);
-        state->start(QVariantList{true, path});
-        return loaded.wait(20000) || !loaded.isEmpty();
-    }
-};
 } // namespace
 
 class PlayerEngineTest : public QObject
@@ -78,7 +51,7 @@ private slots:
 
     void rendersAPicture()
     {
-        Stage stage;
+        PlayerStage stage;
         QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
         QVERIFY(stage.startAndWaitLoaded(m_plain));
         QTRY_VERIFY_WITH_TIMEOUT(litPixels(stage.view->lastFrame()) > 100, 10000);
@@ -96,7 +69,7 @@ private slots:
     void subtitleSwitch()
     {
         QFETCH(bool, withSubtitles);
-        Stage stage;
+        PlayerStage stage;
         QVERIFY(stage.startAndWaitLoaded(withSubtitles ? m_subbed : m_plain));
         MpvPlayer *player = stage.state->player();
         QCOMPARE(stage.state->hasSubtitleTrack(), withSubtitles);
@@ -117,7 +90,7 @@ private slots:
 
     void engineSettingsReadBack()
     {
-        Stage stage;
+        PlayerStage stage;
         QVERIFY(stage.startAndWaitLoaded(m_plain));
         MpvPlayer *player = stage.state->player();
         for (const auto &[name, value] : VideoPlayerState::engineProperties()) {
@@ -134,7 +107,7 @@ private slots:
     void fullScreenTogglesTheTitleBar()
     {
         ToolBarProvider *toolBar = AppProviders::instance().toolBarProvider();
-        Stage stage;
+        PlayerStage stage;
         QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
         stage.state->setFullScreen(true);
         QVERIFY(!toolBar->isShow());
@@ -157,7 +130,7 @@ private slots:
 
     void minimisingPausesWithoutResuming()
     {
-        Stage stage;
+        PlayerStage stage;
         QVERIFY(stage.startAndWaitLoaded(m_plain));
         MpvPlayer *player = stage.state->player();
         QVERIFY(!player->paused());
@@ -172,7 +145,7 @@ private slots:
 
     void skipButtonsSeek()
     {
-        Stage stage;
+        PlayerStage stage;
         const QString longer = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("long.mkv"), false, 40);
         QVERIFY(!longer.isEmpty());
         QVERIFY(stage.startAndWaitLoaded(longer));
@@ -196,7 +169,7 @@ private slots:
     void manyOpenPlayCloseCycles()
     {
         for (int i = 0; i < 50; ++i) {
-            auto stage = std::make_unique<Stage>();
+            auto stage = std::make_unique<PlayerStage>();
             QVERIFY(stage->startAndWaitLoaded(m_plain));
             QTRY_VERIFY_WITH_TIMEOUT(stage->view->framesRendered() > 1, 10000);
             const std::weak_ptr<MpvHandle> core = stage->state->player()->handle();
@@ -220,19 +193,19 @@ private slots:
             QVERIFY(core.expired());
         }
         // A page that never got its media opened closes cleanly too.
-        Stage unopened;
+        PlayerStage unopened;
         unopened.state->close();
     }
 
     void volumeCarriesToTheNextVideo()
     {
         {
-            Stage first;
+            PlayerStage first;
             first.state->player()->setVolume(55);
             first.state->changeVolume(-10);
             QCOMPARE(first.state->player()->volume(), 45);
         }
-        Stage second;
+        PlayerStage second;
         QCOMPARE(second.state->player()->volume(), 45);
         QVERIFY(second.startAndWaitLoaded(m_plain));
         QTRY_COMPARE(second.state->player()->engineProperty(QStringLiteral("volume")).toDouble(), 45.0);
@@ -242,7 +215,7 @@ private slots:
 
     void emptyAddressPlaysNothing()
     {
-        Stage stage;
+        PlayerStage stage;
         QSignalSpy loaded(stage.state->player(), &MpvPlayer::fileLoaded);
         stage.state->start(QVariantList{false, QVariantMap{}});
         QTest::qWait(500);
@@ -252,7 +225,7 @@ private slots:
 
     void missingFileFailsQuietly()
     {
-        Stage stage;
+        PlayerStage stage;
         QSignalSpy failed(stage.state->player(), &MpvPlayer::openFailed);
         stage.state->start(QVariantList{true, m_dir.path() + QStringLiteral("/absent.mp4")});
         QVERIFY(failed.wait(10000));

@@ -4,6 +4,7 @@
 #include "core/player/mpv_software_view.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
+#include "player_stage.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,26 +25,6 @@ namespace {
 const QString kService = QString::fromLatin1(Mpris::kServiceName);
 const QString kPath = QString::fromLatin1(Mpris::kObjectPath);
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
-
-struct Stage
-{
-    QQuickWindow window;
-    VideoPlayerState *state = nullptr;
-    MpvSoftwareView *view = nullptr;
-
-    Stage()
-    {
-        window.resize(320, 180);
-        state = new VideoPlayerState(&window);
-        state->player()->setAudioOutput(QStringLiteral("null"));
-        state->setWindow(&window);
-        view = new MpvSoftwareView(window.contentItem());
-        view->setSize(QSizeF(320, 180));
-        view->setPlayer(state->player());
-        window.show();
-    }
-    ~Stage() { delete view; }
-};
 } // namespace
 
 class PlayerMprisTest : public QObject
@@ -118,7 +99,7 @@ private slots:
 
     void controlsThePlayingVideoAndLeavesWithThePage()
     {
-        auto stage = std::make_unique<Stage>();
+        auto stage = std::make_unique<PlayerStage>();
         MpvPlayer *player = stage->state->player();
         QVERIFY(!nameOnBus());
         QSignalSpy loaded(player, &MpvPlayer::fileLoaded);
@@ -185,7 +166,7 @@ private slots:
         stage.reset();
 
         // A second page gets the name again.
-        Stage next;
+        PlayerStage next;
         QSignalSpy loadedAgain(next.state->player(), &MpvPlayer::fileLoaded);
         next.state->start(QVariantList{true, m_clip});
         QVERIFY(loadedAgain.wait(20000) || !loadedAgain.isEmpty());
