@@ -1,6 +1,7 @@
 // The details screen as wired in the program, against the stand-in service:
 // a signed-in viewer comments, answers, rates and flips a flag, and each
 // shows up in what the service hands back next.
+#include "service_http.h"
 #include "service_process.h"
 #include "service_sign_in.h"
 #include "ui_fakes.h"
@@ -38,6 +39,7 @@ private slots:
         QVERIFY(signInClient(*m_service, m_tokens.path()));
 
         // Any movie of the home feed.
+        ServiceHttp http(*m_service);
         const Json home = http.getJson("/home?api=true&scrollIndex=0");
         QVERIFY(!home.is_null());
         std::function<void(const Json &)> find = [&](const Json &node) {

@@ -3,6 +3,7 @@
 // opens and closes an answers block, and opens the rate popup and the
 // write-comment sheet. With ORLAVO_SHOTS_DIR set it also saves pictures of
 // each step there.
+#include "service_http.h"
 #include "service_process.h"
 #include "service_sign_in.h"
 #include "ui_fakes.h"
@@ -176,6 +177,7 @@ private slots:
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         QVERIFY(signInClient(*m_service, m_tokens.path()));
 
+        ServiceHttp http(*m_service);
         // Titles of the first feed pages whose first comments have both.
         for (int cursor = 0; cursor < 6 && m_picks.size() < 2; ++cursor) {
             const Json home = http.getJson("/home?api=true&scrollIndex=" + std::to_string(cursor));
