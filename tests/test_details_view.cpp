@@ -3,6 +3,7 @@
 // opens and closes an answers block, and opens the rate popup and the
 // write-comment sheet. With ORLAVO_SHOTS_DIR set it also saves pictures of
 // each step there.
+#include "qt_quick_leak_suppressions.h"
 #include "service_http.h"
 #include "service_process.h"
 #include "service_sign_in.h"

@@ -3,6 +3,7 @@
 // of both are saved there.
 #include "config/app_colors.h"
 #include "config/app_styles.h"
+#include "qt_quick_leak_suppressions.h"
 #include "seasons_fakes.h"
 
 #include <QDir>
@@ -14,20 +15,6 @@
 #include <QtTest>
 
 extern void qml_register_types_Orlavo_Core();
-
-// Under the leak checker: Qt Quick 6.4's software renderer keeps the textures
-// and canvas pictures of a window past its end, freed only by the process
-// exit. Only Qt's own functions are listed (not whole libraries, which every
-// tap passes through), so leaks of ours still fail.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:QSGTexture::QSGTexture\n"
-           "leak:QImageData::create\n"
-           "leak:QPixmap::fromImage\n"
-           "leak:QRasterPaintEngine\n"
-           "leak:QQuickContext2D\n"
-           "leak:QQuickCanvasItem\n";
-}
 
 using seasonsfakes::fixture;
 using seasonsfakes::Harness;
