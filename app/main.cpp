@@ -241,5 +241,8 @@ int main(int argc, char **argv)
     // before the process ends.
     engine.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Requests of the closed pages still in flight are ended here, not left waiting.
+    if (locator().isRegistered<HttpClient>())
+        locator().get<HttpClient>().shutdown();
     return code;
 }

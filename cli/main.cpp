@@ -1,5 +1,7 @@
 #include "cli_command.h"
+#include "config/di.h"
 #include "config/settings.h"
+#include "core/network/http_client.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,8 +59,12 @@ int main(int argc, char **argv)
     }
     const QString name = words.takeFirst();
     for (const auto &c : cliCommands()) {
-        if (name == QLatin1String(c.name))
-            return c.run(words);
+        if (name == QLatin1String(c.name)) {
+            const int code = c.run(words);
+            if (locator().isRegistered<HttpClient>())
+                locator().get<HttpClient>().shutdown();
+            return code;
+        }
     }
     std::fprintf(stderr, "error: unknown command '%s'\n\n%s", qPrintable(name), qPrintable(usageText()));
     return ExitUsage;

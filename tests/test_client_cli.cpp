@@ -97,6 +97,7 @@ class ClientCli : public QObject {
         if (!process.waitForFinished(20000)) {
             process.kill();
             process.waitForFinished();
+            result.err = QStringLiteral("(killed after 20 s)\n") + QString::fromUtf8(process.readAllStandardError());
             return result;
         }
         result.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -381,7 +382,8 @@ private Q_SLOTS:
         m_server.fallback({ status, reply.toStdString(), delayMs });
 
         const CliRun result = run(args, options);
-        QCOMPARE(result.exit, exit);
+        QVERIFY2(result.exit == exit,
+            qPrintable(QStringLiteral("exit %1, expected %2; stderr:\n%3").arg(result.exit).arg(exit).arg(result.err)));
         QCOMPARE(result.out, out);
         // Only the service's lines and ours: the last line is the one that explains.
         const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

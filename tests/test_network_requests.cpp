@@ -78,6 +78,7 @@ private Q_SLOTS:
     void replyBodies_data();
     void replyBodies();
     void deadlineCoversSlowServer();
+    void shutdownEndsWaitingCallers();
 };
 
 void TestNetworkRequests::headerTable_data()
@@ -399,6 +400,33 @@ void TestNetworkRequests::deadlineCoversSlowServer()
     f.server.on("/slow", [](const RecordedRequest &) { return TestResponse { 200, R"({"late":false})" }; });
     const auto next = await(dioGet(f.url(QStringLiteral("slow"))));
     QVERIFY(next.value);
+}
+
+
+void TestNetworkRequests::shutdownEndsWaitingCallers()
+{
+    NetworkFixture f(10000);
+    f.server.on("/slow", [](const RecordedRequest &) {
+        return TestResponse { 200, "{}", "application/json", 3000 };
+    });
+    const auto first = watch(dioGet(f.url(QStringLiteral("slow"))));
+    const auto second = watch(dioPostWithToken(f.url(QStringLiteral("slow")), kBody));
+    QTRY_COMPARE_WITH_TIMEOUT(f.server.count("/slow"), 2, 2000);
+
+    // Both callers resume inside shutdown(): none is left waiting on a reply.
+    f.client->shutdown();
+    QVERIFY(first->done && second->done);
+    for (const auto &outcome : { first, second }) {
+        const auto error = outcome->errorAs<HttpClientError>();
+        QVERIFY(error);
+        QCOMPARE(error->status, std::nullopt);
+    }
+    QVERIFY(f.client->manager().findChildren<QNetworkReply *>().isEmpty());
+
+    // Later sends fail at once, without reaching the server.
+    const auto late = await(dioGet(f.url(QStringLiteral("slow"))));
+    QVERIFY(late.errorAs<HttpClientError>());
+    QCOMPARE(f.server.count("/slow"), 2);
 }
 
 QTEST_GUILESS_MAIN(TestNetworkRequests)

@@ -20,6 +20,9 @@ Run runApp(const QStringList &args, const QString &stateDir)
     env.insert(QStringLiteral("XDG_STATE_HOME"), stateDir);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), stateDir);
     env.insert(QStringLiteral("HOME"), stateDir);
+    // Nothing listens on port 1: pages that load see a refused connection,
+    // whatever runs on this machine.
+    env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), QStringLiteral("http://127.0.0.1:1"));
     // Under the sanitizer build, ignore what Qt Quick itself never frees.
     env.insert(QStringLiteral("LSAN_OPTIONS"),
         QStringLiteral("suppressions=%1/shell/lsan-qtquick.supp:print_suppressions=0").arg(kTestDataDir));

@@ -6,7 +6,10 @@
 #include "core/network/network_log.h"
 #include "features/authentication/repositories/authentication_repository.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QCoro/QCoroSignal>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +17,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <exception>
+#include <utility>
+
+namespace {
+// When a reply was last aborted: Qt's HTTP thread frees its part of an aborted
+// request only when it next runs, so shutdown() waits for it.
+QElapsedTimer g_lastAbort;
+constexpr int kAbortGraceMs = 150;
+} // namespace
 
 // One call of send(): settled exactly once, by the reply or by the deadline,
 // whichever comes first.
@@ -60,8 +71,10 @@ private:
         timedOut = true;
         settle();
         // The caller has gone; nothing waits for this reply any more.
-        if (inFlight)
+        if (inFlight) {
+            g_lastAbort.start();
             inFlight->abort();
+        }
     }
     void settle()
     {
@@ -122,9 +135,9 @@ QString tokenOf(const HttpHeaders &headers)
     return {};
 }
 
-void checkAlive(const QPointer<HttpClient> &client)
+void checkAlive(const QPointer<HttpClient> &client, bool shutDown = false)
 {
-    if (!client)
+    if (!client || shutDown)
         throw HttpClientError(std::nullopt, nullptr, "the HTTP client was shut down");
 }
 
@@ -195,6 +208,7 @@ QCoro::Task<HttpReply> HttpClient::perform(
     std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew)
 {
     QPointer<HttpClient> self(this);
+    checkAlive(self, m_shutDown);
     const QString address = withClientKey(request.address, AppSettings::current().clientKey);
     qCInfo(lcHttp).noquote() << QStringLiteral("REQUEST [%1] => PATH: %2")
                                     .arg(QString::fromLatin1(request.method), maskedAddress(address));
@@ -214,10 +228,14 @@ QCoro::Task<HttpReply> HttpClient::perform(
             guard->deleteLater();
     });
     call->inFlight = sent;
+    m_inFlight.append(sent);
     co_await sent;
+    if (self)
+        m_inFlight.removeAll(guard);
     if (call->timedOut)
         throw TimeoutError("abandoned");
     checkAlive(self);
+    checkAlive(self, m_shutDown);
     call->inFlight = nullptr;
 
     const QVariant statusAttribute = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -312,6 +330,25 @@ QCoro::Task<> HttpClient::runRenewal(std::shared_ptr<TokenRenewal> renewal, QStr
     if (self && m_renewing.value(usedToken) == renewal)
         m_renewing.remove(usedToken);
     renewal->finish(ok);
+}
+
+void HttpClient::shutdown()
+{
+    m_shutDown = true;
+    // abort() finishes the reply at once: its caller resumes inside this loop.
+    const auto inFlight = std::exchange(m_inFlight, {});
+    for (const QPointer<QNetworkReply> &reply : inFlight) {
+        if (reply && reply->isRunning()) {
+            g_lastAbort.start();
+            reply->abort();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (g_lastAbort.isValid() && !g_lastAbort.hasExpired(kAbortGraceMs)) {
+        QEventLoop loop;
+        QTimer::singleShot(kAbortGraceMs - int(g_lastAbort.elapsed()), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 void registerHttp()

@@ -45,6 +45,12 @@ public:
 
     QNetworkAccessManager &manager() { return m_manager; }
 
+    // Before the process ends: aborts every request still in flight, so each
+    // waiting caller resumes and unwinds (a coroutine left waiting on a reply
+    // that never finishes is never freed), then gives Qt's HTTP thread a
+    // moment to free its side of the aborted requests. Later sends fail at once.
+    void shutdown();
+
     // Token renewals started since construction (diagnostics and tests).
     int renewalCount() const { return m_renewals; }
 
@@ -66,6 +72,8 @@ private:
     QCoro::Task<> runRenewal(std::shared_ptr<TokenRenewal> renewal, QString usedToken);
 
     QNetworkAccessManager m_manager;
+    QList<QPointer<QNetworkReply>> m_inFlight;
+    bool m_shutDown = false;
     // One renewal in flight per access token that failed, shared by every
     // request that failed with that token.
     QHash<QString, std::shared_ptr<TokenRenewal>> m_renewing;
