@@ -1,4 +1,5 @@
 #include "config/app_colors.h"
+#include "config/router/router.h"
 #include "core/widgets/common.h"
 #include "core/widgets/input_widget/code_input_rule.h"
 #include "core/widgets/snack_bar_queue.h"
@@ -10,6 +11,25 @@ class TestUiKit : public QObject
 {
     Q_OBJECT
 private slots:
+    void layoutHelpers()
+    {
+        QCOMPARE(Common::padding(), (EdgeInsets { 24, 0, 24, 0 }));
+        QCOMPARE(Common::padding(8, 4), (EdgeInsets { 8, 4, 8, 4 }));
+        QCOMPARE(Common::borderRadius(), 10.0);
+        QCOMPARE(Common::borderRadius(4), 4.0);
+        QCOMPARE(Common::space(12), QSizeF(0, 12));
+        QCOMPARE(Common::space(12, 30), QSizeF(30, 12));
+
+        // The window's size, and nothing once it is gone.
+        {
+            QWindow window;
+            window.resize(812, 640);
+            Router::instance().setRootWindow(&window);
+            QCOMPARE(Common::getScreenSize(), QSizeF(812, 640));
+        }
+        QCOMPARE(Common::getScreenSize(), QSizeF());
+    }
+
     void snackBarsQueueAndShowThreeSecondsEach()
     {
         SnackBarQueue queue;
@@ -100,5 +120,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUiKit)
+QTEST_MAIN(TestUiKit)
 #include "test_ui_kit.moc"

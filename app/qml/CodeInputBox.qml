@@ -33,7 +33,7 @@ TextField {
     selectByMouse: true
 
     background: Rectangle {
-        radius: 10
+        radius: Common.borderRadius()
         color: box.fillColor
         border.width: 1
         border.color: AppColors.grey6F

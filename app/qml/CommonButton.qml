@@ -18,7 +18,7 @@ Rectangle {
 
     signal pressed
 
-    radius: 10
+    radius: Common.borderRadius()
     color: bgColor
     border.width: borderColor.a > 0 ? 1 : 0
     border.color: borderColor

@@ -47,7 +47,7 @@ Rectangle {
 
             width: ListView.view.width
             height: 112
-            radius: 10
+            radius: Common.borderRadius()
             color: AppColors.greyCard1D
 
             NetworkImage {
@@ -193,7 +193,7 @@ Rectangle {
 
         width: 48
         height: 48
-        radius: 10
+        radius: Common.borderRadius()
         color: AppColors.greyCard28
         gradient: gradientBackground ? blueGradient : null
 

@@ -103,7 +103,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: page.posterWidth
                     height: 52
-                    radius: 10
+                    radius: Common.borderRadius()
                     visible: detailsState.isMovie
                     gradient: Gradient {
                         orientation: Gradient.Horizontal

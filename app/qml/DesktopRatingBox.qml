@@ -109,7 +109,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 40
                 height: 40
-                radius: 10
+                radius: Common.borderRadius()
                 color: AppColors.greyCard28
                 SvgIcon {
                     anchors.centerIn: parent

@@ -36,7 +36,7 @@ Column {
 
             width: label.implicitWidth + 40
             height: chips.height
-            radius: 10
+            radius: Common.borderRadius()
             color: selected ? AppColors.white : AppColors.greyCard28
             Behavior on color {
                 ColorAnimation { duration: 200 }

@@ -16,7 +16,7 @@ Rectangle {
 
     implicitHeight: Math.max(48, flow.implicitHeight + 24)
     height: implicitHeight
-    radius: 10
+    radius: Common.borderRadius()
     color: AppColors.greyCard1D
 
     SvgIcon {

@@ -38,7 +38,7 @@ Item {
         height: content.height + 48
         y: MobileProfileWidget.sheetOpen ? host.height - height : host.height
         color: AppColors.greyBG23
-        radius: 10
+        radius: Common.borderRadius()
         Behavior on y {
             NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
         }

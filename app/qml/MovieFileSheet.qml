@@ -83,7 +83,7 @@ Popup {
             height: Math.min(rowsHeight, page.height)
             y: page.height - height
             color: AppColors.greyBG23
-            radius: 10
+            radius: Common.borderRadius()
             transform: Translate {
                 id: slide
             }
@@ -207,8 +207,8 @@ Popup {
             Text {
                 id: messageText
                 anchors.fill: parent
-                anchors.leftMargin: 24
-                anchors.rightMargin: 24
+                anchors.leftMargin: Common.padding().left
+                anchors.rightMargin: Common.padding().right
                 font: AppStyles.medium14Style
                 color: AppColors.white
                 horizontalAlignment: Text.AlignLeft // line start: the right, mirrored

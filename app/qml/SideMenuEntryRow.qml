@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Orlavo.Core
 
 // One menu entry: icon and text. The icon tint cross-fades in 400 ms.
 Item {
@@ -19,8 +20,8 @@ Item {
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
+        anchors.leftMargin: Common.padding().left
+        anchors.rightMargin: Common.padding().right
         spacing: 12
 
         Item {

@@ -21,8 +21,8 @@ Rectangle {
 
     Text {
         anchors.fill: parent
-        anchors.leftMargin: 24
-        anchors.rightMargin: 24
+        anchors.leftMargin: Common.padding().left
+        anchors.rightMargin: Common.padding().right
         text: SnackBar.text
         font: AppStyles.medium14Style
         color: AppColors.white

@@ -1,6 +1,7 @@
 #include "core/widgets/common.h"
 
 #include "config/app_colors.h"
+#include "config/router/router.h"
 #include "core/widgets/snack_bar_queue.h"
 
 namespace Common {
@@ -10,5 +11,17 @@ bool isLoggedIn(const QString &accessToken)
         return true;
     SnackBarQueue::instance().showSnackBar(QString::fromUtf8(kSignInNeeded), AppColors::color(AppColors::red40));
     return false;
+}
+
+EdgeInsets padding(std::optional<qreal> horizontal, qreal vertical)
+{
+    const qreal h = horizontal.value_or(kPagePadding);
+    return { h, vertical, h, vertical };
+}
+
+QSizeF getScreenSize()
+{
+    const QWindow *window = Router::instance().rootWindow();
+    return window ? QSizeF(window->size()) : QSizeF();
 }
 } // namespace Common
