@@ -413,6 +413,11 @@ void TestNetworkRequests::shutdownEndsWaitingCallers()
     const auto second = watch(dioPostWithToken(f.url(QStringLiteral("slow")), kBody));
     QTRY_COMPARE_WITH_TIMEOUT(f.server.count("/slow"), 2, 2000);
 
+    QList<QPointer<QNetworkReply>> replies;
+    for (QNetworkReply *reply : f.client->manager().findChildren<QNetworkReply *>())
+        replies << reply;
+    QCOMPARE(replies.size(), 2);
+
     // Both callers resume inside shutdown(): none is left waiting on a reply.
     f.client->shutdown();
     QVERIFY(first->done && second->done);
@@ -421,7 +426,8 @@ void TestNetworkRequests::shutdownEndsWaitingCallers()
         QVERIFY(error);
         QCOMPARE(error->status, std::nullopt);
     }
-    QVERIFY(f.client->manager().findChildren<QNetworkReply *>().isEmpty());
+    for (const auto &reply : replies)
+        QVERIFY(!reply);
 
     // Later sends fail at once, without reaching the server.
     const auto late = await(dioGet(f.url(QStringLiteral("slow"))));

@@ -145,7 +145,7 @@ void checkAlive(const QPointer<HttpClient> &client, bool shutDown = false)
 
 HttpClient::HttpClient(QObject *parent)
     : QObject(parent)
-    , m_manager(this)
+    , m_manager(new QNetworkAccessManager(this))
 {
 }
 
@@ -219,8 +219,8 @@ QCoro::Task<HttpReply> HttpClient::perform(
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
 
     QNetworkReply *sent = request.body
-        ? m_manager.sendCustomRequest(networkRequest, request.method, *request.body)
-        : m_manager.sendCustomRequest(networkRequest, request.method);
+        ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
+        : m_manager->sendCustomRequest(networkRequest, request.method);
     // The manager parents its replies; if it goes first it deletes them.
     const QPointer<QNetworkReply> guard(sent);
     const auto release = qScopeGuard([guard] {
@@ -349,6 +349,11 @@ void HttpClient::shutdown()
         QTimer::singleShot(kAbortGraceMs - int(g_lastAbort.elapsed()), &loop, &QEventLoop::quit);
         loop.exec();
     }
+    // The manager stops its HTTP thread while the application still runs;
+    // left to static destruction, that thread's connections were sometimes
+    // never freed.
+    delete m_manager;
+    m_manager = nullptr;
 }
 
 void registerHttp()

@@ -43,7 +43,7 @@ public:
     // past it the reply in flight is aborted and TimeoutError is thrown.
     QCoro::Task<HttpReply> send(HttpRequest request);
 
-    QNetworkAccessManager &manager() { return m_manager; }
+    QNetworkAccessManager &manager() { return *m_manager; }
 
     // Before the process ends: aborts every request still in flight, so each
     // waiting caller resumes and unwinds (a coroutine left waiting on a reply
@@ -71,7 +71,7 @@ private:
     QCoro::Task<bool> renewTokens(QString usedToken);
     QCoro::Task<> runRenewal(std::shared_ptr<TokenRenewal> renewal, QString usedToken);
 
-    QNetworkAccessManager m_manager;
+    QNetworkAccessManager *m_manager; // child; gone after shutdown()
     QList<QPointer<QNetworkReply>> m_inFlight;
     bool m_shutDown = false;
     // One renewal in flight per access token that failed, shared by every
