@@ -11,7 +11,8 @@
 // alone to show where the gap is.
 //
 // Knobs: BENCH_ROUNDS (5), BENCH_PART=reply|disk|tmpfs|write (all), and for
-// the reply path BENCH_READ_BUFFER, BENCH_CHUNK, BENCH_TIMER_MS, BENCH_NO_H2.
+// the reply path BENCH_READ_BUFFER, BENCH_CHUNK, BENCH_READ_ALL, BENCH_TIMER_MS,
+// BENCH_NO_H2.
 //
 // The file server runs in a child process (this program with --serve) so the
 // CPU time measured here is the client's alone.
@@ -187,7 +188,13 @@ Figure runReplyOnly(const QString &url)
     reply->setReadBufferSize(bufferSize);
     QByteArray buffer(chunk, Qt::Uninitialized);
     qint64 received = 0;
+    // BENCH_READ_ALL: take the reply's own chunks (no copy into a buffer of ours).
+    const bool readAll = qEnvironmentVariableIsSet("BENCH_READ_ALL");
     const auto drain = [&] {
+        if (readAll) {
+            received += reply->readAll().size();
+            return;
+        }
         for (qint64 n; (n = reply->read(buffer.data(), buffer.size())) > 0;)
             received += n;
     };
