@@ -32,10 +32,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <httplib.h>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -150,16 +150,14 @@ Figure runOurs(const QString &url, const QString &dir)
     resetPeakRss();
     const double before = cpuSeconds(RUSAGE_SELF);
     clock.start();
-    const DownloadOutcome outcome
-        = QCoro::waitFor(manager.transfer(url, [&](qint64 received, qint64 total) {
-              const int p = total > 0 ? int(received * 100 / total) : -1;
-              lowered += p < percent;
-              ++calls;
-              percent = p;
-          }));
-    const Figure figure {
-        double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - before, peakRssKb(), calls
-    };
+    const DownloadOutcome outcome = QCoro::waitFor(manager.transfer(url, [&](qint64 received, qint64 total) {
+        const int p = total > 0 ? int(received * 100 / total) : -1;
+        lowered += p < percent;
+        ++calls;
+        percent = p;
+    }));
+    const Figure figure { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - before, peakRssKb(),
+        calls };
     if (!outcome.path || percent != 100 || lowered)
         std::fprintf(stderr, "transfer failed: %s (last percent %d)\n", qPrintable(outcome.error), percent);
     QDir(dir).removeRecursively();
@@ -236,8 +234,8 @@ Figure runWriteOnly(const QString &path, qsizetype chunk)
 
 void printPair(const char *label, int round, const Figure &ours, const Figure &theirs)
 {
-    std::printf("  %-28s %d: ours %5.0f MB/s cpu %.2f s | curl %5.0f MB/s cpu %.2f s | ratio %3.0f%%\n", label,
-        round, ours.mbs(), ours.cpu, theirs.mbs(), theirs.cpu, 100 * theirs.seconds / ours.seconds);
+    std::printf("  %-28s %d: ours %5.0f MB/s cpu %.2f s | curl %5.0f MB/s cpu %.2f s | ratio %3.0f%%\n",
+        label, round, ours.mbs(), ours.cpu, theirs.mbs(), theirs.cpu, 100 * theirs.seconds / ours.seconds);
 }
 
 void printSummary(const char *label, const std::vector<Figure> &ours, const std::vector<Figure> &theirs)
@@ -274,14 +272,16 @@ void benchTransfer()
 
     // Odd rounds run ours first, even rounds curl first: whatever the machine
     // was doing before a round does not always land on the same side.
-    const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
+    const int rounds
+        = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
     // BENCH_PART=reply|write|disk|tmpfs runs one comparison only.
     const QByteArray part = qgetenv("BENCH_PART");
     const auto wanted = [&part](const char *name) { return part.isEmpty() || part == name; };
     const QString oursDir = work.filePath(QStringLiteral("ours"));
     const QString curlFile = work.filePath(QStringLiteral("curl.bin"));
     const bool haveShm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
-    const QString shmDir = QStringLiteral("/dev/shm/bench-downloads-%1").arg(QCoreApplication::applicationPid());
+    const QString shmDir
+        = QStringLiteral("/dev/shm/bench-downloads-%1").arg(QCoreApplication::applicationPid());
     const long rssBefore = currentRssKb();
 
     std::printf("transfer of 1 GiB over loopback, %d rounds, ours and curl alternating; "
@@ -303,8 +303,8 @@ void benchTransfer()
             return std::make_pair(a, b);
         };
         if (wanted("reply")) {
-            const auto [o, c] = pair([&] { return runReplyOnly(url); },
-                [&] { return runCurl(url, QStringLiteral("/dev/null")); });
+            const auto [o, c] = pair(
+                [&] { return runReplyOnly(url); }, [&] { return runCurl(url, QStringLiteral("/dev/null")); });
             reply.push_back(o);
             curlNullReply.push_back(c);
             printPair("reply only vs curl /dev/null", i, o, c);
@@ -365,7 +365,8 @@ void benchTransfer()
     }
     if (calls > 0)
         std::printf("  progress reports per transfer: up to %d\n", calls);
-    std::printf("  resident memory: %ld MB before, peak during a transfer %ld MB\n", rssBefore / 1024, peak / 1024);
+    std::printf(
+        "  resident memory: %ld MB before, peak during a transfer %ld MB\n", rssBefore / 1024, peak / 1024);
     server.kill();
     server.waitForFinished();
     QDir(shmDir).removeRecursively();
