@@ -1,5 +1,18 @@
-// Transfer throughput and CPU time for a 1 GB file over loopback, beside curl on
-// the same file, and the time to open a box of 100,000 download records.
+// Transfer throughput, CPU time and peak memory of a 1 GB file over loopback,
+// beside curl on the same file, and the time to open a box of 100,000 download
+// records.
+//
+// Ours and curl alternate within each round so a busy moment of the machine
+// hits both; each round gives a ratio and the summary their median. The whole
+// transfer is compared with curl writing the same directory and syncing (ours
+// syncs before it reports success), with curl to /dev/null, and on tmpfs with
+// curl writing tmpfs (the disk out of the picture); the reply path
+// (read and drop) and the write path (writes + fsync from memory) are timed
+// alone to show where the gap is.
+//
+// Knobs: BENCH_ROUNDS (5), BENCH_PART=reply|disk|tmpfs|write (all), and for
+// the reply path BENCH_READ_BUFFER, BENCH_CHUNK, BENCH_READ_ALL, BENCH_TIMER_MS,
+// BENCH_NO_H2.
 //
 // The file server runs in a child process (this program with --serve) so the
 // CPU time measured here is the client's alone.
@@ -11,12 +24,18 @@
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <httplib.h>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,11 +51,37 @@ double cpuSeconds(int who)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-long maxRssKb()
+// Peak resident memory since the last resetPeakRss(), in kB (VmHWM).
+long peakRssKb()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+long currentRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Writing 5 to clear_refs restarts the peak at the current resident size.
+void resetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // Streams the file in 1 MB reads: memory stays flat whatever its size.
@@ -64,15 +109,25 @@ int serve(const char *path)
 
 double median(std::vector<double> values)
 {
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+constexpr double kMiB = double(kFileSize) / (1 << 20);
+
 struct Figure {
-    double seconds;
-    double cpu;
+    double seconds = 0;
+    double cpu = 0;
+    long peakKb = 0; // peak resident memory of this process during the run
+    int progressCalls = 0;
+    double mbs() const { return kMiB / seconds; }
 };
 
+// curl with its output in the same place as ours; with sync the file is
+// flushed to disk before the clock stops, as ours is before it reports success.
 Figure runCurl(const QString &url, const QString &output, bool sync = false)
 {
     QElapsedTimer clock;
@@ -81,7 +136,7 @@ Figure runCurl(const QString &url, const QString &output, bool sync = false)
     QProcess::execute(QStringLiteral("curl"), { QStringLiteral("-s"), QStringLiteral("-o"), output, url });
     if (sync)
         QProcess::execute(QStringLiteral("sync"), { output });
-    return { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - before };
+    return { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - before, 0 };
 }
 
 Figure runOurs(const QString &url, const QString &dir)
@@ -89,18 +144,112 @@ Figure runOurs(const QString &url, const QString &dir)
     QDir(dir).removeRecursively();
     DownloadManager manager(dir);
     int percent = 0;
+    int lowered = 0;
+    int calls = 0;
+    QElapsedTimer clock;
+    resetPeakRss();
+    const double before = cpuSeconds(RUSAGE_SELF);
+    clock.start();
+    const DownloadOutcome outcome = QCoro::waitFor(manager.transfer(url, [&](qint64 received, qint64 total) {
+        const int p = total > 0 ? int(received * 100 / total) : -1;
+        lowered += p < percent;
+        ++calls;
+        percent = p;
+    }));
+    const Figure figure { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - before, peakRssKb(),
+        calls };
+    if (!outcome.path || percent != 100 || lowered)
+        std::fprintf(stderr, "transfer failed: %s (last percent %d)\n", qPrintable(outcome.error), percent);
+    QDir(dir).removeRecursively();
+    return figure;
+}
+
+// The reply path alone: the manager's network stack, every byte read and dropped.
+Figure runReplyOnly(const QString &url)
+{
+    // The manager's settings unless told otherwise (BENCH_READ_BUFFER=0: unbounded).
+    const qint64 bufferSize = qEnvironmentVariableIsSet("BENCH_READ_BUFFER")
+        ? qEnvironmentVariableIntValue("BENCH_READ_BUFFER")
+        : 4 * 1024 * 1024;
+    const qsizetype chunk
+        = qEnvironmentVariableIsSet("BENCH_CHUNK") ? qEnvironmentVariableIntValue("BENCH_CHUNK") : 64 * 1024;
+    QNetworkAccessManager network;
+    QNetworkRequest request { QUrl(url) };
+    request.setRawHeader("Accept-Encoding", "identity");
+    if (qEnvironmentVariableIsSet("BENCH_NO_H2"))
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    QElapsedTimer clock;
+    resetPeakRss();
+    const double before = cpuSeconds(RUSAGE_SELF);
+    clock.start();
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    reply->setReadBufferSize(bufferSize);
+    QByteArray buffer(chunk, Qt::Uninitialized);
+    qint64 received = 0;
+    // BENCH_READ_ALL: take the reply's own chunks (no copy into a buffer of ours).
+    const bool readAll = qEnvironmentVariableIsSet("BENCH_READ_ALL");
+    const auto drain = [&] {
+        if (readAll) {
+            received += reply->readAll().size();
+            return;
+        }
+        for (qint64 n; (n = reply->read(buffer.data(), buffer.size())) > 0;)
+            received += n;
+    };
+    // BENCH_TIMER_MS: read on a timer instead of on every readyRead.
+    QTimer timer;
+    if (const int ms = qEnvironmentVariableIntValue("BENCH_TIMER_MS"); ms > 0) {
+        QObject::connect(&timer, &QTimer::timeout, reply.get(), drain);
+        timer.start(ms);
+    } else {
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
+    }
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    received += reply->readAll().size();
+    const Figure figure { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - before, peakRssKb() };
+    if (received != kFileSize)
+        std::fprintf(stderr, "reply path: %lld bytes\n", static_cast<long long>(received));
+    return figure;
+}
+
+// The write path alone: the same writes as a transfer, from memory, then fsync.
+Figure runWriteOnly(const QString &path, qsizetype chunk)
+{
+    QByteArray buffer(chunk, '\0');
     QElapsedTimer clock;
     const double before = cpuSeconds(RUSAGE_SELF);
     clock.start();
-    const DownloadOutcome outcome
-        = QCoro::waitFor(manager.transfer(url, [&percent](qint64 received, qint64 total) {
-              percent = total > 0 ? int(received * 100 / total) : -1;
-          }));
-    const Figure figure { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - before };
-    if (!outcome.path || percent != 100)
-        std::fprintf(stderr, "transfer failed: %s\n", qPrintable(outcome.error));
-    QDir(dir).removeRecursively();
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    for (qint64 done = 0; done < kFileSize; done += chunk)
+        file.write(buffer.constData(), chunk);
+    ::fsync(file.handle());
+    file.close();
+    const Figure figure { double(clock.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - before, 0 };
+    QFile::remove(path);
     return figure;
+}
+
+void printPair(const char *label, int round, const Figure &ours, const Figure &theirs)
+{
+    std::printf("  %-28s %d: ours %5.0f MB/s cpu %.2f s | curl %5.0f MB/s cpu %.2f s | ratio %3.0f%%\n",
+        label, round, ours.mbs(), ours.cpu, theirs.mbs(), theirs.cpu, 100 * theirs.seconds / ours.seconds);
+}
+
+void printSummary(const char *label, const std::vector<Figure> &ours, const std::vector<Figure> &theirs)
+{
+    std::vector<double> ratios, oursMbs, theirMbs, oursCpu, theirCpu;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
+        ratios.push_back(theirs[i].seconds / ours[i].seconds);
+        oursMbs.push_back(ours[i].mbs());
+        theirMbs.push_back(theirs[i].mbs());
+        oursCpu.push_back(ours[i].cpu);
+        theirCpu.push_back(theirs[i].cpu);
+    }
+    std::printf("  %-28s median: ours %5.0f MB/s cpu %.2f s | curl %5.0f MB/s cpu %.2f s | ratio %3.0f%%\n",
+        label, median(oursMbs), median(oursCpu), median(theirMbs), median(theirCpu), 100 * median(ratios));
 }
 
 void benchTransfer()
@@ -121,65 +270,106 @@ void benchTransfer()
     const int port = server.readLine().trimmed().toInt();
     const QString url = QStringLiteral("http://127.0.0.1:%1/movie.bin").arg(port);
 
-    const long rssBefore = maxRssKb();
-    std::vector<double> curlNull, curlFile, curlSync, ours, curlNullCpu, curlFileCpu, curlSyncCpu, oursCpu;
-    std::vector<double> oursShm, oursShmCpu;
-    // Memory-backed directory: the transfer path without the disk, nearest to curl -o /dev/null.
+    // Odd rounds run ours first, even rounds curl first: whatever the machine
+    // was doing before a round does not always land on the same side.
+    const int rounds
+        = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 5;
+    // BENCH_PART=reply|write|disk|tmpfs runs one comparison only.
+    const QByteArray part = qgetenv("BENCH_PART");
+    const auto wanted = [&part](const char *name) { return part.isEmpty() || part == name; };
+    const QString oursDir = work.filePath(QStringLiteral("ours"));
+    const QString curlFile = work.filePath(QStringLiteral("curl.bin"));
     const bool haveShm = QFileInfo(QStringLiteral("/dev/shm")).isWritable();
     const QString shmDir
         = QStringLiteral("/dev/shm/bench-downloads-%1").arg(QCoreApplication::applicationPid());
-    const bool oursOnly = qEnvironmentVariableIsSet("BENCH_OURS_ONLY");
-    for (int i = 0; i < 3; ++i) {
-        if (oursOnly) {
-            const Figure f = runOurs(url, work.filePath(QStringLiteral("ours")));
-            ours.push_back(f.seconds);
-            oursCpu.push_back(f.cpu);
-            std::printf("  DownloadManager %7.0f MB/s  cpu %.2f s\n",
-                double(kFileSize) / (1 << 20) / f.seconds, f.cpu);
-            continue;
+    const long rssBefore = currentRssKb();
+
+    std::printf("transfer of 1 GiB over loopback, %d rounds, ours and curl alternating; "
+                "ratio = curl time / our time\n",
+        rounds);
+    std::vector<Figure> oursDisk, curlDiskSync, curlNullDisk, oursShm, curlShm, reply, curlNullReply;
+    for (int i = 1; i <= rounds; ++i) {
+        const bool oursFirst = i % 2 == 1;
+        // Runs ours and then theirs, or the other way round, and keeps both.
+        const auto pair = [oursFirst](auto ours, auto theirs) {
+            Figure a, b;
+            if (oursFirst) {
+                a = ours();
+                b = theirs();
+            } else {
+                b = theirs();
+                a = ours();
+            }
+            return std::make_pair(a, b);
+        };
+        if (wanted("reply")) {
+            const auto [o, c] = pair(
+                [&] { return runReplyOnly(url); }, [&] { return runCurl(url, QStringLiteral("/dev/null")); });
+            reply.push_back(o);
+            curlNullReply.push_back(c);
+            printPair("reply only vs curl /dev/null", i, o, c);
         }
-        Figure f = runCurl(url, QStringLiteral("/dev/null"));
-        curlNull.push_back(f.seconds);
-        curlNullCpu.push_back(f.cpu);
-        f = runCurl(url, work.filePath(QStringLiteral("curl.bin")));
-        QFile::remove(work.filePath(QStringLiteral("curl.bin")));
-        curlFile.push_back(f.seconds);
-        curlFileCpu.push_back(f.cpu);
-        f = runCurl(url, work.filePath(QStringLiteral("curl.bin")), true);
-        QFile::remove(work.filePath(QStringLiteral("curl.bin")));
-        curlSync.push_back(f.seconds);
-        curlSyncCpu.push_back(f.cpu);
-        f = runOurs(url, work.filePath(QStringLiteral("ours")));
-        ours.push_back(f.seconds);
-        oursCpu.push_back(f.cpu);
-        if (haveShm) {
-            f = runOurs(url, shmDir);
-            oursShm.push_back(f.seconds);
-            oursShmCpu.push_back(f.cpu);
+        if (wanted("disk")) {
+            const auto [o, c] = pair([&] { return runOurs(url, oursDir); },
+                [&] {
+                    const Figure f = runCurl(url, curlFile, true);
+                    QFile::remove(curlFile);
+                    return f;
+                });
+            oursDisk.push_back(o);
+            curlDiskSync.push_back(c);
+            curlNullDisk.push_back(runCurl(url, QStringLiteral("/dev/null")));
+            printPair("disk vs curl -o file; sync", i, o, c);
+            printPair("disk vs curl /dev/null", i, o, curlNullDisk.back());
+        }
+        if (haveShm && wanted("tmpfs")) {
+            // Both write the same memory-backed file system: the disk out of the picture.
+            const auto [o, c] = pair([&] { return runOurs(url, shmDir); },
+                [&] {
+                    QDir().mkpath(shmDir);
+                    const Figure f = runCurl(url, shmDir + QStringLiteral("/curl.bin"));
+                    QDir(shmDir).removeRecursively();
+                    return f;
+                });
+            oursShm.push_back(o);
+            curlShm.push_back(c);
+            printPair("tmpfs vs curl -o tmpfs file", i, o, c);
+        }
+        std::fflush(stdout);
+    }
+    std::printf("summary (medians of %d)\n", rounds);
+    if (!reply.empty())
+        printSummary("reply only vs curl /dev/null", reply, curlNullReply);
+    if (!oursDisk.empty()) {
+        printSummary("disk vs curl -o file; sync", oursDisk, curlDiskSync);
+        printSummary("disk vs curl /dev/null", oursDisk, curlNullDisk);
+    }
+    if (!oursShm.empty())
+        printSummary("tmpfs vs curl -o tmpfs file", oursShm, curlShm);
+    if (wanted("write")) {
+        for (const qsizetype chunk : { qsizetype(16 * 1024), qsizetype(64 * 1024), qsizetype(1 << 20) }) {
+            std::vector<double> mbs;
+            for (int i = 0; i < std::min(rounds, 3); ++i)
+                mbs.push_back(runWriteOnly(work.filePath(QStringLiteral("write.bin")), chunk).mbs());
+            std::printf("  write path alone, %4lld KiB writes + fsync: %5.0f MB/s\n",
+                static_cast<long long>(chunk / 1024), median(mbs));
         }
     }
+    long peak = 0;
+    int calls = 0;
+    for (const auto *runs : { &oursDisk, &oursShm, &reply }) {
+        for (const Figure &f : *runs) {
+            peak = std::max(peak, f.peakKb);
+            calls = std::max(calls, f.progressCalls);
+        }
+    }
+    if (calls > 0)
+        std::printf("  progress reports per transfer: up to %d\n", calls);
+    std::printf(
+        "  resident memory: %ld MB before, peak during a transfer %ld MB\n", rssBefore / 1024, peak / 1024);
     server.kill();
     server.waitForFinished();
-    if (oursOnly)
-        return;
-
-    const double mb = double(kFileSize) / (1024 * 1024);
-    std::printf("transfer of 1 GiB over loopback (median of 3)\n");
-    std::printf(
-        "  curl -o /dev/null     %7.0f MB/s  cpu %.2f s\n", mb / median(curlNull), median(curlNullCpu));
-    std::printf(
-        "  curl -o file          %7.0f MB/s  cpu %.2f s\n", mb / median(curlFile), median(curlFileCpu));
-    std::printf(
-        "  curl -o file; sync    %7.0f MB/s  cpu %.2f s\n", mb / median(curlSync), median(curlSyncCpu));
-    std::printf("  DownloadManager       %7.0f MB/s  cpu %.2f s  (file written and synced)\n",
-        mb / median(ours), median(oursCpu));
-    if (haveShm)
-        std::printf("  DownloadManager, tmpfs %6.0f MB/s  cpu %.2f s  (%.0f%% of curl -o /dev/null)\n",
-            mb / median(oursShm), median(oursShmCpu), 100 * median(curlNull) / median(oursShm));
-    std::printf("  ratio to curl: %.0f%% of -o /dev/null, %.0f%% of -o file, %.0f%% of -o file; sync\n",
-        100 * median(curlNull) / median(ours), 100 * median(curlFile) / median(ours),
-        100 * median(curlSync) / median(ours));
-    std::printf("  peak resident memory  %ld MB before, %ld MB after\n", rssBefore / 1024, maxRssKb() / 1024);
+    QDir(shmDir).removeRecursively();
 }
 
 void benchBoxOpen()

@@ -120,6 +120,29 @@ private Q_SLOTS:
         QCOMPARE(server.fileRequests(), requests);
     }
 
+    // Progress reports are spaced out by the network layer: a transfer that
+    // takes a while must still show steps on the way, rising, ending at 100.
+    void slowTransferShowsStepsUpToTheEnd()
+    {
+        DownloadsTestServer server;
+        server.setChunkSize(32 * 1024);
+        server.setChunkDelayMs(15);
+        QTemporaryDir dir;
+        DownloadManager manager(dir.path());
+        QList<qint64> progress;
+        const qint64 size = 40 * 32 * 1024 + 5; // ~600 ms at this pace
+        const DownloadOutcome outcome
+            = run(manager, server.fileUrl(QStringLiteral("movie.mp4"), size), &progress);
+        QVERIFY2(outcome.path, qPrintable(outcome.error));
+        QCOMPARE(QFileInfo(*outcome.path).size(), size);
+        QVERIFY(!progress.isEmpty());
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+        QCOMPARE(progress.last(), 100);
+        const auto steps
+            = std::count_if(progress.begin(), progress.end(), [](qint64 p) { return p > 0 && p < 100; });
+        QVERIFY2(steps >= 2, qPrintable(QStringLiteral("%1 steps before the end").arg(steps)));
+    }
+
     void failedRepliesLeaveNothing_data()
     {
         QTest::addColumn<QString>("path");
