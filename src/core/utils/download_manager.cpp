@@ -314,6 +314,9 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         if (::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData())
             == 0) {
             outcome.path = finalPath;
+            // The last bytes may have been read after Qt's last progress report.
+            if (onBytes && bodyComplete)
+                onBytes(state->offset + state->written, state->offset + state->written);
         } else {
             outcome.error = QStringLiteral("cannot move the finished file to %1").arg(finalPath);
         }
