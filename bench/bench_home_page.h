@@ -55,7 +55,11 @@ inline int runChildIfAsked(int argc, char **argv, int (*child)(const QString &me
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+    // ORLAVO_BENCH_SCENEGRAPH=software compares the software scene graph
+    // with OpenGL on the same display.
+    if (qEnvironmentVariable("ORLAVO_BENCH_SCENEGRAPH") == QLatin1String("software"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    else if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     loadAppFonts();
     return child(QString::fromLocal8Bit(argv[2]));

@@ -136,9 +136,9 @@ private slots:
         const int h = out.height() - 1;
         for (const QPoint corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)})
             QCOMPARE(qAlpha(out.pixel(corner)), cornersCut ? 0 : 255);
-        // The middle of each edge stays whole.
-        QCOMPARE(qAlpha(out.pixel(out.width() / 2, 0)), 255);
-        QCOMPARE(qAlpha(out.pixel(0, out.height() / 2)), 255);
+        // The middle of each edge stays (a circle's only just touches it).
+        QVERIFY(qAlpha(out.pixel(out.width() / 2, 0)) > 200);
+        QVERIFY(qAlpha(out.pixel(0, out.height() / 2)) > 200);
     }
 
     void notAPictureIsNull()
@@ -230,7 +230,8 @@ private:
             QTest::qWait(cancelAfterMs);
             response->cancel();
         }
-        QTest::qWaitFor([&] { return result.finishedCount > 0; }, 10000);
+        // A response that never finishes shows as a count of 0.
+        [[maybe_unused]] const bool answered = QTest::qWaitFor([&] { return result.finishedCount > 0; }, 10000);
         QTest::qWait(50); // a second finished() would land here
         result.error = response->errorString();
         if (result.error.isEmpty()) {
