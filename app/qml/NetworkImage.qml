@@ -19,7 +19,8 @@ Item {
     readonly property bool sized: width > 0 && height > 0
     // Rounded pictures are cut to the box; square ones keep the file's
     // aspect ratio at the box's width and are cropped when drawn.
-    readonly property size decodeSize: Qt.size(Math.ceil(width), radius > 0 ? Math.ceil(height) : 0)
+    readonly property int decodeWidth: Math.ceil(width)
+    readonly property int decodeHeight: radius > 0 ? Math.ceil(height) : 0
 
     function address(path: string): string {
         if (!sized || path === "")
@@ -30,7 +31,8 @@ Item {
     Image {
         anchors.fill: parent
         source: root.address("qrc:/assets/image/png/place.jpg")
-        sourceSize: root.decodeSize
+        sourceSize.width: root.decodeWidth
+        sourceSize.height: root.decodeHeight
         fillMode: Image.PreserveAspectCrop
         visible: picture.opacity < 1
     }
@@ -42,7 +44,8 @@ Item {
         cache: true
         fillMode: Image.PreserveAspectCrop
         // Decode at display size, not at the file's size.
-        sourceSize: root.decodeSize
+        sourceSize.width: root.decodeWidth
+        sourceSize.height: root.decodeHeight
         opacity: status === Image.Ready ? 1 : 0
         Behavior on opacity {
             NumberAnimation { duration: 500 }
