@@ -8,6 +8,7 @@
 #include "core/utils/crash_reporter.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "core/widgets/photo_widget/image_cache.h"
+#include "core/widgets/scene_graph_backend.h"
 #include "page_registry.h"
 #include "tinted_image_provider.h"
 
@@ -160,11 +161,9 @@ int main(int argc, char **argv)
     crashReporter.installTerminateHandler();
     [[maybe_unused]] auto sendPending = crashReporter.sendPending();
 
-    // 7. The root view. The video view draws through OpenGL where the
-    // platform has it; offscreen keeps its software scene graph.
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // 7. The root view. OpenGL on a GPU (the video view draws through it);
+    // the software scene graph offscreen and where OpenGL runs on the CPU.
+    scene_graph::choose();
     loadFonts();
     PageRegistry::s_mobileLayout = dev.mobile;
     Router &router = Router::instance();

@@ -5,6 +5,7 @@
 // stand-in service.
 #include "config/settings.h"
 #include "core/widgets/photo_widget/image_cache.h"
+#include "core/widgets/scene_graph_backend.h"
 #include "features/main/presentation/desktop/main_page/home_feed_model.h"
 #include "features/main/presentation/desktop/main_page/home_page_state.h"
 
@@ -54,9 +55,9 @@ inline int runChildIfAsked(int argc, char **argv, int (*child)(const QString &me
         return -1;
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // As the app chooses; ORLAVO_SCENEGRAPH=opengl|software compares the two
+    // on the same display.
+    scene_graph::choose();
     loadAppFonts();
     return child(QString::fromLocal8Bit(argv[2]));
 }

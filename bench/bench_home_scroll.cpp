@@ -4,6 +4,9 @@
 // a slow frame shows as a long interval. Median and 95th percentile of the
 // intervals between frameSwapped, and of each frame's own work (from
 // beforeSynchronizing to frameSwapped on the render thread).
+//
+// `bench_home_scroll --screenshot FILE` saves the fed page as it looks under
+// the same renderer instead, to compare the cards' look between versions.
 #include "bench_home_page.h"
 #include "bench_support.h"
 
@@ -29,6 +32,11 @@ int child(const QString &mediaUrl)
     }
     home.feed(bench::generatedTitles(1000));
     bench::HomePageHarness::spin(2000);
+    if (const QString shot = qEnvironmentVariable("ORLAVO_BENCH_SCREENSHOT"); !shot.isEmpty()) {
+        home.setContentY(300);
+        bench::HomePageHarness::spin(1500); // the posters arrive and fade in
+        return home.window()->grabWindow().save(shot) ? 0 : 1;
+    }
     const double end = std::min(kSpeedPxPerS * kSeconds, home.contentHeight() - home.viewHeight() - 400);
 
     std::mutex lock;
@@ -85,7 +93,17 @@ int main(int argc, char **argv)
     bench::Xvfb xvfb;
     const bool haveXvfb = !xvfb.display().isEmpty();
     const char *where = haveXvfb ? "xvfb" : "offscreen (Xvfb not installed)";
-    const QProcessEnvironment env = haveXvfb ? bench::xvfbEnvironment(xvfb.display()) : bench::offscreenEnvironment();
+    QProcessEnvironment env = haveXvfb ? bench::xvfbEnvironment(xvfb.display()) : bench::offscreenEnvironment();
+    if (argc == 3 && QByteArray(argv[1]) == "--screenshot") {
+        env.insert(QStringLiteral("ORLAVO_BENCH_SCREENSHOT"), QFile::decodeName(argv[2]));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), service.baseUrl()});
+        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        std::printf("%s %s (%s)\n", ok ? "saved" : "could not save", argv[2], where);
+        return ok ? 0 : 1;
+    }
 
     std::vector<double> med, p95, workMed, workP95, frames;
     for (int i = 0; i < kRuns; ++i) {

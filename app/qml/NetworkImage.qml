@@ -1,61 +1,54 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import Orlavo.Core
 
 // `ImageWidget.imageNetwork`: a picture from the media host through the
 // image cache, cover fit, rounded corners; the placeholder shows while it
 // loads and when it fails, and the picture fades in over it.
+//
+// Rounded pictures are cut to shape once, when they are decoded (the
+// "rounded" image provider): each is then a single texture, where a mask
+// would cost an offscreen pass per picture on every frame.
 Item {
     id: root
 
     property string url
     property real radius: 0
 
-    // Shader effects need a GPU; the software renderer gets square corners.
-    readonly property bool canMask: radius > 0 && GraphicsInfo.api !== GraphicsInfo.Software
+    // The box in whole pixels; nothing is asked for before it has a size.
+    readonly property bool sized: width > 0 && height > 0
+    // Rounded pictures are cut to the box; square ones keep the file's
+    // aspect ratio at the box's width and are cropped when drawn.
+    readonly property int decodeWidth: Math.ceil(width)
+    readonly property int decodeHeight: radius > 0 ? Math.ceil(height) : 0
 
-    Item {
-        id: pictures
-        anchors.fill: parent
-        // Its own layer, so a list of posters does not repaint its neighbours.
-        layer.enabled: true
-        visible: !root.canMask
-
-        Image {
-            anchors.fill: parent
-            source: "qrc:/assets/image/png/place.jpg"
-            fillMode: Image.PreserveAspectCrop
-            sourceSize.width: Math.max(1, Math.ceil(root.width))
-            visible: picture.opacity < 1
-        }
-        Image {
-            id: picture
-            anchors.fill: parent
-            source: root.url
-            asynchronous: true
-            cache: true
-            fillMode: Image.PreserveAspectCrop
-            // Decode at display size, not at the file's size.
-            sourceSize.width: Math.max(1, Math.ceil(root.width))
-            opacity: status === Image.Ready ? 1 : 0
-            Behavior on opacity {
-                NumberAnimation { duration: 500 }
-            }
-        }
+    function address(path: string): string {
+        if (!sized || path === "")
+            return ""
+        return radius > 0 ? RoundedImages.source(path, radius, width) : path
     }
 
-    Rectangle {
-        id: mask
+    Image {
         anchors.fill: parent
-        radius: root.radius
-        visible: false
+        source: root.address("qrc:/assets/image/png/place.jpg")
+        sourceSize.width: root.decodeWidth
+        sourceSize.height: root.decodeHeight
+        fillMode: Image.PreserveAspectCrop
+        visible: picture.opacity < 1
     }
-
-    Loader {
+    Image {
+        id: picture
         anchors.fill: parent
-        active: root.canMask
-        sourceComponent: OpacityMask {
-            source: pictures
-            maskSource: mask
+        source: root.address(root.url)
+        asynchronous: true
+        cache: true
+        fillMode: Image.PreserveAspectCrop
+        // Decode at display size, not at the file's size.
+        sourceSize.width: root.decodeWidth
+        sourceSize.height: root.decodeHeight
+        opacity: status === Image.Ready ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation { duration: 500 }
         }
     }
 }

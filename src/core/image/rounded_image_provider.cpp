@@ -1,0 +1,245 @@
+#include "core/image/rounded_image_provider.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QThread>
+#include <QtMath>
+
+namespace rounded_image {
+
+QString buildId(const QUrl &url, qreal radius, qreal boxWidth)
+{
+    return QString::number(radius, 'g', 8) + QLatin1Char('/') + QString::number(boxWidth, 'g', 8)
+        + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(url.toString(QUrl::FullyEncoded)));
+}
+
+Request parseId(const QString &id)
+{
+    // The engine may hand the address back partly decoded, but never
+    // decodes "%25": one decoding of the rest gives the url either way.
+    const qsizetype first = id.indexOf(QLatin1Char('/'));
+    const qsizetype second = first < 0 ? -1 : id.indexOf(QLatin1Char('/'), first + 1);
+    if (second < 0)
+        return {};
+    bool radiusOk = false;
+    bool widthOk = false;
+    Request r;
+    r.radius = id.left(first).toDouble(&radiusOk);
+    r.boxWidth = id.mid(first + 1, second - first - 1).toDouble(&widthOk);
+    if (!radiusOk || !widthOk || r.radius < 0 || r.boxWidth < 0)
+        return {};
+    r.url = QUrl(QUrl::fromPercentEncoding(id.mid(second + 1).toUtf8()));
+    return r;
+}
+
+namespace {
+
+QSize completed(QSize size, QSize picture)
+{
+    if (picture.isEmpty())
+        return size;
+    if (size.width() <= 0 && size.height() <= 0)
+        return picture;
+    if (size.height() <= 0)
+        size.setHeight(qMax(1, qRound(qreal(size.width()) * picture.height() / picture.width())));
+    else if (size.width() <= 0)
+        size.setWidth(qMax(1, qRound(qreal(size.height()) * picture.width() / picture.height())));
+    return size;
+}
+
+} // namespace
+
+QImage coverRounded(const QImage &source, QSize size, qreal radius)
+{
+    if (source.isNull())
+        return {};
+    size = completed(size, source.size());
+    const QImage scaled = source.size() == size
+        ? source
+        : source.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect crop((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
+                     size.height());
+    QImage cropped = scaled.copy(crop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    radius = qMin(radius, qMin(size.width(), size.height()) / 2.0);
+    if (radius <= 0)
+        return cropped;
+
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(cropped));
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    painter.end();
+    return out;
+}
+
+QImage decodeCoverRounded(const QByteArray &data, QSize size, qreal radius)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize picture = reader.size();
+    if (picture.isValid() && !picture.isEmpty() && reader.transformation() == QImageIOHandler::TransformationNone) {
+        // Decode no larger than needed: a JPEG scales down while decoding.
+        const QSize box = completed(size, picture);
+        const qreal scale = qMax(qreal(box.width()) / picture.width(), qreal(box.height()) / picture.height());
+        if (scale < 1)
+            reader.setScaledSize(QSize(qMax(box.width(), qCeil(picture.width() * scale)),
+                                       qMax(box.height(), qCeil(picture.height() * scale))));
+    }
+    return coverRounded(reader.read(), size, radius);
+}
+
+} // namespace rounded_image
+
+namespace {
+
+// One manager per loading thread, made by the engine's factory so that the
+// pictures share the disk cache of the other network pictures. It goes with
+// its thread.
+QNetworkAccessManager *managerForThisThread(QQmlEngine *engine)
+{
+    thread_local QNetworkAccessManager *manager = nullptr;
+    if (!manager) {
+        QQmlNetworkAccessManagerFactory *factory = engine ? engine->networkAccessManagerFactory() : nullptr;
+        manager = factory ? factory->create(nullptr) : new QNetworkAccessManager;
+        QThread *thread = QThread::currentThread();
+        QObject::connect(thread, &QThread::finished, thread, [] {
+            delete manager;
+            manager = nullptr;
+        }, Qt::DirectConnection);
+    }
+    return manager;
+}
+
+class RoundedImageResponse : public QQuickImageResponse
+{
+public:
+    RoundedImageResponse(const rounded_image::Request &request, QSize size) : m_request(request), m_size(size)
+    {
+        if (m_request.boxWidth > 0 && m_size.width() > 0)
+            m_radius = m_request.radius * m_size.width() / m_request.boxWidth;
+        else
+            m_radius = m_request.radius;
+    }
+
+    void start(QQmlEngine *engine)
+    {
+        const QUrl &url = m_request.url;
+        const QString scheme = url.scheme().toLower();
+        if (!m_request.isValid()) {
+            finishLater(QStringLiteral("no picture address"));
+        } else if (scheme == QLatin1String("qrc") || scheme == QLatin1String("file")) {
+            QFile file(scheme == QLatin1String("qrc") ? QLatin1Char(':') + url.path() : url.toLocalFile());
+            if (file.open(QIODevice::ReadOnly))
+                decode(file.readAll());
+            else
+                m_error = QStringLiteral("cannot open %1").arg(url.toDisplayString());
+            finishLater(m_error);
+        } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+            QNetworkRequest request(url);
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+            m_reply = managerForThisThread(engine)->get(request);
+            connect(m_reply, &QNetworkReply::finished, this, &RoundedImageResponse::onReply);
+        } else {
+            finishLater(QStringLiteral("unsupported picture address %1").arg(url.toDisplayString()));
+        }
+    }
+
+    QQuickTextureFactory *textureFactory() const override
+    {
+        return QQuickTextureFactory::textureFactoryForImage(m_image);
+    }
+    QString errorString() const override { return m_error; }
+
+    void cancel() override
+    {
+        if (m_reply)
+            m_reply->abort(); // finishes through onReply
+    }
+
+private:
+    void onReply()
+    {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        if (!reply)
+            return;
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError)
+            m_error = reply->errorString();
+        else
+            decode(reply->readAll());
+        finish();
+    }
+
+    void decode(const QByteArray &data)
+    {
+        m_image = rounded_image::decodeCoverRounded(data, m_size, m_radius);
+        if (m_image.isNull())
+            m_error = QStringLiteral("not a picture: %1").arg(m_request.url.toDisplayString());
+    }
+
+    // The engine listens only once this object is handed back.
+    void finishLater(const QString &error)
+    {
+        m_error = error;
+        QMetaObject::invokeMethod(this, &RoundedImageResponse::finish, Qt::QueuedConnection);
+    }
+
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        emit finished();
+    }
+
+    rounded_image::Request m_request;
+    QSize m_size;
+    qreal m_radius = 0;
+    QImage m_image;
+    QString m_error;
+    QPointer<QNetworkReply> m_reply;
+    bool m_finished = false;
+};
+
+} // namespace
+
+RoundedImageProvider::RoundedImageProvider(QQmlEngine *engine) : m_engine(engine) {}
+
+QQuickImageResponse *RoundedImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+{
+    auto *response = new RoundedImageResponse(rounded_image::parseId(id), requestedSize);
+    response->start(m_engine);
+    return response;
+}
+
+RoundedImages *RoundedImages::create(QQmlEngine *engine, QJSEngine *)
+{
+    if (engine && !engine->imageProvider(QLatin1String(rounded_image::kProviderId)))
+        engine->addImageProvider(QLatin1String(rounded_image::kProviderId), new RoundedImageProvider(engine));
+    return new RoundedImages(engine);
+}
+
+QString RoundedImages::source(const QString &url, qreal radius, qreal boxWidth) const
+{
+    if (url.isEmpty() || boxWidth <= 0)
+        return {};
+    QUrl address(url);
+    if (m_engine)
+        address = m_engine->interceptUrl(address, QQmlAbstractUrlInterceptor::UrlString);
+    return QStringLiteral("image://") + QLatin1String(rounded_image::kProviderId) + QLatin1Char('/')
+        + rounded_image::buildId(address, radius, boxWidth);
+}
