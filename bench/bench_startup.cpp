@@ -2,17 +2,24 @@
 // beside the same figure for a bare Qt Quick window, offscreen and (when Xvfb
 // is installed) on a private X server. Both programs print the wall-clock
 // time of their first frameSwapped; the clock starts just before the fork.
+//
+//   bench_startup [--runs N] [--compare OTHER_APP]
+//
+// --compare times a second build of the app (say, one from before a change)
+// in the same rounds, interleaved, so both see the same machine load.
 #include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 namespace {
-constexpr int kRuns = 9;
+int g_runs = 9;
+QString g_other; // a second app binary timed alongside, or empty
 
 qint64 realtimeNs()
 {
@@ -45,7 +52,13 @@ struct Figures
 {
     double app = -1;
     double bare = -1;
+    double other = -1;
 };
+
+double medianOf(std::vector<double> &runs)
+{
+    return runs.empty() ? -1 : bench::median(runs);
+}
 
 Figures measure(const QProcessEnvironment &base)
 {
@@ -64,21 +77,21 @@ Figures measure(const QProcessEnvironment &base)
     // One warm-up each so both start from a warm file cache.
     firstFrameMs(app, appArgs, env);
     firstFrameMs(bare, {}, env);
-    std::vector<double> appRuns, bareRuns;
-    for (int i = 0; i < kRuns; ++i) {
+    if (!g_other.isEmpty())
+        firstFrameMs(g_other, appArgs, env);
+    std::vector<double> appRuns, bareRuns, otherRuns;
+    for (int i = 0; i < g_runs; ++i) {
         const double a = firstFrameMs(app, appArgs, env);
         const double b = firstFrameMs(bare, {}, env);
+        const double o = g_other.isEmpty() ? -1 : firstFrameMs(g_other, appArgs, env);
         if (a >= 0)
             appRuns.push_back(a);
         if (b >= 0)
             bareRuns.push_back(b);
+        if (o >= 0)
+            otherRuns.push_back(o);
     }
-    Figures f;
-    if (!appRuns.empty())
-        f.app = bench::median(appRuns);
-    if (!bareRuns.empty())
-        f.bare = bench::median(bareRuns);
-    return f;
+    return {medianOf(appRuns), medianOf(bareRuns), medianOf(otherRuns)};
 }
 
 void print(const char *where, const Figures &f)
@@ -89,13 +102,28 @@ void print(const char *where, const Figures &f)
     }
     std::printf("  %-10s splash %8.1f ms   bare window %8.1f ms   ratio %.2fx (goal <= 1.5x)\n", where, f.app,
                 f.bare, f.app / f.bare);
+    if (!g_other.isEmpty())
+        std::printf("  %-10s compared app %8.1f ms   ratio %.2fx\n", "", f.other, f.other > 0 ? f.other / f.bare : -1);
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::printf("process start to first frame, median of %d runs\n", kRuns);
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            g_runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--compare") && i + 1 < args.size())
+            g_other = args[++i];
+        else {
+            std::fprintf(stderr, "usage: bench_startup [--runs N] [--compare OTHER_APP]\n");
+            return 64;
+        }
+    }
+    std::printf("process start to first frame, median of %d runs\n", g_runs);
+    if (!g_other.isEmpty())
+        std::printf("compared with %s\n", qPrintable(g_other));
 
     print("offscreen", measure(bench::offscreenEnvironment()));
 

@@ -1,5 +1,7 @@
 #include "core/player/mpv_player.h"
 
+#include "core/player/mpv_loader.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -86,8 +88,16 @@ void MpvPlayer::setRenderReady()
 void MpvPlayer::open(const QString &address)
 {
     ensureCreated();
-    if (!m_handle)
+    if (!m_handle) {
+        // No engine (libmpv missing or refusing to start): say so the way a
+        // file that cannot be played says so, rather than showing black.
+        if (!m_disposed) {
+            const QString why = MpvLoader::errorString();
+            emit openFailed(why.isEmpty() ? QStringLiteral("cannot create the video engine")
+                                          : QStringLiteral("the video engine is not available: ") + why);
+        }
         return;
+    }
     if (!m_renderReady) {
         m_pendingOpen = address;
         return;
