@@ -189,6 +189,11 @@ int main(int argc, char **argv)
         return 1;
 
     router.setRootWindow(window);
+    // The page stacks (Qt Quick Controls) load once the first frame is out.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] { QMetaObject::invokeMethod(window, "loadStacks"); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     // A refused sign-in (401) anywhere sends the viewer to the sign-in page.
     QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &router,
         [&router] { router.go(QStringLiteral("/desktop-login"), {}, true); });

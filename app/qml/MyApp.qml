@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Orlavo.Core
 import Orlavo
@@ -9,7 +8,10 @@ import Orlavo
 // helper sizes and shows it; the router decides what the stacks hold.
 // Every page declares `routePath` (string) and `extra` (var) and reads the
 // extra value after its first frame; a page file is found by its class name.
-ApplicationWindow {
+// The first frame needs Qt Quick alone: the stacks (Qt Quick Controls) load
+// right after it, and until then the window shows the splash's face when the
+// splash is the first page.
+Window {
     id: root
 
     visible: false
@@ -19,17 +21,6 @@ ApplicationWindow {
     width: 1600
     height: 1000
 
-    function pageProperties(page: var): var {
-        return { routePath: page.path, extra: page.extra };
-    }
-
-    function pushEntry(entry: var) {
-        if (entry.shellId > 0)
-            rootStack.push(shellComponent, { shellId: entry.shellId, initialPages: entry.inner });
-        else
-            rootStack.push(PageRegistry.pageUrl(entry.page), root.pageProperties(entry));
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -38,42 +29,34 @@ ApplicationWindow {
             Layout.fillWidth: true
         }
 
-        StackView {
-            id: rootStack
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
+
+            SplashFace {
+                anchors.fill: parent
+                visible: Router.startsWithSplash && stacksLoader.status !== Loader.Ready
+            }
+
+            Loader {
+                id: stacksLoader
+                anchors.fill: parent
+                active: false
+                source: Qt.resolvedUrl("RouteStacks.qml")
+            }
         }
     }
 
-    SnackBarHost {}
-
-    MobileProfileDeleteSheet {}
-
-    Component {
-        id: shellComponent
-        ShellFrame {}
+    // Called once the first frame is on screen; the timer covers a window
+    // that is never drawn.
+    function loadStacks() {
+        stacksLoader.active = true;
+    }
+    Timer {
+        interval: 1000
+        running: !stacksLoader.active
+        onTriggered: root.loadStacks()
     }
 
-    Connections {
-        target: Router
-
-        function onRootPushed(entry: var) {
-            root.pushEntry(entry);
-        }
-        function onRootPopped(count: int) {
-            const keep = rootStack.depth - 1 - count;
-            if (keep >= 0)
-                rootStack.pop(rootStack.get(keep));
-        }
-        function onRootReset(entry: var) {
-            rootStack.clear();
-            root.pushEntry(entry);
-        }
-    }
-
-    Component.onCompleted: {
-        Orientation.requestPortrait();
-        Router.start();
-    }
+    Component.onCompleted: Orientation.requestPortrait()
 }

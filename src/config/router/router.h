@@ -48,6 +48,8 @@ class Router : public QObject {
     Q_PROPERTY(QString currentPath READ currentPath NOTIFY stackChanged)
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
     Q_PROPERTY(QString initialLocation READ initialLocation CONSTANT)
+    // The desktop splash is the first page: the window shows its face until the stacks load.
+    Q_PROPERTY(bool startsWithSplash READ startsWithSplash CONSTANT)
 public:
     static constexpr const char *kDesktopStart = "/desktop-splash";
     static constexpr const char *kMobileStart = "/splash";
@@ -75,6 +77,7 @@ public:
     void setRootWindow(QWindow *window) { m_rootWindow = window; }
 
     QString initialLocation() const { return m_initialLocation; }
+    bool startsWithSplash() const { return m_initialLocation == QLatin1String(kDesktopStart); }
     void setInitialLocation(const QString &path, const QVariant &extra = {});
     // Shows the initial location (with its extra value, if one was given).
     Q_INVOKABLE void start();
