@@ -90,15 +90,7 @@ QtMessageHandler g_previous = nullptr;
 
 void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    // Files of the seasons helper may not be there yet: their Loaders say so.
-    const bool sibling = message.contains(QLatin1String("DesktopSeasonsSection.qml"))
-        || message.contains(QLatin1String("MovieFileSheet.qml"));
-    // The kit's picture masks its corners through an inline component; read
-    // from plain files rather than the program's compiled module, the engine
-    // complains about it (the program itself does not).
-    const bool kitMask = message.contains(QLatin1String("NetworkImage.qml"))
-        && message.contains(QLatin1String("bound component"));
-    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")) && !sibling && !kitMask)
+    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
         g_warnings << message;
     g_previous(type, context, message);
 }
