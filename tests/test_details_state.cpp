@@ -36,6 +36,7 @@ CommentModel page(const char *name)
 template<class T>
 QCoro::Task<T> throwLater(int ms = 20)
 {
+    uifakes::PendingAnswer pending;
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
     throw std::runtime_error("request timed out");
 }
@@ -156,6 +157,7 @@ private slots:
     }
 
     void init() { clearSnackBars(); }
+    void cleanup() { uifakes::settleAnswers(); }
 
     void startShowsTheTitleAndItsFirstComments()
     {

@@ -120,6 +120,7 @@ class TestDownloadsScreen : public QObject {
     };
 
 private Q_SLOTS:
+    void cleanup() { uifakes::settleAnswers(); }
     void rowShowsItsState_data()
     {
         QTest::addColumn<QString>("id");

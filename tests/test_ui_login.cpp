@@ -59,6 +59,7 @@ class TestUiLogin : public QObject
     uifakes::CrashReportsInTempDir m_reports;
 
 private slots:
+    void cleanup() { uifakes::settleAnswers(); }
     void phoneIsValidWithTenOrElevenCharactersAfterTrimming_data()
     {
         QTest::addColumn<QString>("phone");

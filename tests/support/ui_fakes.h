@@ -4,6 +4,7 @@
 #include "core/utils/crash_reporter.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 
@@ -12,18 +13,42 @@
 
 namespace uifakes {
 
+// Fake answers still waiting on their timers.
+inline int &pendingAnswers()
+{
+    static int count = 0;
+    return count;
+}
+
+struct PendingAnswer {
+    PendingAnswer() { ++pendingAnswers(); }
+    ~PendingAnswer() { --pendingAnswers(); }
+    PendingAnswer(const PendingAnswer &) = delete;
+    PendingAnswer &operator=(const PendingAnswer &) = delete;
+};
+
 // Resolves with `value` after a short while.
 template<class T>
 QCoro::Task<T> later(T value, int ms = 20)
 {
+    PendingAnswer pending;
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
     co_return value;
 }
 
 inline QCoro::Task<bool> failLater(int ms = 20)
 {
+    PendingAnswer pending;
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
     throw std::runtime_error("request timed out");
+}
+
+// For a test's cleanup(): lets every fake answer arrive, so none is left
+// suspended when the program ends (the leak checker would report its frame).
+inline void settleAnswers()
+{
+    if (!QTest::qWaitFor([] { return pendingAnswers() == 0; }, 5000))
+        qWarning("%d fake answers never came", pendingAnswers());
 }
 
 // Crash reports of the test go to a folder removed at the end.
