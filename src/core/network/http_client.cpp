@@ -335,7 +335,8 @@ QCoro::Task<> HttpClient::runRenewal(std::shared_ptr<TokenRenewal> renewal, QStr
 void HttpClient::shutdown()
 {
     m_shutDown = true;
-    // abort() finishes the reply at once: its caller resumes inside this loop.
+    // An aborted reply's caller resumes from the event loop: the wait below
+    // runs it, and also lets Qt's HTTP thread free its side of the requests.
     const auto inFlight = std::exchange(m_inFlight, {});
     for (const QPointer<QNetworkReply> &reply : inFlight) {
         if (reply && reply->isRunning()) {
