@@ -20,6 +20,8 @@ fi
 
 # Lets ccache reuse objects between clones in different folders.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+# With debug info the working directory is hashed unless told otherwise.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 BUILD_DIR="${ORLAVO_BUILD_DIR:-build}"
 BUILD_TYPE="${ORLAVO_BUILD_TYPE:-RelWithDebInfo}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${ORLAVO_CMAKE_ARGS:-} >/dev/null
