@@ -64,6 +64,8 @@ public:
     // Answers of the title request, in turn; the last one repeats.
     QList<std::optional<VideoContentModel>> contents;
     int contentMs = 20;
+    // This many first title requests end in a time-out instead.
+    int contentTimeouts = 0;
     // Answers of the comment pages, in turn; an empty queue answers null.
     QList<std::optional<CommentModel>> commentPages;
     std::optional<bool> sendAnswer = true;
@@ -94,6 +96,8 @@ public:
                 ? std::optional<VideoContentModel>()
                 : contents.at(qMin<qsizetype>(contentCalls, contents.size() - 1));
             ++contentCalls;
+            if (contentCalls <= contentTimeouts)
+                return throwLater<std::optional<VideoContentModel>>(contentMs);
             return uifakes::later(answer, contentMs);
         };
         b.getComments = [this](QString id, qint64 cursor) {
@@ -228,6 +232,7 @@ private slots:
         openAndSettle(state, fake, QStringLiteral("movie"), kMovieId);
         QVERIFY(!state.hasContent());
         QVERIFY(!state.isLoading());
+        QVERIFY(state.loadFailed());
         QCOMPARE(state.name(), QString());
         QCOMPARE(state.year(), QString());
         QCOMPARE(state.storyline(), QString());
@@ -235,11 +240,66 @@ private slots:
         QVERIFY(state.genres().isEmpty());
         QVERIFY(state.countries().isEmpty());
         QCOMPARE(state.orlavoRateText(), QString());
-        // The play control stays (a movie) but does nothing.
+        // The play control stays (a movie) but is disabled and does nothing.
         QVERIFY(state.isMovie());
+        QVERIFY(!state.canPlay());
         state.play();
         QCOMPARE(playing.count(), 0);
         QVERIFY(!signInMessageShown());
+    }
+
+    void failedLoadOffersOneRetry_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("request failed") << "null";
+        QTest::newRow("timed out") << "timeout";
+        QTest::newRow("reply without a title") << "no title";
+    }
+    void failedLoadOffersOneRetry()
+    {
+        QFETCH(QString, failure);
+        FakeCatalogue fake;
+        fake.token = QStringLiteral("token");
+        VideoContentModel noTitle = title("movie.json");
+        noTitle.movie.reset();
+        if (failure == QLatin1String("timeout"))
+            fake.contentTimeouts = 1;
+        fake.contents = { failure == QLatin1String("no title") ? std::optional(noTitle) : std::nullopt,
+            title("movie.json") };
+        if (failure == QLatin1String("timeout"))
+            fake.contents.removeFirst();
+        MovieDetailsPageState state(fake.backend());
+        QSignalSpy failedChanges(&state, &MovieDetailsPageState::loadFailedChanged);
+        state.retry(); // before the page has its title: nothing to ask for
+        QCOMPARE(fake.contentCalls, 0);
+
+        openAndSettle(state, fake, QStringLiteral("movie"), kMovieId);
+        QVERIFY(state.loadFailed());
+        QVERIFY(!state.hasContent());
+        QVERIFY(!state.canPlay());
+        QCOMPARE(fake.contentCalls, 1);
+        // Nothing asks again by itself.
+        QTest::qWait(60);
+        QCOMPARE(fake.contentCalls, 1);
+
+        // One tap, one request; taps while it runs add none.
+        state.retry();
+        QVERIFY(state.isLoading());
+        QVERIFY(!state.loadFailed()); // the indicator shows meanwhile
+        state.retry();
+        state.retry();
+        QTRY_VERIFY(!state.isLoading());
+        QCOMPARE(fake.contentCalls, 2);
+        QCOMPARE(fake.calls.last(), QStringLiteral("getVideoContent(movie,tt0000041)"));
+        QVERIFY(state.hasContent());
+        QVERIFY(!state.loadFailed());
+        QVERIFY(state.canPlay());
+        QCOMPARE(state.name(), QStringLiteral("باغ انار"));
+        QCOMPARE(failedChanges.count(), 2); // failed, then cleared by the retry
+
+        // With the title on show there is nothing to retry.
+        state.retry();
+        QCOMPARE(fake.contentCalls, 2);
     }
 
     void reloadKeepsTheShownTitleWhenItFails()
@@ -255,6 +315,9 @@ private slots:
         QTRY_VERIFY(!state.isLoading());
         QCOMPARE(fake.contentCalls, 2);
         QCOMPARE(state.name(), QStringLiteral("باغ انار"));
+        // Still playable, and no notice over a title on show.
+        QVERIFY(!state.loadFailed());
+        QVERIFY(state.canPlay());
     }
 
     void onlyTheLatestTitleRequestCounts()

@@ -9,6 +9,7 @@
 #include "service_sign_in.h"
 #include "ui_fakes.h"
 
+#include "config/settings.h"
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -313,6 +316,97 @@ private slots:
         QVERIFY(state->openWriteComment(QVariant()));
         shoot(view, QStringLiteral("details-%1-write-comment.png").arg(title.type));
         QTest::keyClick(&view, Qt::Key_Escape);
+
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+    }
+
+    // A title that cannot be loaded: the empty frame says so, offers a retry
+    // and cannot be played; the retry against a healthy service loads it.
+    void failedTitle_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("every request fails with 500") << "fail";
+        QTest::newRow("title and comments malformed") << "malformed";
+    }
+    void failedTitle()
+    {
+        QFETCH(QString, fault);
+        const Pick title = m_picks.at(0); // a movie: it has a play control
+        QStringList arguments;
+        if (fault == QLatin1String("fail"))
+            arguments = QStringList{ QStringLiteral("--fail-rate"), QStringLiteral("1") };
+        else
+            arguments = QStringList{ QStringLiteral("--malformed"), QStringLiteral("/movie/") + title.imdbId,
+                QStringLiteral("--malformed"), QStringLiteral("/api/comments/") + title.imdbId };
+        ServiceProcess faulty(arguments);
+        QVERIFY2(faulty.isRunning(), qPrintable(faulty.errorString()));
+        const auto titleRequests = [&] {
+            return int(faulty.logText().count(QStringLiteral("GET /movie/") + title.imdbId + QLatin1Char(' ')));
+        };
+        const AppSettings healthy = AppSettings::current();
+        AppSettings broken = healthy;
+        broken.serviceUrl = faulty.baseUrl();
+        AppSettings::setCurrent(broken);
+        auto restore = qScopeGuard([&] { AppSettings::setCurrent(healthy); });
+        g_warnings.clear();
+
+        AssetsFromSource assets;
+        QQuickView view;
+        view.engine()->addUrlInterceptor(&assets);
+        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1312, 900);
+        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList{ title.type, title.imdbId } } });
+        view.setSource(QUrl::fromLocalFile(kPageFile));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *root = view.rootObject();
+        auto *state = root->findChild<MovieDetailsPageState *>();
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(state->loadFailed() && !state->isLoading(), 10000);
+        QVERIFY(!state->hasContent());
+
+        // The notice is drawn inside the window, above the empty frame.
+        QQuickItem *notice = byName(root, "loadFailedNotice");
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(byName(root, "loadFailedText")->property("text").toString(),
+            QStringLiteral("اطلاعات این عنوان دریافت نشد."));
+        const QRectF noticeRect = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
+        QVERIFY(noticeRect.width() > 0 && noticeRect.height() > 0);
+        QVERIFY2(QRectF(0, 0, view.width(), view.height()).contains(noticeRect), "notice outside the window");
+        QVERIFY(!byName(root, "pageLoading")->isVisible());
+        QQuickItem *retry = byName(root, "retryButton");
+        QVERIFY(retry && retry->isVisible());
+        QVERIFY(QRectF(0, 0, view.width(), view.height())
+                    .contains(retry->mapRectToScene(QRectF(0, 0, retry->width(), retry->height()))));
+        // The frame stays: the play control shows but takes no tap; the cast
+        // heading shows though there is no cast.
+        QQuickItem *play = byName(root, "playControl");
+        QVERIFY(play->isVisible());
+        QVERIFY(!play->isEnabled());
+        QVERIFY(byName(root, "castHeading")->isVisible());
+        shoot(view, QStringLiteral("details-%1-failed.png").arg(fault));
+
+        QSignalSpy playing(state, &MovieDetailsPageState::playingListRequested);
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+            play->mapToScene(QPointF(play->width() / 2, play->height() / 2)).toPoint());
+        QTest::qWait(300); // nor does anything ask again by itself
+        QCOMPARE(playing.count(), 0);
+        QCOMPARE(titleRequests(), 1);
+
+        // Retry with the service healthy again: the title loads, the notice goes.
+        AppSettings::setCurrent(healthy);
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+            retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(state->hasContent() && !state->isLoading(), 10000);
+        QVERIFY(!state->loadFailed());
+        QVERIFY(!notice->isVisible());
+        QVERIFY(play->isEnabled());
+        QCOMPARE(byName(root, "titleName")->property("text").toString(), state->name());
+        QVERIFY(!state->name().isEmpty());
+        QCOMPARE(titleRequests(), 1); // the retry went to the healthy service only
+        shoot(view, QStringLiteral("details-%1-retried.png").arg(fault));
 
         QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
     }

@@ -20,6 +20,12 @@ using Outcome = SeasonsPicker::AddOutcome;
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
+// A file row as read, without its direction marks.
+QString withoutMarks(QString text)
+{
+    return text.remove(QChar(0x200F)).remove(QChar(0x2068)).remove(QChar(0x2069));
+}
+
 const QString kToken = QStringLiteral("token");
 const QString kAdded = QStringLiteral("به لیست دانلود ها اضافه شد.");
 const QString kListed = QStringLiteral("این ویدیو در لیست دانلود ها قرار دارد.");
@@ -450,7 +456,11 @@ private slots:
     {
         QFETCH(QString, json);
         QFETCH(QString, text);
-        QCOMPARE(SeasonsPicker::movieFileText(DownloadList::fromJson(Json::parse(json.toStdString()))), text);
+        const QString row = SeasonsPicker::movieFileText(DownloadList::fromJson(Json::parse(json.toStdString())));
+        QCOMPARE(withoutMarks(row), text);
+        // Right to left from its first character, whatever script the title is in.
+        QVERIFY(row.startsWith(QChar(0x200F)));
+        QCOMPARE(row.count(QChar(0x2068)), row.count(QChar(0x2069)));
     }
 
     void movieRowsOfAReply()
@@ -459,9 +469,9 @@ private slots:
         h.picker->setContent(fixture(QStringLiteral("movie.json")));
         const QVariantList rows = h.picker->movieFiles();
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(
-            rows.at(0).toMap().value("text").toString(), QStringLiteral("1080p - PSA - 2.1 GB - دوبله شده"));
-        QCOMPARE(rows.at(1).toMap().value("text").toString(),
+        QCOMPARE(withoutMarks(rows.at(0).toMap().value("text").toString()),
+            QStringLiteral("1080p - PSA - 2.1 GB - دوبله شده"));
+        QCOMPARE(withoutMarks(rows.at(1).toMap().value("text").toString()),
             QStringLiteral("720p - RMT - 1.2 GB - زیرنویس چسبیده داره"));
 
         // A reply without downloads: an empty sheet whose actions do nothing.

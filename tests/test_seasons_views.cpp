@@ -7,11 +7,13 @@
 #include "seasons_fakes.h"
 
 #include <QDir>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextLayout>
 #include <QtTest>
 
 extern void qml_register_types_Orlavo_Core();
@@ -204,6 +206,60 @@ private slots:
         QTRY_COMPARE(m_harness->opened.size(), 1);
         QCOMPARE(m_harness->opened.at(0).arguments.toList().at(1).value<DownloadList>().id,
             std::optional<QString>("814"));
+    }
+
+    // A row that starts with a Latin title still reads right to left, each
+    // value whole; the message bar sits below the rows and covers none.
+    void sheetRowsReadRightToLeftAndTheBarCoversNoControl()
+    {
+        m_harness->picker->setContent(fixture(QStringLiteral("movie.json")));
+        QObject *sheet = m_window->property("sheet").value<QObject *>();
+        QMetaObject::invokeMethod(sheet, "open");
+        QTRY_COMPARE(items(m_window, QStringLiteral("movieFileLabel")).size(), 4);
+        QTest::qWait(300); // the panel slides up
+
+        // "1080p - PSA - 2.1 GB - دوبله شده", laid out as the label lays it out.
+        QQuickItem *label = items(m_window, QStringLiteral("movieFileLabel")).at(0);
+        const QString text = label->property("text").toString();
+        QTextLayout layout(text, label->property("font").value<QFont>());
+        layout.beginLayout();
+        layout.createLine().setLineWidth(100000);
+        layout.endLayout();
+        const auto span = [&](const QString &piece) {
+            const qsizetype at = text.indexOf(piece);
+            QRectF box;
+            for (const QGlyphRun &run : layout.glyphRuns(int(at), int(piece.size())))
+                box |= run.boundingRect();
+            return box;
+        };
+        const QRectF title = span(QStringLiteral("1080p")), encoder = span(QStringLiteral("PSA")),
+                     size = span(QStringLiteral("2.1 GB")), dubbed = span(QStringLiteral("دوبله شده"));
+        for (const QRectF &box : { title, encoder, size, dubbed })
+            QVERIFY(box.isValid());
+        // From the right: title, encoder, size, then the Persian mark.
+        QVERIFY2(title.left() > encoder.right(), "the title is not the first piece from the right");
+        QVERIFY(encoder.left() > size.right());
+        QVERIFY(size.left() > dubbed.right());
+        // The Latin title itself stays left to right: "1" before "p".
+        QVERIFY(span(QStringLiteral("1")).left() < span(QStringLiteral("p")).left());
+
+        // A message: the rows rise above the bar; no control lies under it.
+        tap(m_window, items(m_window, QStringLiteral("addMovie")).at(0));
+        QTRY_COMPARE(items(m_window, QStringLiteral("sheetMessageBar")).size(), 1);
+        QQuickItem *bar = items(m_window, QStringLiteral("sheetMessageBar")).at(0);
+        QTest::qWait(300); // the bar and the panel finish sliding
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF barRect = sceneRect(bar);
+        QCOMPARE(barRect.bottom(), qreal(m_window->height()));
+        for (const char *name : { "playMovie", "addMovie", "movieFileLabel" }) {
+            const QList<QQuickItem *> found = items(m_window, QString::fromLatin1(name));
+            QCOMPARE(found.size(), 4);
+            for (QQuickItem *item : found)
+                QVERIFY2(!sceneRect(item).intersects(barRect), name);
+        }
+        shoot(m_window, QStringLiteral("movie-file-sheet-message.png"));
     }
 
 private:

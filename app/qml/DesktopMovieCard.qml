@@ -54,26 +54,32 @@ Item {
             color: AppColors.greyTextB5
             horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
         }
-        Row {
-            x: parent.width - width // at the reading start, on the right
-            spacing: 14
+        // The groups wrap to a further line on a narrow card, and a value
+        // too long for the card is cut; nothing runs past the card's edge.
+        Flow {
+            objectName: "ratingsRow"
+            width: parent.width // filled from the reading start, the right, mirrored
+            spacing: 12
             RatingGroup {
                 visible: card.orlavoRate !== undefined && card.orlavoRate !== null
                 value: visible ? card.orlavoRate : ""
                 valueColor: AppColors.blueE9
                 iconPath: "assets/image/svg/logo.svg"
+                maximumWidth: parent.width
             }
             RatingGroup {
                 visible: card.metaScore !== undefined && card.metaScore !== null
                 value: visible ? card.metaScore : ""
                 valueColor: AppColors.green42
                 iconPath: "assets/image/png/metacritic.png"
+                maximumWidth: parent.width
             }
             RatingGroup {
                 visible: card.imdbRate !== undefined && card.imdbRate !== null
                 value: visible ? card.imdbRate : ""
                 valueColor: AppColors.yellow34
                 iconPath: "assets/image/svg/star.svg"
+                maximumWidth: parent.width
             }
         }
         Text {

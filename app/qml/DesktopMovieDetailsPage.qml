@@ -70,6 +70,44 @@ Rectangle {
             width: page.contentWidth
             spacing: 28
 
+            // The title could not be loaded: say so above the empty frame,
+            // with a way to ask again.
+            Rectangle {
+                objectName: "loadFailedNotice"
+                width: parent.width
+                height: 64
+                visible: detailsState.loadFailed
+                radius: Common.borderRadius()
+                color: AppColors.greyCard28
+                border.width: 1
+                border.color: AppColors.red40
+
+                Text {
+                    objectName: "loadFailedText"
+                    anchors.left: parent.left // the start: the right, mirrored
+                    anchors.leftMargin: 20
+                    anchors.right: retryButton.left
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "اطلاعات این عنوان دریافت نشد."
+                    font: AppStyles.medium14Style
+                    color: AppColors.white
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
+                }
+                CommonButton {
+                    id: retryButton
+                    objectName: "retryButton"
+                    anchors.right: parent.right // the end: the left, mirrored
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 140
+                    height: 42
+                    title: "تلاش دوباره"
+                    onPressed: detailsState.retry()
+                }
+            }
+
             // 1. Pictures: a 3.2 band, poster then backdrop.
             Row {
                 width: parent.width
@@ -105,6 +143,9 @@ Rectangle {
                     height: 52
                     radius: Common.borderRadius()
                     visible: detailsState.isMovie
+                    // Nothing to play until the title is loaded.
+                    enabled: detailsState.canPlay
+                    opacity: enabled ? 1 : 0.4
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: AppColors.blueE9 }
@@ -314,17 +355,19 @@ Rectangle {
             Column {
                 width: parent.width
                 spacing: 14
-                visible: detailsState.cast.length > 0
                 Text {
+                    objectName: "castHeading"
                     anchors.left: parent.left // the start: the right, mirrored
                     text: "سازندگان و بازیگران"
                     font: AppStyles.bold16Style
                     color: AppColors.white
                 }
                 ListView {
+                    id: castRow
                     objectName: "castRow"
                     width: parent.width
-                    height: 150
+                    height: castRow.count > 0 ? 150 : 0
+                    visible: castRow.count > 0
                     orientation: ListView.Horizontal
                     layoutDirection: Qt.LeftToRight // mirrored by the page: right to left
                     spacing: 18

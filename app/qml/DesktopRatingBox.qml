@@ -50,21 +50,26 @@ Rectangle {
                             iconWidth: 44
                         }
                     }
-                    // "100 / " and the score in a right-to-left line: the score shows first.
+                    // "100 / " then the score, right to left: the scale stands at
+                    // the right and the score after it, at the left. The scale has
+                    // no letter of its own, so a right-to-left mark sets its
+                    // direction; otherwise it would be drawn as "100 / ".
                     Row {
+                        objectName: "ratingFigure"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        LayoutMirroring.enabled: false
                         Text {
+                            objectName: "ratingScale"
+                            anchors.bottom: parent.bottom
+                            anchors.bottomMargin: 2
+                            text: "\u200F" + group.modelData.scale + " / "
+                            font: AppStyles.regular12Style
+                            color: AppColors.greyTextB5
+                        }
+                        Text {
+                            objectName: "ratingValue"
                             text: group.modelData.value
                             font: AppStyles.bold16Style
                             color: group.modelData.color
-                        }
-                        Text {
-                            anchors.bottom: parent.bottom
-                            anchors.bottomMargin: 2
-                            text: " / " + group.modelData.scale
-                            font: AppStyles.regular12Style
-                            color: AppColors.greyTextB5
                         }
                     }
                 }

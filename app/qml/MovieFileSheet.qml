@@ -6,7 +6,7 @@ import Orlavo.Core
 // A movie's files in a sheet over the whole window: one row per file with a
 // play and a download button. A tap on the sheet that no button takes, or
 // Escape, closes it; so does playing. The sheet shows the messages of its
-// own actions in its own bar, drawn over it.
+// own actions in its own bar along the bottom edge, which lifts the panel.
 Popup {
     id: sheet
 
@@ -80,8 +80,10 @@ Popup {
             readonly property real rowsHeight: rows.implicitHeight + 48
 
             width: page.width
-            height: Math.min(rowsHeight, page.height)
-            y: page.height - height
+            // The message bar takes the bottom edge and the panel stands on it,
+            // so a message never covers a file row or its buttons.
+            height: Math.min(rowsHeight, messageBar.y)
+            y: messageBar.y - height
             color: AppColors.greyBG23
             radius: Common.borderRadius()
             transform: Translate {
@@ -104,7 +106,7 @@ Popup {
                 contentHeight: rows.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
-                interactive: panel.rowsHeight > page.height
+                interactive: panel.rowsHeight > panel.height
 
                 // Taps between the buttons close the sheet, as anywhere else on it.
                 MouseArea {
@@ -144,6 +146,7 @@ Popup {
 
                             Text {
                                 id: label
+                                objectName: "movieFileLabel"
                                 anchors.left: dot.right
                                 anchors.leftMargin: 12
                                 anchors.right: play.left

@@ -234,6 +234,14 @@ void MovieDetailsPageState::setLoading(bool loading)
     emit isLoadingChanged();
 }
 
+void MovieDetailsPageState::setLoadFailed(bool failed)
+{
+    if (failed == m_loadFailed)
+        return;
+    m_loadFailed = failed;
+    emit loadFailedChanged();
+}
+
 void MovieDetailsPageState::setCommentsLoading(bool loading)
 {
     if (loading == m_commentsLoading)
@@ -295,6 +303,8 @@ QCoro::Task<> MovieDetailsPageState::runGetData()
 {
     const int generation = ++m_dataGeneration;
     setLoading(true);
+    // While it runs the page shows its indicator, not the notice.
+    setLoadFailed(false);
     QPointer<MovieDetailsPageState> self(this);
     std::optional<VideoContentModel> content;
     try {
@@ -308,7 +318,16 @@ QCoro::Task<> MovieDetailsPageState::runGetData()
     // the viewer is reading.
     if (content || !m_content)
         setContent(std::move(content));
+    // A reply without a title record leaves nothing to show either.
+    setLoadFailed(!hasContent());
     setLoading(false);
+}
+
+void MovieDetailsPageState::retry()
+{
+    if (!m_started || m_isLoading || hasContent())
+        return;
+    getData();
 }
 
 void MovieDetailsPageState::getComments()
@@ -398,7 +417,8 @@ void MovieDetailsPageState::toggleFollow()
 
 void MovieDetailsPageState::play()
 {
-    if (!isMovie() || !Common::isLoggedIn(m_accessToken) || !m_content)
+    // Without files the control is disabled; a stray tap asks for nothing.
+    if (!canPlay() || !Common::isLoggedIn(m_accessToken))
         return;
     emit playingListRequested();
 }

@@ -28,6 +28,10 @@ class MovieDetailsPageState : public QObject
     Q_PROPERTY(bool isMovie READ isMovie NOTIFY contentChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool hasContent READ hasContent NOTIFY contentChanged)
+    // The title could not be loaded: the frame shows a notice and a retry.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
+    // The play control takes taps: a movie whose files are held.
+    Q_PROPERTY(bool canPlay READ canPlay NOTIFY contentChanged)
     Q_PROPERTY(bool hasStreamData READ hasStreamData NOTIFY contentChanged)
     Q_PROPERTY(QString name READ name NOTIFY contentChanged)
     Q_PROPERTY(QString year READ year NOTIFY contentChanged)
@@ -94,6 +98,8 @@ public:
     bool isMovie() const { return m_type == QStringLiteral("movie"); }
     bool isLoading() const { return m_isLoading; }
     bool hasContent() const { return title() != nullptr; }
+    bool loadFailed() const { return m_loadFailed; }
+    bool canPlay() const { return isMovie() && hasContent(); }
     bool hasStreamData() const;
     QString name() const;
     QString year() const;
@@ -141,6 +147,9 @@ public:
     Q_INVOKABLE bool onScrolled(double remainingPx);
     // Loads the title afresh; the shown content stays until the answer comes.
     Q_INVOKABLE void getData();
+    // The notice's "تلاش دوباره": loads the title again after a failed load.
+    // Does nothing while a load runs or when a title is on show.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void getComments();
     // Drops the loaded comments and loads the first page again.
     Q_INVOKABLE void reloadComments();
@@ -186,6 +195,7 @@ signals:
     void contentChanged();
     void flagsChanged();
     void isLoadingChanged();
+    void loadFailedChanged();
     void commentsLoadingChanged();
     void commentSendingChanged();
     void accessTokenChanged(const QString &token);
@@ -202,6 +212,7 @@ private:
     const MovieContent *title() const;
     Components *components() const;
     void setLoading(bool loading);
+    void setLoadFailed(bool failed);
     void setCommentsLoading(bool loading);
     void setContent(std::optional<VideoContentModel> content);
     // Sends a toggle's request without waiting; its result is not looked at.
@@ -215,6 +226,7 @@ private:
     OptText m_id;
     std::optional<VideoContentModel> m_content;
     bool m_isLoading = true;
+    bool m_loadFailed = false;
     MovieCommentsModel m_comments;
     std::optional<qint64> m_cursor = 0;
     bool m_commentsLoading = false;

@@ -284,10 +284,18 @@ QString SeasonsPicker::episodeLabel(int position)
 
 QString SeasonsPicker::movieFileText(const DownloadList &entry)
 {
-    // A missing piece reads as nothing rather than as a placeholder word.
-    QString line
-        = orEmpty(entry.title) + QStringLiteral(" - ") + orEmpty(entry.encoder) + QStringLiteral(" ");
-    line += QStringLiteral("- ") + orEmpty(entry.fileSize) + QStringLiteral(" ");
+    // The row is Persian and reads right to left even when it starts with a
+    // Latin title: a right-to-left mark sets the line's direction, and each
+    // service value is isolated (FSI … PDI) so that a Latin or numeric value
+    // stays whole and the pieces follow each other from the right.
+    const auto isolated = [](const std::optional<QString> &value) {
+        // A missing piece reads as nothing rather than as a placeholder word.
+        const QString text = orEmpty(value);
+        return text.isEmpty() ? text : QChar(0x2068) + text + QChar(0x2069);
+    };
+    QString line = QChar(0x200F) + isolated(entry.title) + QStringLiteral(" - ") + isolated(entry.encoder)
+        + QStringLiteral(" ");
+    line += QStringLiteral("- ") + isolated(entry.fileSize) + QStringLiteral(" ");
     if (entry.dubbed == QStringLiteral("1"))
         line += QStringLiteral("- دوبله شده");
     else if (entry.subbed == QStringLiteral("1"))

@@ -145,7 +145,7 @@ public:
 
     static QString seasonLabel(const std::optional<qint64> &seasonNumber);
     static QString episodeLabel(int position);
-    // The three-piece text of a movie file row.
+    // The three-piece text of a movie file row, marked to read right to left.
     static QString movieFileText(const DownloadList &entry);
 
     // The record an add stores, or nothing when a piece is missing.
