@@ -71,9 +71,10 @@ private slots:
         QTest::addColumn<QVariant>("imdbRate");
         QTest::addColumn<int>("groups");
         const QVariant none;
-        // 140: a card of the smallest window; 170: the default offscreen one.
-        QTest::newRow("three groups, smallest card") << 140.0 << QVariant(8.4) << QVariant("N/A") << QVariant("7.9") << 3;
-        QTest::newRow("three groups, default card") << 170.0 << QVariant(8.4) << QVariant("71") << QVariant("7.9") << 3;
+        // 148: a card of the default offscreen window, which is also its
+        // smallest; 120: narrower still.
+        QTest::newRow("three groups, narrow card") << 120.0 << QVariant(8.4) << QVariant("N/A") << QVariant("7.9") << 3;
+        QTest::newRow("three groups, default card") << 148.0 << QVariant(8.4) << QVariant("N/A") << QVariant("7.9") << 3;
         QTest::newRow("three groups, wide card") << 420.0 << QVariant(8.4) << QVariant("71") << QVariant("7.9") << 3;
         QTest::newRow("two groups") << 140.0 << none << QVariant("N/A") << QVariant("7.9") << 2;
         QTest::newRow("a value longer than the card")
