@@ -145,6 +145,13 @@ private slots:
         MpvPlayer *player = p.player;
         VideoPlayerState *state = p.state;
         QQuickWindow *w = p.window();
+        // With ORLAVO_SHOTS_DIR set, a picture of the controls is saved there.
+        if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
+            showControls(p);
+            QTest::qWait(300);
+            QDir().mkpath(shots);
+            QVERIFY(w->grabWindow().save(shots + QStringLiteral("/player-controls.png")));
+        }
         // Space pauses and plays again; the icon follows.
         QVERIFY(!player->paused());
         QCOMPARE(p.playIcon(), QStringLiteral("pause"));
