@@ -207,6 +207,29 @@ private slots:
         QVERIFY(player->disposed());
     }
 
+    // Nothing in the bottom row overlaps, and each thumb lies inside its bar,
+    // where the pointer can grab it.
+    void controlsDoNotOverlap()
+    {
+        OpenPage p;
+        open(p);
+        if (QTest::currentTestFailed())
+            return;
+        showControls(p);
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem *icon = p.item("volumeIcon");
+        for (const char *name : {"seekBar", "volumeSlider"}) {
+            QQuickItem *bar = p.item(name);
+            QQuickItem *handle = bar->property("handle").value<QQuickItem *>();
+            QVERIFY(handle);
+            QVERIFY2(sceneRect(bar).contains(sceneRect(handle)), name);
+            QVERIFY2(!sceneRect(bar).intersects(sceneRect(icon)), name);
+        }
+        QVERIFY(sceneRect(p.item("volumeSlider")).left() >= sceneRect(icon).right());
+    }
+
     void playStartsAgainAfterTheEnd_data()
     {
         QTest::addColumn<QString>("how");
