@@ -137,7 +137,7 @@ private slots:
         stage.state->windowVisibilityChanged(QWindow::Windowed); // focus changes alone: nothing
         QVERIFY(!player->paused());
         stage.state->windowVisibilityChanged(QWindow::Minimized);
-        QVERIFY(player->paused());
+        QTRY_VERIFY(player->paused());
         QTRY_COMPARE(player->engineProperty(QStringLiteral("pause")).toString(), QStringLiteral("yes"));
         stage.state->windowVisibilityChanged(QWindow::Windowed);
         QVERIFY(player->paused());
@@ -164,6 +164,54 @@ private slots:
         stage.state->skipBack(); // 0 is not a target
         QTest::qWait(200);
         QCOMPARE(int(player->position()), 15);
+    }
+
+    // Whether the engine holds the last frame or lets go of the file, the end
+    // pauses, and playing or seeking goes on from there.
+    void playingAfterTheEnd_data()
+    {
+        QTest::addColumn<bool>("keepOpen");
+        QTest::newRow("last frame held") << true;
+        QTest::newRow("file closed by the engine") << false;
+    }
+    void playingAfterTheEnd()
+    {
+        QFETCH(bool, keepOpen);
+        PlayerStage stage;
+        QVERIFY(stage.startAndWaitLoaded(m_plain));
+        MpvPlayer *player = stage.state->player();
+        if (!keepOpen)
+            player->setEngineProperty(QStringLiteral("keep-open"), QStringLiteral("no"));
+        const auto enginePosition = [player] {
+            return player->engineProperty(QStringLiteral("time-pos")).toString().toDouble();
+        };
+        const auto enginePaused = [player] {
+            return player->engineProperty(QStringLiteral("pause")).toString() == QLatin1String("yes");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(player->atEnd(), 10000);
+        QTRY_VERIFY(player->paused());
+        QVERIFY(enginePaused());
+        QVERIFY(!stage.state->keepingAwake());
+
+        // Play: from the start.
+        QSignalSpy loadedAgain(player, &MpvPlayer::fileLoaded);
+        player->togglePause();
+        QTRY_VERIFY(!player->paused());
+        QTRY_VERIFY(player->loaded());
+        QVERIFY(!player->atEnd());
+        QVERIFY(enginePosition() < 1.5);
+        QVERIFY(!enginePaused());
+        QCOMPARE(loadedAgain.isEmpty(), keepOpen);
+        QTRY_VERIFY(stage.state->keepingAwake());
+
+        // A seek from the end plays on from the new place.
+        QTRY_VERIFY_WITH_TIMEOUT(player->atEnd() && player->paused(), 10000);
+        stage.state->seek(1);
+        QTRY_VERIFY(!player->paused());
+        QTRY_VERIFY(player->loaded());
+        const double at = enginePosition();
+        QVERIFY2(at >= 0.9 && at < 2.5, qPrintable(QString::number(at)));
+        QVERIFY(!player->atEnd());
     }
 
     void manyOpenPlayCloseCycles()

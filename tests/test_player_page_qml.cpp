@@ -1,5 +1,6 @@
 // The player page as the viewer drives it: VideoPlayerPage.qml in an
-// offscreen window with a generated file, worked from the keyboard.
+// offscreen window with a generated 60 s file, worked from the keyboard and
+// the mouse, with positions read back from the engine. Any QML warning fails.
 #include "config/app_providers.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
@@ -11,6 +12,8 @@
 #include <QtTest>
 
 #include <clocale>
+#include <cmath>
+#include <memory>
 
 // Under the sanitizer build: the software scene graph of Qt Quick 6.4 keeps
 // the painted icons' images past the window's end (freed only at exit). Only
@@ -21,15 +24,108 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libQt6Quick.so\n";
 }
 
+namespace {
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
+        g_warnings << message;
+    g_previous(type, context, message);
+}
+
+// What the engine itself says, not what the page last heard.
+double enginePosition(MpvPlayer *player)
+{
+    return player->engineProperty(QStringLiteral("time-pos")).toString().toDouble();
+}
+
+bool enginePaused(MpvPlayer *player)
+{
+    return player->engineProperty(QStringLiteral("pause")).toString() == QLatin1String("yes");
+}
+
+// "01:05 / 01:00" → 65.
+int shownSeconds(const QString &label)
+{
+    const QStringList parts = label.section(QLatin1Char(' '), 0, 0).split(QLatin1Char(':'));
+    int seconds = 0;
+    for (const QString &part : parts)
+        seconds = seconds * 60 + part.toInt();
+    return seconds;
+}
+
+// The page, loaded and playing its file.
+struct OpenPage
+{
+    UiQmlLoader loader;
+    QQuickItem *page = nullptr;
+    VideoPlayerState *state = nullptr;
+    MpvPlayer *player = nullptr;
+
+    QQuickWindow *window() { return loader.window(); }
+    QQuickItem *item(const char *name) { return page->findChild<QQuickItem *>(QLatin1String(name)); }
+    QString playIcon() { return item("playButton")->property("kind").toString(); }
+};
+} // namespace
+
 class TestPlayerPageQml : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_clip;
 
+    // Opens the page on the 60 s file; check QTest::currentTestFailed() after.
+    void open(OpenPage &p)
+    {
+        AppProviders::instance().toolBarProvider()->setIsShow(true);
+        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"), {{QStringLiteral("extra"), QVariantList{true, m_clip}}},
+                               QSize(640, 400));
+        QVERIFY2(p.page, qPrintable(p.loader.errorString()));
+        p.state = p.page->findChild<VideoPlayerState *>();
+        QVERIFY(p.state);
+        p.player = p.state->player();
+        p.player->setAudioOutput(QStringLiteral("null")); // before the page opens the file
+        QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
+        QVERIFY(QTest::qWaitForWindowExposed(p.window()));
+        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
+        QCOMPARE(p.state->address(), m_clip);
+        QTRY_VERIFY(p.page->hasActiveFocus());
+        QTRY_VERIFY(p.player->duration() > 59);
+    }
+
+    // Plays the last seconds and waits for the engine to stop at the end.
+    static void playToTheEnd(OpenPage &p)
+    {
+        p.state->seek(p.player->duration() - 1.5);
+        QTRY_VERIFY_WITH_TIMEOUT(p.player->atEnd(), 15000);
+        QTRY_VERIFY(p.player->paused());
+        QVERIFY(enginePaused(p.player));
+        QCOMPARE(p.playIcon(), QStringLiteral("play"));
+    }
+
+    // Shows the controls the way a viewer does: by moving the pointer.
+    static void showControls(OpenPage &p)
+    {
+        QQuickItem *bar = p.item("seekBar");
+        QTest::mouseMove(p.window(), QPoint(p.window()->width() / 2, p.window()->height() / 3));
+        QTRY_COMPARE(bar->parentItem()->opacity(), 1.0);
+    }
+
+    // Where the thumb's centre is drawn for `seconds`, in window coordinates.
+    static QPoint thumbAt(QQuickItem *bar, QQuickItem *handle, double seconds)
+    {
+        const double to = bar->property("to").toDouble();
+        const double travel = bar->property("availableWidth").toDouble() - handle->width();
+        const double x = bar->property("leftPadding").toDouble() + seconds / to * travel + handle->width() / 2;
+        return bar->mapToScene(QPointF(x, handle->y() + handle->height() / 2)).toPoint();
+    }
+
 private slots:
     void initTestCase()
     {
+        g_previous = qInstallMessageHandler(collectWarnings);
         std::setlocale(LC_NUMERIC, "C");
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
@@ -37,29 +133,31 @@ private slots:
         QVERIFY(!m_clip.isEmpty());
     }
 
+    void init() { g_warnings.clear(); }
+    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n')))); }
+
     void keysDriveThePlayer()
     {
-        AppProviders::instance().toolBarProvider()->setIsShow(true);
-        UiQmlLoader loader;
-        QQuickItem *page = loader.load(QStringLiteral("VideoPlayerPage.qml"),
-                                       {{QStringLiteral("extra"), QVariantList{true, m_clip}}}, QSize(640, 400));
-        QVERIFY2(page, qPrintable(loader.errorString()));
-        auto *state = page->findChild<VideoPlayerState *>();
-        QVERIFY(state);
-        MpvPlayer *player = state->player();
-        player->setAudioOutput(QStringLiteral("null")); // before the page opens the file
-        QSignalSpy loaded(player, &MpvPlayer::fileLoaded);
-        QVERIFY(QTest::qWaitForWindowExposed(loader.window()));
-        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
-        QCOMPARE(state->address(), m_clip);
-        QTRY_VERIFY(page->hasActiveFocus());
-        QTRY_VERIFY(player->duration() > 50);
-
-        QQuickWindow *w = loader.window();
-        // Space pauses and plays again.
+        OpenPage p;
+        open(p);
+        if (QTest::currentTestFailed())
+            return;
+        MpvPlayer *player = p.player;
+        VideoPlayerState *state = p.state;
+        QQuickWindow *w = p.window();
+        // With ORLAVO_SHOTS_DIR set, a picture of the controls is saved there.
+        if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
+            showControls(p);
+            QTest::qWait(300);
+            QDir().mkpath(shots);
+            QVERIFY(w->grabWindow().save(shots + QStringLiteral("/player-controls.png")));
+        }
+        // Space pauses and plays again; the icon follows.
         QVERIFY(!player->paused());
+        QCOMPARE(p.playIcon(), QStringLiteral("pause"));
         QTest::keyClick(w, Qt::Key_Space);
         QTRY_VERIFY(player->paused());
+        QCOMPARE(p.playIcon(), QStringLiteral("play"));
         QTest::keyClick(w, Qt::Key_Space);
         QTRY_VERIFY(!player->paused());
         QTest::keyClick(w, Qt::Key_Space);
@@ -107,6 +205,142 @@ private slots:
         state->close();
         QVERIFY(toolBar->isShow());
         QVERIFY(player->disposed());
+    }
+
+    // Nothing in the bottom row overlaps, and each thumb lies inside its bar,
+    // where the pointer can grab it.
+    void controlsDoNotOverlap()
+    {
+        OpenPage p;
+        open(p);
+        if (QTest::currentTestFailed())
+            return;
+        showControls(p);
+        const auto sceneRect = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem *icon = p.item("volumeIcon");
+        for (const char *name : {"seekBar", "volumeSlider"}) {
+            QQuickItem *bar = p.item(name);
+            QQuickItem *handle = bar->property("handle").value<QQuickItem *>();
+            QVERIFY(handle);
+            QVERIFY2(sceneRect(bar).contains(sceneRect(handle)), name);
+            QVERIFY2(!sceneRect(bar).intersects(sceneRect(icon)), name);
+        }
+        QVERIFY(sceneRect(p.item("volumeSlider")).left() >= sceneRect(icon).right());
+    }
+
+    void playStartsAgainAfterTheEnd_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("space") << QStringLiteral("space");
+        QTest::newRow("play button") << QStringLiteral("button");
+    }
+    void playStartsAgainAfterTheEnd()
+    {
+        QFETCH(QString, how);
+        OpenPage p;
+        open(p);
+        if (QTest::currentTestFailed())
+            return;
+        playToTheEnd(p);
+        if (QTest::currentTestFailed())
+            return;
+        if (how == QLatin1String("space")) {
+            QTest::keyClick(p.window(), Qt::Key_Space);
+        } else {
+            showControls(p);
+            QQuickItem *button = p.item("playButton");
+            QTest::mouseClick(p.window(), Qt::LeftButton, {},
+                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        }
+        QTRY_VERIFY(!enginePaused(p.player));
+        QTRY_VERIFY(enginePosition(p.player) < 3);
+        QTRY_VERIFY(!p.player->atEnd());
+        QTRY_COMPARE(p.playIcon(), QStringLiteral("pause"));
+        // And it plays on from there.
+        const double from = enginePosition(p.player);
+        QTRY_VERIFY(enginePosition(p.player) > from + 0.5);
+    }
+
+    void skipKeysWorkAfterTheEnd()
+    {
+        OpenPage p;
+        open(p);
+        if (QTest::currentTestFailed())
+            return;
+        playToTheEnd(p);
+        if (QTest::currentTestFailed())
+            return;
+        // The engine is there and the page shows it, as the viewer waits to see.
+        const auto arrivedAt = [&p](double seconds) {
+            return std::abs(enginePosition(p.player) - seconds) <= 1 && std::abs(p.player->position() - seconds) <= 1;
+        };
+        // s is 60 at the end: ← goes to 45 and plays on, as before the end.
+        QTest::keyClick(p.window(), Qt::Key_Left);
+        QTRY_VERIFY(arrivedAt(45));
+        QTRY_VERIFY(!enginePaused(p.player));
+        QTRY_COMPARE(p.playIcon(), QStringLiteral("pause"));
+        QTest::keyClick(p.window(), Qt::Key_Left);
+        QTRY_VERIFY(arrivedAt(30));
+        // → from 30 goes to 45.
+        QTest::keyClick(p.window(), Qt::Key_Right);
+        QTRY_VERIFY(arrivedAt(45));
+    }
+
+    void dragOnTheSeekBar_data()
+    {
+        QTest::addColumn<bool>("fromTheEnd");
+        QTest::addColumn<double>("target");
+        QTest::newRow("paused, forward") << false << 42.0;
+        QTest::newRow("after the end, back") << true << 20.0;
+    }
+    void dragOnTheSeekBar()
+    {
+        QFETCH(bool, fromTheEnd);
+        QFETCH(double, target);
+        OpenPage p;
+        open(p);
+        if (QTest::currentTestFailed())
+            return;
+        if (fromTheEnd) {
+            playToTheEnd(p);
+        } else {
+            p.player->setPaused(true);
+            QTRY_VERIFY(enginePaused(p.player));
+            p.state->seek(5);
+            QTRY_VERIFY(std::abs(p.player->position() - 5) < 0.5);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        showControls(p);
+        QQuickItem *bar = p.item("seekBar");
+        QQuickItem *handle = bar->property("handle").value<QQuickItem *>();
+        QVERIFY(handle);
+        QQuickItem *label = p.item("positionText");
+        QQuickWindow *w = p.window();
+
+        // Grab the thumb where it is drawn and drag it in small steps.
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const QPoint to = thumbAt(bar, handle, target);
+        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 12; ++i) {
+            QTest::mouseMove(w, from + (to - from) * i / 12);
+            QTest::qWait(15);
+        }
+        // While held, the time label follows the thumb, not the engine.
+        QVERIFY(bar->property("pressed").toBool());
+        QVERIFY2(std::abs(shownSeconds(label->property("text").toString()) - target) <= 1,
+                 qPrintable(label->property("text").toString()));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+
+        QTRY_VERIFY2(std::abs(enginePosition(p.player) - target) <= 1,
+                     qPrintable(QString::number(enginePosition(p.player))));
+        // Paused stays paused; from the end it plays on, as before the end.
+        QTRY_COMPARE(enginePaused(p.player), !fromTheEnd);
+        QVERIFY(std::abs(shownSeconds(label->property("text").toString()) - target) <= 2);
+        // The thumb stays where it was let go.
+        QVERIFY(std::abs(bar->property("value").toDouble() - target) <= 2);
     }
 };
 

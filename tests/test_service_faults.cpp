@@ -96,12 +96,16 @@ private slots:
         ServiceHttp http(service);
         const std::string path = smallFilePath(http);
         QVERIFY(!path.empty());
+        // The first 256 KiB: the two-minute sample whole would take ~15 s.
+        const qint64 length = 256 * 1024;
+        QVERIFY(sampleSize() > length);
         QElapsedTimer timer;
         timer.start();
-        const auto r = http.client().Get(path.c_str());
+        const auto r = http.client().Get(path.c_str(), { { "Range", "bytes=0-" + std::to_string(length - 1) } });
         QVERIFY(r);
-        QCOMPARE(qint64(r->body.size()), sampleSize());
-        const double expected = double(sampleSize()) / (128 * 1024) * 1000;
+        QCOMPARE(r->status, 206);
+        QCOMPARE(qint64(r->body.size()), length);
+        const double expected = double(length) / (128 * 1024) * 1000;
         QVERIFY2(
             timer.elapsed() >= expected * 0.85, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     }

@@ -187,6 +187,7 @@ Item {
                     Item { width: primary.unit; height: 1 }
                     PlayerIconButton {
                         id: playButton
+                        objectName: "playButton"
                         anchors.verticalCenter: parent.verticalCenter
                         kind: playerState.player.paused ? "play" : "pause"
                         size: 48
@@ -215,20 +216,55 @@ Item {
 
                 Slider {
                     id: seekBar
+                    objectName: "seekBar"
                     anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: 16; rightMargin: 16 }
                     from: 0
                     to: Math.max(1, playerState.player.duration)
                     enabled: playerState.player.duration > 0
+                    // The track is thin, the band that takes the pointer is not:
+                    // the thumb must lie inside it to be grabbed.
+                    height: 24
+                    // The keys belong to the page (space, arrows), not to the bar.
+                    focusPolicy: Qt.NoFocus
+
+                    // Where the thumb was last put while pressed: on release the
+                    // value may already be back at the engine's position.
+                    property real dragValue: 0
+                    // Shown from the release until the engine reports that place.
+                    property real pendingTarget: -1
+                    readonly property real shownPosition: pressed ? value
+                                                          : (pendingTarget >= 0 ? pendingTarget : playerState.player.position)
+
+                    onValueChanged: if (pressed) dragValue = value
                     // One seek when the thumb is let go, not one per pixel.
-                    onMoved: if (!pressed) playerState.player.seek(value)
                     onPressedChanged: {
                         page.showControls();
-                        if (!pressed)
-                            playerState.player.seek(value);
+                        if (pressed) {
+                            dragValue = value;
+                            return;
+                        }
+                        pendingTarget = dragValue;
+                        settleTimer.restart();
+                        playerState.seek(dragValue);
                     }
                     Binding on value {
                         when: !seekBar.pressed
-                        value: playerState.player.position
+                        value: seekBar.pendingTarget >= 0 ? seekBar.pendingTarget : playerState.player.position
+                        restoreMode: Binding.RestoreNone
+                    }
+                    Connections {
+                        target: playerState.player
+                        function onPositionChanged() {
+                            if (seekBar.pendingTarget >= 0
+                                    && Math.abs(playerState.player.position - seekBar.pendingTarget) < 1)
+                                seekBar.pendingTarget = -1;
+                        }
+                    }
+                    // A seek the engine never finishes must not freeze the bar.
+                    Timer {
+                        id: settleTimer
+                        interval: 2000
+                        onTriggered: seekBar.pendingTarget = -1
                     }
                     background: Rectangle {
                         x: seekBar.leftPadding
@@ -263,10 +299,11 @@ Item {
 
                     Text {
                         id: positionText
+                        objectName: "positionText"
                         Layout.alignment: Qt.AlignVCenter
                         color: page.white
                         font.pixelSize: 14
-                        text: page.timeText(playerState.player.position) + " / " + page.timeText(playerState.player.duration)
+                        text: page.timeText(seekBar.shownPosition) + " / " + page.timeText(playerState.player.duration)
                     }
                     Item {
                         Layout.fillWidth: true
@@ -290,10 +327,12 @@ Item {
                     }
                     Row {
                         id: volumeBox
+                        objectName: "volumeBox"
                         Layout.alignment: Qt.AlignVCenter
                         Layout.preferredWidth: volumeIcon.width + volumeSlider.width
                         PlayerIconButton {
                             id: volumeIcon
+                            objectName: "volumeIcon"
                             anchors.verticalCenter: parent.verticalCenter
                             kind: playerState.player.muted || playerState.player.volume === 0 ? "mute" : "volume"
                             size: 24
@@ -301,9 +340,11 @@ Item {
                         }
                         Slider {
                             id: volumeSlider
+                            objectName: "volumeSlider"
                             anchors.verticalCenter: parent.verticalCenter
                             width: 90
-                            implicitWidth: 90
+                            height: 24
+                            focusPolicy: Qt.NoFocus
                             from: 0
                             to: 100
                             value: playerState.player.muted ? 0 : playerState.player.volume

@@ -15,7 +15,7 @@ constexpr Observed kObserved[] = {
     {MpvProp::kTimePos, MPV_FORMAT_DOUBLE}, {MpvProp::kDuration, MPV_FORMAT_DOUBLE},
     {MpvProp::kPause, MPV_FORMAT_FLAG},     {MpvProp::kVolume, MPV_FORMAT_DOUBLE},
     {MpvProp::kMute, MPV_FORMAT_FLAG},      {MpvProp::kTrackList, MPV_FORMAT_NODE},
-    {MpvProp::kPausedForCache, MPV_FORMAT_FLAG},
+    {MpvProp::kPausedForCache, MPV_FORMAT_FLAG}, {MpvProp::kEofReached, MPV_FORMAT_FLAG},
 };
 } // namespace
 
@@ -136,7 +136,8 @@ void MpvController::handleEvent(const mpv_event &event)
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         const bool failed = end->reason == MPV_END_FILE_REASON_ERROR;
-        emit fileEnded(failed, failed ? QString::fromUtf8(mpv_error_string(end->error)) : QString());
+        emit fileEnded(failed, end->reason == MPV_END_FILE_REASON_EOF,
+                       failed ? QString::fromUtf8(mpv_error_string(end->error)) : QString());
         break;
     }
     default:

@@ -30,7 +30,8 @@ public:
 signals:
     void propertyChanged(const QString &name, const QVariant &value);
     void fileLoaded();
-    void fileEnded(bool failed, const QString &error);
+    // `atEof`: played to the end and closed (keep-open did not hold it).
+    void fileEnded(bool failed, bool atEof, const QString &error);
 
 private:
     Q_INVOKABLE void drainEvents();

@@ -41,6 +41,7 @@ inline constexpr char kVolume[] = "volume";
 inline constexpr char kMute[] = "mute";
 inline constexpr char kTrackList[] = "track-list";
 inline constexpr char kPausedForCache[] = "paused-for-cache";
+inline constexpr char kEofReached[] = "eof-reached";
 inline constexpr char kSid[] = "sid";
 inline constexpr char kSlang[] = "slang";
 inline constexpr char kCurrentSubId[] = "current-tracks/sub/id";

@@ -53,9 +53,25 @@ void MpvPlayer::ensureCreated()
         emit loadedChanged();
         emit fileLoaded();
     });
-    connect(m_controller, &MpvController::fileEnded, this, [this](bool failed, const QString &error) {
-        if (!m_disposed && failed)
+    connect(m_controller, &MpvController::fileEnded, this, [this](bool failed, bool atEof, const QString &error) {
+        if (m_disposed)
+            return;
+        if (failed)
             emit openFailed(error);
+        if (atEof) {
+            // The engine let go of the file; playing or seeking opens it again.
+            if (m_loaded) {
+                m_loaded = false;
+                emit loadedChanged();
+            }
+            setEndState(m_eofReached, true);
+            // Paused, as the engine is when it holds the last frame, so the
+            // controls offer to play and playing starts again.
+            if (m_handle) {
+                int flag = 1;
+                mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
+            }
+        }
     });
     m_controller->moveToThread(&m_thread);
     m_thread.start();
@@ -63,6 +79,10 @@ void MpvPlayer::ensureCreated()
         setVolume(m_volume);
     if (m_muted)
         setMuted(true);
+    if (m_paused) {
+        int flag = 1;
+        mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
+    }
     if (m_videoOutput != QLatin1String("libmpv"))
         m_renderReady = true;
 }
@@ -113,6 +133,8 @@ void MpvPlayer::startLoad(const QString &address)
         m_loaded = false;
         emit loadedChanged();
     }
+    m_address = address;
+    setEndState(false, false);
     if (address.isEmpty()) {
         const char *cmd[] = {"stop", nullptr};
         mpv_command_async(m_handle->get(), 0, cmd);
@@ -187,25 +209,65 @@ void MpvPlayer::setSubtitleTrack(const QString &track)
     }
 }
 
-void MpvPlayer::seek(double seconds)
+void MpvPlayer::seek(double seconds, bool play)
 {
     if (!m_handle || m_disposed)
         return;
+    if (m_closedAtEnd) {
+        reopenAt(seconds);
+    } else {
+        seekCommand(seconds);
+    }
+    if (play) {
+        // Queued after the seek, so the engine does not meet the end again first.
+        int flag = 0;
+        mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
+    }
+}
+
+void MpvPlayer::seekCommand(double seconds)
+{
     const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
     const char *cmd[] = {"seek", target.constData(), "absolute+exact", nullptr};
     mpv_command_async(m_handle->get(), 0, cmd);
 }
 
+void MpvPlayer::reopenAt(double seconds)
+{
+    setEndState(false, false);
+    const QByteArray file = m_address.toUtf8();
+    const QByteArray start = "start=" + QByteArray::number(std::max(0.0, seconds), 'f', 3);
+    const char *cmd[] = {"loadfile", file.constData(), "replace", start.constData(), nullptr};
+    mpv_command_async(m_handle->get(), 0, cmd);
+}
+
 void MpvPlayer::setPaused(bool paused)
 {
-    if (m_handle && !m_disposed) {
-        int flag = paused ? 1 : 0;
-        mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
+    if (!m_handle || m_disposed) {
+        // No engine to ask: remembered, and applied when one is made.
+        if (m_paused != paused) {
+            m_paused = paused;
+            emit pausedChanged();
+        }
+        return;
     }
-    if (m_paused != paused) {
-        m_paused = paused;
-        emit pausedChanged();
+    if (!paused && atEnd()) {
+        // Unpaused at the end the engine would pause again at once.
+        seek(0, true);
+        return;
     }
+    // The engine's own report updates m_paused: it may refuse (at the end).
+    int flag = paused ? 1 : 0;
+    mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::setEndState(bool eofReached, bool closedAtEnd)
+{
+    const bool before = atEnd();
+    m_eofReached = eofReached;
+    m_closedAtEnd = closedAtEnd;
+    if (atEnd() != before)
+        emit atEndChanged();
 }
 
 void MpvPlayer::setVolume(int volume)
@@ -268,6 +330,8 @@ void MpvPlayer::onPropertyChanged(const QString &name, const QVariant &value)
             m_muted = value.toBool();
             emit mutedChanged();
         }
+    } else if (key == MpvProp::kEofReached) {
+        setEndState(value.isValid() && value.toBool(), m_closedAtEnd);
     } else if (key == MpvProp::kPausedForCache) {
         const bool v = value.toBool();
         if (v != m_buffering) {

@@ -20,6 +20,7 @@ class MpvPlayer : public QObject
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
+    Q_PROPERTY(bool atEnd READ atEnd NOTIFY atEndChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
@@ -53,14 +54,20 @@ public:
     // "auto" picks a subtitle track (the default one, else the first);
     // "no" turns subtitles off. Returns once the core has the choice.
     Q_INVOKABLE void setSubtitleTrack(const QString &track);
-    Q_INVOKABLE void seek(double seconds);
+    // With `play`, playback also resumes (the engine pauses at the end).
+    Q_INVOKABLE void seek(double seconds, bool play = false);
     Q_INVOKABLE void togglePause() { setPaused(!m_paused); }
     Q_INVOKABLE void dispose();
 
     double position() const { return m_position; }
     double duration() const { return m_duration; }
+    // As the engine last reported it: the engine pauses by itself at the
+    // end, so a value guessed here would go stale.
     bool paused() const { return m_paused; }
+    // Playing again after the end starts from the beginning.
     void setPaused(bool paused);
+    // Played to the end: held on the last frame, or closed by the engine.
+    bool atEnd() const { return m_eofReached || m_closedAtEnd; }
     int volume() const { return m_volume; }
     void setVolume(int volume);
     bool muted() const { return m_muted; }
@@ -76,6 +83,7 @@ signals:
     void positionChanged();
     void durationChanged();
     void pausedChanged();
+    void atEndChanged();
     void volumeChanged();
     void mutedChanged();
     void bufferingChanged();
@@ -92,6 +100,10 @@ private:
     void ensureCreated();
     void onPropertyChanged(const QString &name, const QVariant &value);
     void startLoad(const QString &address);
+    // Opens the last file again, at `seconds`, after the engine closed it at the end.
+    void reopenAt(double seconds);
+    void setEndState(bool eofReached, bool closedAtEnd);
+    void seekCommand(double seconds);
 
     QString m_audioOutput = QStringLiteral("auto");
     QString m_videoOutput = QStringLiteral("libmpv");
@@ -102,10 +114,13 @@ private:
     bool m_renderReady = false;
     bool m_disposed = false;
     std::optional<QString> m_pendingOpen;
+    QString m_address;
 
     double m_position = 0;
     double m_duration = 0;
     bool m_paused = false;
+    bool m_eofReached = false;
+    bool m_closedAtEnd = false;
     int m_volume = 100;
     bool m_muted = false;
     bool m_buffering = false;

@@ -131,6 +131,7 @@ void VideoPlayerState::start(const QVariant &arguments)
     if (m_closed)
         return;
     m_args = parseArguments(arguments);
+    m_subtitlesChosen = false;
     emit argumentsChanged();
     emit subtitleOnChanged();
     MpvPlayer *p = player();
@@ -166,6 +167,12 @@ void VideoPlayerState::onFileLoaded()
 {
     if (m_closed)
         return;
+    if (m_subtitlesChosen) {
+        // The same file opened again after its end: keep the viewer's choice.
+        m_player->setSubtitleTrack(subtitleOn() ? QStringLiteral("auto") : QStringLiteral("no"));
+        return;
+    }
+    m_subtitlesChosen = true;
     const bool any = m_player->subtitleTrackCount() > 0;
     if (any != m_hasSubtitleTrack) {
         m_hasSubtitleTrack = any;
@@ -192,12 +199,19 @@ void VideoPlayerState::toggleSubtitle()
     player()->setSubtitleTrack(subtitleOn() ? QStringLiteral("auto") : QStringLiteral("no"));
 }
 
+void VideoPlayerState::seek(double seconds)
+{
+    if (!m_player || m_closed)
+        return;
+    m_player->seek(seconds, m_player->atEnd());
+}
+
 void VideoPlayerState::skipBack()
 {
     if (!m_player)
         return;
     if (const auto target = PlayerSkip::backTarget(m_player->position()))
-        m_player->seek(*target);
+        seek(*target);
 }
 
 void VideoPlayerState::skipForward()
@@ -205,7 +219,7 @@ void VideoPlayerState::skipForward()
     if (!m_player)
         return;
     if (const auto target = PlayerSkip::forwardTarget(m_player->position(), m_player->duration()))
-        m_player->seek(*target);
+        seek(*target);
 }
 
 void VideoPlayerState::changeVolume(int delta)

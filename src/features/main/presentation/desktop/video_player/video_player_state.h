@@ -47,6 +47,9 @@ public:
 
     // Reads the arguments, opens the media and tunes the engine.
     Q_INVOKABLE void start(const QVariant &arguments);
+    // A seek from the controls; from the end it also plays again, as a seek
+    // before the end goes on playing.
+    Q_INVOKABLE void seek(double seconds);
     Q_INVOKABLE void skipBack();
     Q_INVOKABLE void skipForward();
     Q_INVOKABLE void toggleSubtitle();
@@ -91,6 +94,7 @@ private:
     MpvPlayer *m_player = nullptr;
     Arguments m_args;
     bool m_hasSubtitleTrack = false;
+    bool m_subtitlesChosen = false;
     bool m_fullScreen = false;
     bool m_closed = false;
     QWindow::Visibility m_visibilityBefore = QWindow::Windowed;
