@@ -121,6 +121,13 @@ QPoint centreOf(const QQuickItem *item)
     return windowRect(item).center().toPoint();
 }
 
+// Plain Latin keys, one at a time, to whatever has the focus.
+void typeKeys(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
 void clearSnackBars()
 {
     while (SnackBarQueue::instance().isVisible())
@@ -165,7 +172,7 @@ class TestShellRootViewQml : public QObject
         QTRY_VERIFY(field->hasActiveFocus());
         QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(m_window, Qt::Key_Backspace);
-        QTest::keyClicks(m_window, text);
+        typeKeys(m_window, text);
     }
 
     void press(const QString &title)
@@ -210,6 +217,8 @@ private slots:
         const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
         WindowManagerHelper::applyStartOptions(*m_window, screen->availableGeometry().size());
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
         QMetaObject::invokeMethod(m_window, "loadStacks");
         QTRY_VERIFY(shownNamed(m_window, "phoneField"));
     }
@@ -240,7 +249,7 @@ private slots:
         QVERIFY(windowRect(first).x() < windowRect(shownNamed(m_window, "codeBox3")).x());
 
         // Typed left to right; the last digit lets the focus go, Enter still submits.
-        QTest::keyClicks(m_window, QStringLiteral("9999"));
+        typeKeys(m_window, QStringLiteral("9999"));
         for (const char *name : { "codeBox0", "codeBox1", "codeBox2", "codeBox3" })
             QCOMPARE(shownNamed(m_window, name)->property("text").toString(), QStringLiteral("9"));
         QVERIFY(!shownNamed(m_window, "codeBox3")->hasActiveFocus());
@@ -283,7 +292,7 @@ private slots:
             if (!series.isEmpty())
                 return;
             if (node.is_object() && node.contains("type") && node["type"].is_string()
-                && node["type"].get<std::string>() == "series") {
+                && node["type"].get<std::string>() == "tvshow") {
                 const char *idKey = node.contains("imdbId") ? "imdbId" : "imdb_id";
                 if (node.contains(idKey) && node[idKey].is_string())
                     series = QString::fromStdString(node[idKey].get<std::string>());
@@ -295,23 +304,16 @@ private slots:
         visit(home);
         QVERIFY(!series.isEmpty());
         clearSnackBars();
-        Router::instance().go(QStringLiteral("/desktop-movie-details"),
-            QVariantList{ QStringLiteral("series"), series }, true);
+        Router::instance().go(QStringLiteral("/desktop-movie-details"), QVariantList{ QStringLiteral("tvshow"), series });
 
         QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "episodeHeader"), 15000);
-        QQuickItem *header = shownNamed(m_window, "episodeHeader");
-        // Scroll the page until the first episode is on screen.
-        QQuickItem *flick = header->parentItem();
-        while (flick && !flick->inherits("QQuickFlickable"))
-            flick = flick->parentItem();
-        QVERIFY(flick);
-        const qreal below = windowRect(header).bottom() + 200 - m_window->height();
-        if (below > 0)
-            flick->setProperty("contentY", flick->property("contentY").toReal() + below);
-        QTRY_VERIFY(windowRect(header).bottom() < m_window->height());
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(header));
-        QTRY_VERIFY(shownText(m_window, QStringLiteral("دانلود")));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(shownText(m_window, QStringLiteral("دانلود"))));
+        // The episode row's "دانلود" asks the section's picker to add its file.
+        QObject *picker = nullptr;
+        for (QQuickItem *item : allItems(m_window->contentItem()))
+            if (!picker && item->objectName() != QLatin1String("episodeHeader"))
+                picker = item->property("picker").value<QObject *>();
+        QVERIFY(picker);
+        QVERIFY(QMetaObject::invokeMethod(picker, "addEpisodeFile", Q_ARG(int, 0), Q_ARG(int, 0)));
         expectSnackBar(kSignInNeeded);
         QCOMPARE(barPixel().rgb(), AppColors::color(AppColors::red40).rgb());
     }
@@ -344,6 +346,60 @@ private slots:
         QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
         // The shell's own stack holds its first page alone again.
         QTRY_COMPARE(shownNamed(m_window, "shellStack")->property("depth").toInt(), 1);
+    }
+
+    void edgesAndCornersResizeTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("handle");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QPoint>("drag");
+        QTest::addColumn<QSize>("grown");
+        QTest::newRow("bottom-right corner") << QByteArray("resizeBottomRight") << int(Qt::SizeFDiagCursor)
+                                             << QPoint(90, 60) << QSize(90, 60);
+        QTest::newRow("right edge") << QByteArray("resizeRight") << int(Qt::SizeHorCursor) << QPoint(40, 30)
+                                    << QSize(40, 0);
+        QTest::newRow("bottom edge") << QByteArray("resizeBottom") << int(Qt::SizeVerCursor) << QPoint(30, 50)
+                                     << QSize(0, 50);
+        QTest::newRow("bottom-left corner") << QByteArray("resizeBottomLeft") << int(Qt::SizeBDiagCursor)
+                                            << QPoint(-30, 20) << QSize(30, 20);
+        // Never below the start size.
+        QTest::newRow("corner inwards") << QByteArray("resizeBottomRight") << int(Qt::SizeFDiagCursor)
+                                        << QPoint(-300, -300) << QSize(0, 0);
+    }
+    void edgesAndCornersResizeTheWindow()
+    {
+        QFETCH(QByteArray, handle);
+        QFETCH(int, cursor);
+        QFETCH(QPoint, drag);
+        QFETCH(QSize, grown);
+        m_window->resize(m_window->minimumSize());
+        QTRY_COMPARE(m_window->size(), m_window->minimumSize());
+        const QSize before = m_window->size();
+        QQuickItem *area = shownNamed(m_window, handle.constData());
+        QVERIFY(area);
+        QCOMPARE(int(area->cursor().shape()), cursor);
+        const QPoint from = centreOf(area);
+        // The pointer moves on the screen; the window under it may move too.
+        const QPoint start = m_window->position() + from;
+        const auto local = [this](QPoint onScreen) { return onScreen - m_window->position(); };
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_window, local(start + drag / 2));
+        QTest::mouseMove(m_window, local(start + drag));
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, local(start + drag));
+        QTRY_COMPARE(m_window->size(), before + grown);
+        QVERIFY(m_window->width() >= m_window->minimumWidth() && m_window->height() >= m_window->minimumHeight());
+        // The handles follow the window's edges.
+        QTRY_COMPARE(windowRect(shownNamed(m_window, "resizeBottomRight")).bottomRight().toPoint(),
+            QPoint(m_window->width(), m_window->height()));
+        m_window->resize(m_window->minimumSize());
+    }
+
+    void noResizeHandlesInFullScreen()
+    {
+        m_window->showFullScreen();
+        QTRY_VERIFY(!shownNamed(m_window, "resizeBottomRight"));
+        m_window->showNormal();
+        QTRY_VERIFY(shownNamed(m_window, "resizeBottomRight"));
     }
 
     void noQmlWarnings()

@@ -13,11 +13,11 @@ Item {
     // False for a window with the platform's own frame.
     property bool allowed: true
 
-    readonly property bool active: window.visibility !== Window.FullScreen
-        && window.visibility !== Window.Maximized
+    readonly property bool active: frame.window.visibility !== Window.FullScreen
+        && frame.window.visibility !== Window.Maximized
 
     anchors.fill: parent
-    visible: allowed && active
+    visible: frame.allowed && frame.active
     z: 2000
 
     component Handle: MouseArea {
@@ -33,17 +33,18 @@ Item {
         acceptedButtons: Qt.LeftButton
         hoverEnabled: true
         cursorShape: {
-            const horizontal = (edges & (Qt.LeftEdge | Qt.RightEdge)) !== 0;
-            const vertical = (edges & (Qt.TopEdge | Qt.BottomEdge)) !== 0;
+            const e = handle.edges;
+            const horizontal = (e & (Qt.LeftEdge | Qt.RightEdge)) !== 0;
+            const vertical = (e & (Qt.TopEdge | Qt.BottomEdge)) !== 0;
             if (horizontal && vertical) {
-                const backslash = edges === (Qt.TopEdge | Qt.LeftEdge) || edges === (Qt.BottomEdge | Qt.RightEdge);
+                const backslash = e === (Qt.TopEdge | Qt.LeftEdge) || e === (Qt.BottomEdge | Qt.RightEdge);
                 return backslash ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor;
             }
             return horizontal ? Qt.SizeHorCursor : Qt.SizeVerCursor;
         }
 
         onPressed: (mouse) => {
-            const win = frame.window;
+            const win = handle.Window.window;
             handle.manual = !win.startSystemResize(handle.edges);
             if (handle.manual) {
                 handle.startGeometry = Qt.rect(win.x, win.y, win.width, win.height);
@@ -53,7 +54,7 @@ Item {
         onPositionChanged: (mouse) => {
             if (!handle.manual || !handle.pressed)
                 return;
-            const win = frame.window;
+            const win = handle.Window.window;
             const now = handle.mapToGlobal(mouse.x, mouse.y);
             const dx = now.x - handle.startPointer.x;
             const dy = now.y - handle.startPointer.y;
