@@ -29,6 +29,7 @@ for _ in $(seq 1 1200); do
 done
 [ -n "$url" ] || { echo "run: the stand-in service did not start (see $LOG)" >&2; exit 1; }
 echo "run: stand-in service at $url (log: $LOG)"
+echo "run: sign in with any phone number of 10 or 11 characters, such as 09123456789, and the code 1234"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run: no display found; starting under xvfb-run" >&2

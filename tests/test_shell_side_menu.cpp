@@ -14,6 +14,13 @@ void showShell(Router &router)
     router.go(QStringLiteral("/desktop-main"), {}, true);
 }
 
+// Opens `path` and keeps what the page hands back when it closes.
+QCoro::Task<> openAndWait(Router &router, QString path, QVariant *result, bool *closed)
+{
+    *result = co_await router.nextRoute(path, QVariantList {});
+    *closed = true;
+}
+
 int navigations(const QSignalSpy &a, const QSignalSpy &b, const QSignalSpy &c)
 {
     return int(a.size() + b.size() + c.size());
@@ -66,6 +73,81 @@ private slots:
         fresh.tap(PageNameEnum::main);
         QCOMPARE(navigations(resets, rootResets, pushes), 1);
         QCOMPARE(router.currentPath(), QStringLiteral("/desktop-search"));
+    }
+
+    void highlightedEntryReturnsToTheSectionsFirstPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("home") << int(PageNameEnum::main) << QStringLiteral("/desktop-main");
+        QTest::newRow("search") << int(PageNameEnum::search) << QStringLiteral("/desktop-search");
+    }
+    void highlightedEntryReturnsToTheSectionsFirstPage()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, path);
+        Router router(nullptr);
+        showShell(router);
+        SideMenuState menu(router, [] {});
+        menu.setProperty("shellId", router.currentShellId());
+        if (PageNameEnum(page) != PageNameEnum::main)
+            menu.tap(PageNameEnum(page));
+        QCOMPARE(router.paths(), QStringList { path });
+
+        // Two pages above the section's first one; the first waits for its result.
+        bool closed = false;
+        QVariant result = QStringLiteral("unset");
+        [[maybe_unused]] auto waiting
+            = openAndWait(router, QStringLiteral("/desktop-movie-details"), &result, &closed);
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList {});
+        QSignalSpy toFirst(&router, &Router::innerPoppedToFirst), resets(&router, &Router::innerReset),
+            rootResets(&router, &Router::rootReset), pops(&router, &Router::innerPopped);
+        QSignalSpy highlight(&menu, &SideMenuState::highlightedChanged);
+
+        menu.tap(PageNameEnum(page));
+        // The first page itself is kept (not built anew), the pages above are closed.
+        QCOMPARE(router.paths(), QStringList { path });
+        QCOMPARE(toFirst.size(), 1);
+        QCOMPARE(toFirst.first().first().toInt(), router.currentShellId());
+        QCOMPARE(resets.size() + rootResets.size() + pops.size(), 0);
+        QCOMPARE(highlight.size(), 0);
+        QVERIFY(closed);
+        QCOMPARE(result, QVariant());
+
+        // On the first page the highlighted entry does nothing.
+        menu.tap(PageNameEnum(page));
+        QCOMPARE(toFirst.size(), 1);
+        QCOMPARE(resets.size() + rootResets.size() + pops.size(), 0);
+    }
+
+    void highlightedEntryOfAShellThatStartedElsewhereOpensTheSection()
+    {
+        // A title opened directly (no home page below it), then another one.
+        Router router(nullptr);
+        router.setInitialLocation(QStringLiteral("/desktop-movie-details"), QVariantList {});
+        router.start();
+        SideMenuState menu(router, [] {});
+        menu.tap(PageNameEnum::main);
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-movie-details") });
+
+        router.go(QStringLiteral("/desktop-search-result"), QVariantList {});
+        menu.tap(PageNameEnum::main);
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
+        QCOMPARE(menu.highlighted(), PageNameEnum::main);
+    }
+
+    void highlightedEntryLeavesAShellThatIsNotOnTopAlone()
+    {
+        Router router(nullptr);
+        showShell(router);
+        SideMenuState menu(router, [] {});
+        menu.setProperty("shellId", router.currentShellId());
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList {});
+        router.go(QStringLiteral("/video-player"), QVariantList {});
+        menu.tap(PageNameEnum::main);
+        QCOMPARE(router.paths(),
+            (QStringList { QStringLiteral("/desktop-main"), QStringLiteral("/desktop-movie-details"),
+                QStringLiteral("/video-player") }));
     }
 
     void signOutClearsTokensThenGoesToLoginWithoutHighlight()

@@ -4,8 +4,11 @@
 #include "core/widgets/input_widget/code_input_rule.h"
 #include "core/widgets/snack_bar_queue.h"
 
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
+
+void qml_register_types_Orlavo_Core();
 
 class TestUiKit : public QObject
 {
@@ -32,7 +35,7 @@ private slots:
 
     void snackBarsQueueAndShowThreeSecondsEach()
     {
-        SnackBarQueue queue;
+        SnackBarQueue queue(nullptr);
         QCOMPARE(SnackBarQueue::kDisplayMs, 3000);
         queue.setDisplayMs(60);
         queue.showSnackBar(QStringLiteral("first"), Qt::red);
@@ -50,9 +53,19 @@ private slots:
         QCOMPARE(queue.waiting(), 0);
     }
 
+    void viewsShowTheProgramsQueue()
+    {
+        // What C++ asks for is what the window's bar binds to.
+        qml_register_types_Orlavo_Core();
+        QQmlEngine engine;
+        const int type = qmlTypeId("Orlavo.Core", 1, 0, "SnackBar");
+        QVERIFY(type >= 0);
+        QCOMPARE(engine.singletonInstance<SnackBarQueue *>(type), &SnackBarQueue::instance());
+    }
+
     void closingShowsTheNextOneAtOnce()
     {
-        SnackBarQueue queue;
+        SnackBarQueue queue(nullptr);
         queue.closeSnackBar(); // nothing on show: harmless
         QVERIFY(!queue.isVisible());
         queue.showSnackBar(QStringLiteral("a"), Qt::red);

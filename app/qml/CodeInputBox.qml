@@ -14,6 +14,9 @@ TextField {
     property color fillColor: "transparent"
     property real size: 56
     property real verticalPadding: 0
+    // Takes the focus when the last box gives it up, so that keys such as
+    // Enter still reach the screen; without one the focus simply goes.
+    property Item focusSink: null
 
     signal pasted(string code)
     // Any other change of the text by the viewer.
@@ -48,7 +51,10 @@ TextField {
             box.nextBox.forceActiveFocus();
             break;
         case InputWidget.DropFocus:
-            box.focus = false;
+            if (box.focusSink)
+                box.focusSink.forceActiveFocus();
+            else
+                box.focus = false;
             break;
         case InputWidget.FocusPrevious:
             box.previousBox.forceActiveFocus();

@@ -27,9 +27,18 @@ Rectangle {
         return statics && statics.loginPage ? statics.loginPage : undefined;
     }
 
+    // Holds the focus that no code box keeps (after a paste or the last
+    // digit); Enter there still submits the code.
     Item {
         id: focusSink
+        objectName: "loginFocusSink"
         focus: false
+        Keys.onReturnPressed: focusSink.submitIfCodeStage()
+        Keys.onEnterPressed: focusSink.submitIfCodeStage()
+        function submitIfCodeStage() {
+            if (!login.isPhoneStage)
+                login.submitCode();
+        }
     }
 
     Row {
@@ -169,6 +178,7 @@ Rectangle {
 
                     InputField {
                         id: phoneField
+                        objectName: "phoneField"
                         width: parent.width
                         hintText: "۰۹۱۲۳۴۵۴۶۷۸"
                         maximumLength: 11
@@ -194,6 +204,11 @@ Rectangle {
                     width: parent.width
                     visible: !login.isPhoneStage
                     spacing: 16
+                    // The stage opens ready for the first digit.
+                    onVisibleChanged: {
+                        if (visible)
+                            box0.forceActiveFocus();
+                    }
 
                     // Left to right: each box's next box is the one to its right.
                     Row {
@@ -204,33 +219,42 @@ Rectangle {
 
                         CodeInputBox {
                             id: box0
+                            objectName: "codeBox0"
                             nextBox: box1
                             text: login.codes[0]
                             onEdited: value => login.setCode(0, value)
                             onPasted: code => login.onPastedCode(code)
+                            onAccepted: login.submitCode()
                         }
                         CodeInputBox {
                             id: box1
+                            objectName: "codeBox1"
                             nextBox: box2
                             previousBox: box0
                             text: login.codes[1]
                             onEdited: value => login.setCode(1, value)
                             onPasted: code => login.onPastedCode(code)
+                            onAccepted: login.submitCode()
                         }
                         CodeInputBox {
                             id: box2
+                            objectName: "codeBox2"
                             nextBox: box3
                             previousBox: box1
                             text: login.codes[2]
                             onEdited: value => login.setCode(2, value)
                             onPasted: code => login.onPastedCode(code)
+                            onAccepted: login.submitCode()
                         }
                         CodeInputBox {
                             id: box3
+                            objectName: "codeBox3"
+                            focusSink: focusSink
                             previousBox: box2
                             text: login.codes[3]
                             onEdited: value => login.setCode(3, value)
                             onPasted: code => login.onPastedCode(code)
+                            onAccepted: login.submitCode()
                         }
                     }
 

@@ -25,11 +25,15 @@ Item {
         spacing: 0
 
         Rectangle {
-            Layout.preferredWidth: widget.width * 0.2
+            objectName: "sideMenuPanel"
+            Layout.preferredWidth: Math.max(widget.width * 0.2, Layout.minimumWidth)
+            // The longest label as the font draws it, on narrow windows too.
+            Layout.minimumWidth: Math.ceil(menuColumn.implicitWidth)
             Layout.fillHeight: true
             color: ShellColors.black06
 
             ColumnLayout {
+                id: menuColumn
                 anchors.fill: parent
                 anchors.topMargin: 24
                 anchors.bottomMargin: 24

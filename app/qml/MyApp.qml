@@ -47,6 +47,11 @@ Window {
         }
     }
 
+    WindowResizeFrame {
+        window: root
+        allowed: !PageRegistry.mobileLayout
+    }
+
     // Called once the first frame is on screen; the timer covers a window
     // that is never drawn.
     function loadStacks() {

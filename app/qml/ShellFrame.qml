@@ -17,6 +17,7 @@ DesktopSideMenuWidget {
 
     StackView {
         id: inner
+        objectName: "shellStack"
         anchors.fill: parent
         clip: true
     }
@@ -31,6 +32,10 @@ DesktopSideMenuWidget {
         function onInnerPopped(shellId: int) {
             if (shellId === frame.shellId)
                 inner.pop();
+        }
+        function onInnerPoppedToFirst(shellId: int) {
+            if (shellId === frame.shellId && inner.depth > 1)
+                inner.pop(inner.get(0));
         }
         function onInnerReset(shellId: int, page: var) {
             if (shellId !== frame.shellId)

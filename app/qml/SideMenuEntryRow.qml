@@ -13,12 +13,16 @@ Item {
     signal tapped()
 
     implicitHeight: 48
+    // Wide enough for the whole label: the menu never cuts it.
+    implicitWidth: entryRow.anchors.leftMargin + 24 + entryRow.spacing + label.implicitWidth
+        + entryRow.anchors.rightMargin
 
     function tinted(color: color): string {
         return "image://tinted/" + color.toString().slice(1) + "/" + row.icon;
     }
 
     RowLayout {
+        id: entryRow
         anchors.fill: parent
         anchors.leftMargin: Common.padding().left
         anchors.rightMargin: Common.padding().right
@@ -53,6 +57,7 @@ Item {
         }
 
         Text {
+            id: label
             Layout.fillWidth: true
             text: row.text
             color: row.highlighted ? ShellColors.white : ShellColors.greyTextB5

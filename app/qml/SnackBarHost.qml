@@ -6,20 +6,25 @@ import Orlavo.Core
 // on the colour it was shown with. Taps on it do nothing.
 Rectangle {
     id: bar
+    objectName: "snackBar"
 
     anchors.left: parent.left
     anchors.right: parent.right
     height: 45
-    y: SnackBar.visible ? parent.height - height : parent.height
-    visible: y < parent.height
+    // How far the bar has slid in: animated on its own, so a window resize
+    // moves the bar at once and never slides it across the window.
+    property real shown: SnackBar.visible ? 1 : 0
+    y: parent.height - height * shown
+    visible: shown > 0
     color: SnackBar.color
     z: 1000
 
-    Behavior on y {
+    Behavior on shown {
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
     }
 
     Text {
+        objectName: "snackBarText"
         anchors.fill: parent
         anchors.leftMargin: Common.padding().left
         anchors.rightMargin: Common.padding().right

@@ -324,6 +324,31 @@ int Router::currentShellId() const
     return 0;
 }
 
+QStringList Router::topShellPaths(int shellId) const
+{
+    QStringList out;
+    if (shellId == 0 || m_stack.isEmpty() || m_stack.last().shellId != shellId)
+        return out;
+    for (const Page &p : m_stack.last().inner)
+        out << p.path;
+    return out;
+}
+
+bool Router::popToShellFirstPage(int shellId)
+{
+    if (shellId == 0 || m_stack.isEmpty() || m_stack.last().shellId != shellId || m_stack.last().inner.size() < 2)
+        return false;
+    Entry &shell = m_stack.last();
+    while (shell.inner.size() > 1) {
+        finish(shell.inner.last(), QVariant());
+        shell.inner.removeLast();
+    }
+    emit innerPoppedToFirst(shellId);
+    emit stackChanged();
+    resumeWaiters();
+    return true;
+}
+
 QVariantMap Router::pageMap(const Page &page, int shellId)
 {
     return { { QStringLiteral("id"), page.id }, { QStringLiteral("path"), page.path },

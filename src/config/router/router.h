@@ -99,6 +99,12 @@ public:
     // The paths from the bottom up; a shell's pages appear in place.
     QStringList paths() const;
     int currentShellId() const;
+    // The paths of shell `shellId`'s pages, first page first, while that shell
+    // is the top-most entry; empty otherwise.
+    QStringList topShellPaths(int shellId) const;
+    // Closes every page of the top-most shell `shellId` above its first one.
+    // False when that shell is not on top or shows its first page already.
+    bool popToShellFirstPage(int shellId);
 
     // Snapshot for a view that attaches late: the root entries, bottom first.
     Q_INVOKABLE QVariantList rootEntries() const;
@@ -112,6 +118,8 @@ signals:
     void innerPushed(int shellId, const QVariantMap &page);
     void innerPopped(int shellId);
     void innerReset(int shellId, const QVariantMap &page);
+    // Pages of shell `shellId` above its first one were closed.
+    void innerPoppedToFirst(int shellId);
     // A shell frame was built anew (its menu starts from the home entry).
     void shellBuilt(int shellId);
     void stackChanged();

@@ -14,7 +14,7 @@ SnackBarQueue::SnackBarQueue(QObject *parent) : QObject(parent)
 SnackBarQueue &SnackBarQueue::instance()
 {
     static auto *queue = [] {
-        auto *q = new SnackBarQueue;
+        auto *q = new SnackBarQueue(nullptr);
         // Requests from code below the views (the repositories) show here too.
         connect(&SnackBarNotifier::instance(), &SnackBarNotifier::requested, q, &SnackBarQueue::showSnackBar);
         return q;

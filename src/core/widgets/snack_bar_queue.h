@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <type_traits>
 
 class QQmlEngine;
 class QJSEngine;
@@ -23,7 +24,10 @@ class SnackBarQueue : public QObject
 public:
     static constexpr int kDisplayMs = 3000;
 
-    explicit SnackBarQueue(QObject *parent = nullptr);
+    // No default constructor on purpose: QML would build a queue of its own
+    // with it instead of taking the program's from create(), and no bar
+    // shown from C++ would ever reach the window.
+    explicit SnackBarQueue(QObject *parent);
 
     // The program's queue; QML gets the same object.
     static SnackBarQueue &instance();
@@ -56,3 +60,5 @@ private:
     bool m_visible = false;
     QTimer m_timer;
 };
+
+static_assert(!std::is_default_constructible_v<SnackBarQueue>, "QML must take the program's queue from create()");

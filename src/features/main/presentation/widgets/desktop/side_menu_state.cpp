@@ -79,16 +79,35 @@ void SideMenuState::tap(PageNameEnum page)
             m_router->go(QStringLiteral("/desktop-login"), {}, true);
         return;
     }
-    if (page == m_highlighted)
-        return;
     for (const SideMenuEntry &e : entries()) {
         if (e.page != page)
             continue;
+        if (page == m_highlighted) {
+            backToSectionStart(e.path);
+            return;
+        }
         setHighlighted(page);
         if (m_router)
             m_router->go(e.path, {}, true);
         return;
     }
+}
+
+void SideMenuState::backToSectionStart(const QString &path)
+{
+    if (!m_router)
+        return;
+    const int shell = m_shellId != 0 ? m_shellId : m_router->currentShellId();
+    const QStringList pages = m_router->topShellPaths(shell);
+    // On the section's first page the highlighted entry has nothing to do.
+    if (pages.size() < 2)
+        return;
+    // Back to the page the section started with, as the viewer left it;
+    // a shell that started elsewhere (a title opened directly) gets the section anew.
+    if (pages.first() == path)
+        m_router->popToShellFirstPage(shell);
+    else
+        m_router->go(path, {}, true);
 }
 
 void SideMenuState::tapIndex(int index)

@@ -49,6 +49,8 @@ signals:
 private:
     QVariantList entryList() const;
     void setHighlighted(PageNameEnum page);
+    // The highlighted entry tapped again while pages sit above the section's first one.
+    void backToSectionStart(const QString &path);
 
     QPointer<Router> m_router;
     std::function<void()> m_signOut;

@@ -1,0 +1,419 @@
+// The program's own root view (MyApp.qml with the route stacks and every
+// page, built from the app's QML here) in an offscreen window against the
+// stand-in service: snack bars are drawn on screen, the code stage takes the
+// keyboard, the side menu keeps its labels whole and leads back to a
+// section's first page. Any QML warning fails the run.
+#include "qt_quick_leak_suppressions.h"
+#include "service_http.h"
+#include "service_process.h"
+#include "tinted_image_provider.h"
+#include "ui_fakes.h"
+
+#include "config/app_colors.h"
+#include "config/di.h"
+#include "config/router/router.h"
+#include "config/settings.h"
+#include "core/local_storage/app_data.h"
+#include "core/utils/platform/desktop/window_manager_helper.h"
+#include "core/widgets/snack_bar_queue.h"
+
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+
+namespace {
+const QString kInvalidPhone = QStringLiteral("لطفا شماره همراه خود را به درستی وارد نمایید");
+const QString kWrongCode = QStringLiteral("کد تایید وارد شده صحیح نیست.");
+const QString kSignInNeeded = QStringLiteral("لطفا به حساب کاربری خود وارد شوید.");
+
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
+        g_warnings << message;
+    g_previous(type, context, message);
+}
+
+// The fonts the program ships, as it loads them.
+void loadFonts()
+{
+    QDirIterator it(QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
+    QString family;
+    while (it.hasNext()) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
+        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
+            family = families.first();
+    }
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(14);
+        QGuiApplication::setFont(font);
+    }
+}
+
+QList<QQuickItem *> allItems(QQuickItem *root)
+{
+    QList<QQuickItem *> items{ root };
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items.append(items.at(i)->childItems());
+    return items;
+}
+
+// Visible all the way up and not faded out.
+bool isShown(const QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        if (i->opacity() <= 0.01)
+            return false;
+    return true;
+}
+
+QRectF windowRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// A shown item inside the window: a Text with exactly `text`, or an item named `name`.
+QQuickItem *shownText(QQuickWindow *window, const QString &text)
+{
+    const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+    for (QQuickItem *item : allItems(window->contentItem())) {
+        if (!item->inherits("QQuickText") || item->property("text").toString() != text)
+            continue;
+        const QRectF r = windowRect(item);
+        if (isShown(item) && !r.isEmpty() && inside.contains(r))
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem *shownNamed(QQuickWindow *window, const char *name)
+{
+    for (QQuickItem *item : allItems(window->contentItem()))
+        if (item->objectName() == QLatin1String(name) && isShown(item))
+            return item;
+    return nullptr;
+}
+
+QQuickItem *shownButton(QQuickWindow *window, const QString &title)
+{
+    for (QQuickItem *item : allItems(window->contentItem()))
+        if (item->property("title").toString() == title && isShown(item))
+            return item;
+    return nullptr;
+}
+
+QPoint centreOf(const QQuickItem *item)
+{
+    return windowRect(item).center().toPoint();
+}
+
+// Plain Latin keys, one at a time, to whatever has the focus.
+void typeKeys(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+void clearSnackBars()
+{
+    while (SnackBarQueue::instance().isVisible())
+        SnackBarQueue::instance().closeSnackBar();
+}
+} // namespace
+
+class TestShellRootViewQml : public QObject
+{
+    Q_OBJECT
+    uifakes::CrashReportsInTempDir m_reports;
+    QTemporaryDir m_home;
+    QTemporaryDir m_tokens;
+    std::unique_ptr<ServiceProcess> m_service;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+
+    // The bar runs along the bottom of the window: a point at its left end,
+    // away from the right-aligned text.
+    QColor barPixel() const
+    {
+        const QImage shot = m_window->grabWindow();
+        return shot.pixelColor(12 * shot.width() / m_window->width(), shot.height() - 8);
+    }
+
+    // The text of a snack bar is drawn inside the window, on the bar's colour.
+    void expectSnackBar(const QString &text)
+    {
+        QTRY_VERIFY2(shownText(m_window, text), qPrintable(text));
+        QQuickItem *label = shownText(m_window, text);
+        QTRY_COMPARE(windowRect(label).bottom() <= m_window->height(), true);
+        // Once slid in, the bar ends at the window's bottom edge.
+        QTRY_VERIFY(qAbs(windowRect(label->parentItem()).bottom() - m_window->height()) < 0.5);
+        QTRY_COMPARE(barPixel().rgb(), SnackBarQueue::instance().color().rgb());
+    }
+
+    void typeInto(const char *name, const QString &text)
+    {
+        QQuickItem *field = shownNamed(m_window, name);
+        QVERIFY(field);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(field));
+        QTRY_VERIFY(field->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        typeKeys(m_window, text);
+    }
+
+    void press(const QString &title)
+    {
+        QQuickItem *button = shownButton(m_window, title);
+        QVERIFY2(button, qPrintable(title));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(button));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        g_previous = qInstallMessageHandler(collectWarnings);
+        // The download records' box goes to the documents folder of this home.
+        qputenv("HOME", m_home.path().toUtf8());
+        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
+
+        AppSettings settings = AppSettings::defaults();
+        settings.serviceUrl = m_service->baseUrl();
+        settings.mediaUrl = m_service->baseUrl();
+        settings.clientKey = QStringLiteral("orlavo2024");
+        settings.requestTimeoutMs = 10000;
+        AppSettings::setCurrent(settings);
+        AppData::useFileStoreIn(m_tokens.path());
+        setupLocator();
+        QCoro::waitFor(AppData::saveAccessToken(QString()));
+        QCoro::waitFor(AppData::saveRefreshToken(QString()));
+
+        // As the program starts: fonts, the root view, the window set-up, then the stacks.
+        loadFonts();
+        Router::instance().setInitialLocation(QStringLiteral("/desktop-login"));
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        Router::instance().setRootWindow(m_window);
+        // The size the platform gives a new window here, as the program takes it.
+        const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+        WindowManagerHelper::applyStartOptions(*m_window, screen->availableGeometry().size());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QMetaObject::invokeMethod(m_window, "loadStacks");
+        QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+    }
+
+    void invalidNumberIsDrawnInTheSnackBar()
+    {
+        clearSnackBars();
+        QTest::qWait(300); // the bar slides out
+        const QColor before = barPixel();
+        typeInto("phoneField", QStringLiteral("12345"));
+        press(QStringLiteral("دریافت کد تایید"));
+        expectSnackBar(kInvalidPhone);
+        QCOMPARE(barPixel().rgb(), AppColors::color(AppColors::red40).rgb());
+        QVERIFY(before.rgb() != barPixel().rgb());
+        QCOMPARE(Router::instance().currentPath(), QStringLiteral("/desktop-login"));
+    }
+
+    void codeStageTakesTheKeyboardAndShowsTheServicesMessage()
+    {
+        clearSnackBars();
+        typeInto("phoneField", QStringLiteral("09123456789"));
+        // Enter in the phone field presses "دریافت کد تایید".
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_VERIFY(shownNamed(m_window, "codeBox0"));
+        // The first (left) box has the keyboard as soon as the stage opens.
+        QQuickItem *first = shownNamed(m_window, "codeBox0");
+        QTRY_VERIFY(first->hasActiveFocus());
+        QVERIFY(windowRect(first).x() < windowRect(shownNamed(m_window, "codeBox3")).x());
+
+        // Typed left to right; the last digit lets the focus go, Enter still submits.
+        typeKeys(m_window, QStringLiteral("9999"));
+        for (const char *name : { "codeBox0", "codeBox1", "codeBox2", "codeBox3" })
+            QCOMPARE(shownNamed(m_window, name)->property("text").toString(), QStringLiteral("9"));
+        QVERIFY(!shownNamed(m_window, "codeBox3")->hasActiveFocus());
+        clearSnackBars();
+        QTest::keyClick(m_window, Qt::Key_Return);
+        expectSnackBar(kWrongCode);
+        QCOMPARE(barPixel().rgb(), AppColors::color(AppColors::red40).rgb());
+        QCOMPARE(Router::instance().currentPath(), QStringLiteral("/desktop-login"));
+    }
+
+    void enterInAnyCodeBoxSubmits_data()
+    {
+        QTest::addColumn<QByteArray>("box");
+        QTest::addColumn<int>("key");
+        QTest::newRow("first box, Return") << QByteArray("codeBox0") << int(Qt::Key_Return);
+        QTest::newRow("second box, keypad Enter") << QByteArray("codeBox1") << int(Qt::Key_Enter);
+        QTest::newRow("last box, keypad Enter") << QByteArray("codeBox3") << int(Qt::Key_Enter);
+    }
+    void enterInAnyCodeBoxSubmits()
+    {
+        QFETCH(QByteArray, box);
+        QFETCH(int, key);
+        QQuickItem *field = shownNamed(m_window, box.constData());
+        QVERIFY(field);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(field));
+        QTRY_VERIFY(field->hasActiveFocus());
+        clearSnackBars();
+        QTRY_VERIFY(!shownText(m_window, kWrongCode));
+        QTest::keyClick(m_window, Qt::Key(key));
+        expectSnackBar(kWrongCode);
+    }
+
+    void signedOutDownloadIsDrawnInTheSnackBar()
+    {
+        // A series from the feed, opened while signed out.
+        ServiceHttp http(*m_service);
+        const Json home = http.getJson("/home?api=true&scrollIndex=0");
+        QString series;
+        std::function<void(const Json &)> visit = [&](const Json &node) {
+            if (!series.isEmpty())
+                return;
+            if (node.is_object() && node.contains("type") && node["type"].is_string()
+                && node["type"].get<std::string>() == "tvshow") {
+                const char *idKey = node.contains("imdbId") ? "imdbId" : "imdb_id";
+                if (node.contains(idKey) && node[idKey].is_string())
+                    series = QString::fromStdString(node[idKey].get<std::string>());
+            }
+            if (node.is_structured())
+                for (const Json &child : node)
+                    visit(child);
+        };
+        visit(home);
+        QVERIFY(!series.isEmpty());
+        clearSnackBars();
+        Router::instance().go(QStringLiteral("/desktop-movie-details"), QVariantList{ QStringLiteral("tvshow"), series });
+
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "episodeHeader"), 15000);
+        // The episode row's "دانلود" asks the section's picker to add its file.
+        QObject *picker = nullptr;
+        for (QQuickItem *item : allItems(m_window->contentItem()))
+            if (!picker && item->objectName() != QLatin1String("episodeHeader"))
+                picker = item->property("picker").value<QObject *>();
+        QVERIFY(picker);
+        QVERIFY(QMetaObject::invokeMethod(picker, "addEpisodeFile", Q_ARG(int, 0), Q_ARG(int, 0)));
+        expectSnackBar(kSignInNeeded);
+        QCOMPARE(barPixel().rgb(), AppColors::color(AppColors::red40).rgb());
+    }
+
+    void sideMenuLabelsAreWhole()
+    {
+        QVERIFY(shownNamed(m_window, "sideMenuPanel"));
+        for (const QString &label : { QStringLiteral("صفحه اصلی"), QStringLiteral("جستجو"),
+                 QStringLiteral("پروفایل"), QStringLiteral("لیست تماشا"), QStringLiteral("علاقهمندی ها"),
+                 QStringLiteral("دانلودها"), QStringLiteral("خروج از حساب") }) {
+            QQuickItem *text = shownText(m_window, label);
+            QVERIFY2(text, qPrintable(label));
+            QVERIFY2(!text->property("truncated").toBool(), qPrintable(label));
+            QVERIFY2(text->width() + 0.5 >= text->implicitWidth(), qPrintable(label));
+        }
+    }
+
+    void homeEntryOnAPushedPageLeadsBackToTheFirstPage()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTest::qWait(500); // the stack's push settles
+        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{ QStringLiteral("movie"), QStringLiteral("tt0") });
+        QTRY_COMPARE(router.depth(), 2);
+        QTest::qWait(500);
+        QQuickItem *home = shownText(m_window, QStringLiteral("صفحه اصلی"));
+        QVERIFY(home);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(home));
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        // The shell's own stack holds its first page alone again.
+        QTRY_COMPARE(shownNamed(m_window, "shellStack")->property("depth").toInt(), 1);
+    }
+
+    void edgesAndCornersResizeTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("handle");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QPoint>("drag");
+        QTest::addColumn<QSize>("grown");
+        QTest::newRow("bottom-right corner") << QByteArray("resizeBottomRight") << int(Qt::SizeFDiagCursor)
+                                             << QPoint(90, 60) << QSize(90, 60);
+        QTest::newRow("right edge") << QByteArray("resizeRight") << int(Qt::SizeHorCursor) << QPoint(40, 30)
+                                    << QSize(40, 0);
+        QTest::newRow("bottom edge") << QByteArray("resizeBottom") << int(Qt::SizeVerCursor) << QPoint(30, 50)
+                                     << QSize(0, 50);
+        QTest::newRow("bottom-left corner") << QByteArray("resizeBottomLeft") << int(Qt::SizeBDiagCursor)
+                                            << QPoint(-30, 20) << QSize(30, 20);
+        // Never below the start size.
+        QTest::newRow("corner inwards") << QByteArray("resizeBottomRight") << int(Qt::SizeFDiagCursor)
+                                        << QPoint(-300, -300) << QSize(0, 0);
+    }
+    void edgesAndCornersResizeTheWindow()
+    {
+        QFETCH(QByteArray, handle);
+        QFETCH(int, cursor);
+        QFETCH(QPoint, drag);
+        QFETCH(QSize, grown);
+        m_window->resize(m_window->minimumSize());
+        QTRY_COMPARE(m_window->size(), m_window->minimumSize());
+        const QSize before = m_window->size();
+        QQuickItem *area = shownNamed(m_window, handle.constData());
+        QVERIFY(area);
+        QCOMPARE(int(area->cursor().shape()), cursor);
+        const QPoint from = centreOf(area);
+        // The pointer moves on the screen; the window under it may move too.
+        const QPoint start = m_window->position() + from;
+        const auto local = [this](QPoint onScreen) { return onScreen - m_window->position(); };
+        QTest::mousePress(m_window, Qt::LeftButton, {}, from);
+        QTest::mouseMove(m_window, local(start + drag / 2));
+        QTest::mouseMove(m_window, local(start + drag));
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, local(start + drag));
+        QTRY_COMPARE(m_window->size(), before + grown);
+        QVERIFY(m_window->width() >= m_window->minimumWidth() && m_window->height() >= m_window->minimumHeight());
+        // The handles follow the window's edges.
+        QTRY_COMPARE(windowRect(shownNamed(m_window, "resizeBottomRight")).bottomRight().toPoint(),
+            QPoint(m_window->width(), m_window->height()));
+        m_window->resize(m_window->minimumSize());
+    }
+
+    void noResizeHandlesInFullScreen()
+    {
+        m_window->showFullScreen();
+        QTRY_VERIFY(!shownNamed(m_window, "resizeBottomRight"));
+        m_window->showNormal();
+        QTRY_VERIFY(shownNamed(m_window, "resizeBottomRight"));
+    }
+
+    void noQmlWarnings()
+    {
+        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_service.reset();
+    }
+};
+
+QTEST_MAIN(TestShellRootViewQml)
+#include "test_shell_root_view_qml.moc"
