@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sched.h>
 #include <signal.h>
@@ -102,6 +103,44 @@ double requestsPerSecond(int port, const std::string &path, int clients, int per
     return clients * perClient / seconds;
 }
 
+// `clients` kept-alive connections asking for `path` as fast as they can for
+// `seconds`, after `idle` connections that asked once and stay open: prints how
+// many requests each client got and how many failed or timed out (5 s).
+void keptAliveClients(int port, const std::string &path, int clients, int idle, int seconds)
+{
+    std::vector<std::unique_ptr<httplib::Client>> sleepers;
+    for (int i = 0; i < idle; ++i) {
+        sleepers.push_back(std::make_unique<httplib::Client>("127.0.0.1", port));
+        sleepers.back()->set_keep_alive(true);
+        sleepers.back()->Get(path.c_str());
+    }
+    std::vector<double> answered(size_t(clients), 0);
+    std::atomic<int> failures { 0 };
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            client.set_read_timeout(5, 0);
+            client.set_connection_timeout(5, 0);
+            while (Clock::now() < until) {
+                const auto r = client.Get(path.c_str());
+                if (r && r->status == 200)
+                    ++answered[size_t(c)];
+                else
+                    ++failures;
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    std::sort(answered.begin(), answered.end());
+    std::printf("%d kept-alive clients on /home for %d s beside %d idle connections:\n", clients, seconds, idle);
+    std::printf("  requests per client: min %.0f, median %.0f, max %.0f; failed or timed out: %d\n",
+        answered.front(), median(answered), answered.back(), failures.load());
+}
+
 double curlMegabytesPerSecond(const std::string &url)
 {
     const std::string command = "curl -s -o /dev/null -w '%{speed_download}' '" + url + "'";
@@ -151,6 +190,7 @@ int main()
         requestsPerSecond(service.port, "/init?api=true&" + key, 4, 2000));
     std::printf("home page of 20 titles, 4 clients: %8.0f requests/s\n",
         requestsPerSecond(service.port, "/home?api=true&scrollIndex=1&" + key, 4, 500));
+    keptAliveClients(service.port, "/home?api=true&scrollIndex=1&" + key, 50, 32, 30);
 
     // A 1080p movie file is served from large.mp4.
     std::string fileUrl;

@@ -8,6 +8,8 @@
 
 #include <QObject>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace cliclient {
 
@@ -36,10 +38,10 @@ namespace {
             outcome.error = std::string("malformed reply: ") + e.what();
         } catch (const HttpClientError &e) {
             // Repositories map this one; reaching here would be a fault of ours.
-            outcome.exit = ExitFailure;
+            outcome.exit = ExitSoftware;
             outcome.error = e.what();
         } catch (const std::exception &e) {
-            outcome.exit = ExitFailure;
+            outcome.exit = ExitSoftware;
             outcome.error = e.what();
         }
         co_return outcome;
@@ -47,30 +49,45 @@ namespace {
 
 } // namespace
 
-int run(std::function<QCoro::Task<Json>()> call)
+int run(std::function<QCoro::Task<Json>()> call, Refusal refusal)
 {
     registerServiceClient();
-    bool refused = false;
+    bool unauthorized = false;
+    // The last failed call: the command's own request ends after any renewal it caused.
+    std::optional<std::pair<int, QString>> failure;
     QObject context;
-    QObject::connect(
-        &locator().get<HttpClient>(), &HttpClient::unauthorized, &context, [&refused] { refused = true; });
+    HttpClient &client = locator().get<HttpClient>();
+    QObject::connect(&client, &HttpClient::unauthorized, &context, [&unauthorized] { unauthorized = true; });
+    QObject::connect(&client, &HttpClient::callFailed, &context,
+        [&failure](int status, const QString &what) { failure.emplace(status, what); });
     QObject::connect(&SnackBarNotifier::instance(), &SnackBarNotifier::requested, &context,
         [](const QString &text, const QColor &) {
             std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
         });
 
-    const Outcome outcome = QCoro::waitFor(guarded(std::move(call)));
+    Outcome outcome = QCoro::waitFor(guarded(std::move(call)));
+    if (outcome.exit == ExitOk && failure) {
+        const auto &[status, what] = *failure;
+        const bool signInRefused
+            = unauthorized || (refusal == Refusal::SignIn && status >= 400 && status < 500);
+        outcome.exit = signInRefused ? ExitNoPermission : ExitUnavailable;
+        if (unauthorized)
+            outcome.error = "the service refused the sign-in (HTTP 401); sign in with 'login' and 'verify'";
+        else if (signInRefused)
+            outcome.error = "the service refused the sign-in (HTTP " + std::to_string(status) + ")";
+        else if (status == 0)
+            outcome.error = "no connection: " + what.toStdString();
+        else
+            outcome.error = what.toStdString();
+    }
     if (outcome.exit != ExitOk) {
         std::fprintf(stderr, "error: %s\n", outcome.error.c_str());
-    } else {
-        const std::string line = outcome.value.dump() + '\n';
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        return outcome.exit;
     }
-    if (refused)
-        std::fprintf(stderr,
-            "unauthorized: the service refused the sign-in (401); sign in with 'login' and 'verify'\n");
-    return outcome.exit;
+    const std::string line = outcome.value.dump() + '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+    return ExitOk;
 }
 
 bool toInteger(const QString &text, qint64 &out)

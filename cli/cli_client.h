@@ -14,11 +14,19 @@
 
 namespace cliclient {
 
-// Runs `call` to completion and prints its JSON. An error the repository
-// passes on prints "error: ..." on stderr and gives ExitData (a reading
-// failure) or ExitTempFail (the time-out). A refused sign-in (401) is noted
-// on stderr after the result. Messages meant for a snack bar go to stderr.
-int run(std::function<QCoro::Task<Json>()> call);
+// What a refusal means for a command.
+enum class Refusal {
+    ServiceError, // an error status is a failed request (69)
+    SignIn, // a 4xx refuses the sign-in (77): the number or the code was not accepted
+};
+
+// Runs `call` to completion and prints its JSON on success. Otherwise one
+// "error: ..." line on stderr and nothing on stdout: ExitData (a reading
+// failure), ExitTempFail (the time-out), ExitNoPermission (the service refused
+// the sign-in: a 401, or see Refusal), ExitUnavailable (a request failed with
+// an error status or without a reply, although the repository turned it into
+// an empty result). Messages meant for a snack bar go to stderr.
+int run(std::function<QCoro::Task<Json>()> call, Refusal refusal = Refusal::ServiceError);
 
 // Argument helpers: print "error: ..." and return false on a bad value.
 bool expectCount(const QStringList &args, qsizetype count, const char *usage);

@@ -6,8 +6,20 @@
 #include <functional>
 #include <vector>
 
-// Exit statuses (sysexits.h): usage 64, data (reading failure) 65, temporary failure (time-out) 75.
-enum CliExit { ExitOk = 0, ExitFailure = 1, ExitUsage = 64, ExitData = 65, ExitTempFail = 75 };
+// Exit statuses (sysexits.h): usage 64, data (reading failure) 65, service unavailable (an error
+// status or no connection) 69, internal fault 70, cannot create a file 73, temporary failure
+// (time-out) 75, no permission (the service refused the sign-in) 77.
+enum CliExit {
+    ExitOk = 0,
+    ExitFailure = 1,
+    ExitUsage = 64,
+    ExitData = 65,
+    ExitUnavailable = 69,
+    ExitSoftware = 70,
+    ExitCantCreate = 73,
+    ExitTempFail = 75,
+    ExitNoPermission = 77,
+};
 
 struct CliCommand
 {

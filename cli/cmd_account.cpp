@@ -18,7 +18,7 @@ int login(const QStringList &args)
     const QString phone = args[0];
     return run([phone]() -> QCoro::Task<Json> {
         co_return jsonOf(co_await locator().get<AuthenticationRepository>().login(phone));
-    });
+    }, Refusal::SignIn);
 }
 
 int verify(const QStringList &args)
@@ -29,7 +29,7 @@ int verify(const QStringList &args)
     const QString code = args[1];
     return run([phone, code]() -> QCoro::Task<Json> {
         co_return jsonOf(co_await locator().get<AuthenticationRepository>().validateOTP(phone, code));
-    });
+    }, Refusal::SignIn);
 }
 
 int logout(const QStringList &args)

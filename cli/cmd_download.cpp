@@ -94,8 +94,13 @@ int runDownload(const QStringList &args)
         manager.transfer(address, [&bar](qint64 received, qint64 total) { bar.update(received, total); }));
     bar.finish();
     if (!outcome.path) {
-        std::fprintf(stderr, "error: %s\n", qPrintable(outcome.error));
-        return ExitFailure;
+        if (outcome.diskError) {
+            std::fprintf(stderr, "error: %s\n", qPrintable(outcome.error));
+            return ExitCantCreate;
+        }
+        std::fprintf(stderr, "error: %s%s\n", outcome.noConnection ? "no connection: " : "",
+            qPrintable(outcome.error));
+        return ExitUnavailable;
     }
     if (outcome.alreadyOnDisk)
         std::fprintf(stderr, "already downloaded\n");

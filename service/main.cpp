@@ -1,5 +1,6 @@
 #include "options.h"
 #include "service_context.h"
+#include "worker_pool.h"
 
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,10 @@
 #include <thread>
 
 namespace {
+
+// Set when --drop-rate cuts the reply being written on this worker; the
+// logger runs on the same thread right after, so the log says so.
+thread_local bool t_replyDropped = false;
 
 std::filesystem::path binaryDir()
 {
@@ -56,8 +61,10 @@ void installFaultsAndChecks(httplib::Server &server, ServiceContext &ctx)
     });
 
     server.set_post_routing_handler([&ctx](const httplib::Request &req, httplib::Response &res) {
+        t_replyDropped = false;
         if (isMediaPath(req.path) || res.body.size() < 2 || !ctx.draw(ctx.options.dropRate))
             return;
+        t_replyDropped = true;
         // Announce the whole body, send half of it, then hang up.
         auto body = std::make_shared<std::string>(std::move(res.body));
         res.body.clear();
@@ -93,7 +100,9 @@ void installFaultsAndChecks(httplib::Server &server, ServiceContext &ctx)
     if (!ctx.options.quiet) {
         // The query is left out: it holds the client key.
         server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
-            std::fprintf(stderr, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+            std::fprintf(stderr, "%s %s %d%s\n", req.method.c_str(), req.path.c_str(), res.status,
+                t_replyDropped ? " dropped" : "");
+            t_replyDropped = false;
         });
     }
 }
@@ -139,9 +148,11 @@ int main(int argc, char **argv)
 
     httplib::Server server;
     const int threads = ctx.options.threads;
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    server.set_keep_alive_max_count(10000);
-    server.set_keep_alive_timeout(10);
+    server.new_task_queue = [threads] { return new WorkerPool(static_cast<size_t>(threads)); };
+    // A connection holds its worker while kept alive: past the workers' maximum,
+    // new clients wait until one goes idle for this long or has had this many requests.
+    server.set_keep_alive_max_count(100);
+    server.set_keep_alive_timeout(2);
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(1 << 20);
     installFaultsAndChecks(server, ctx);

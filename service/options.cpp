@@ -76,9 +76,10 @@ const std::vector<OptionSpec> &specs()
             [](ServiceOptions &o, const std::string &v) {
                 return parseNumber(v, o.refreshGraceSeconds) && o.refreshGraceSeconds >= 0;
             } },
-        { "--threads", "N", "worker threads; an idle kept-alive connection holds one (default 32)",
+        { "--threads", "N",
+            "most worker threads, started as connections come; each open connection holds one (default 256)",
             [](ServiceOptions &o, const std::string &v) {
-                return parseNumber(v, o.threads) && o.threads > 0 && o.threads <= 256;
+                return parseNumber(v, o.threads) && o.threads > 0 && o.threads <= 1024;
             } },
         { "--latency-ms", "MS", "delay every request by MS milliseconds",
             [](ServiceOptions &o, const std::string &v) {

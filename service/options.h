@@ -14,7 +14,7 @@ struct ServiceOptions {
     std::string otpCode = "1234";
     int64_t tokenTtlSeconds = 900;
     uint64_t seed = 1;
-    int threads = 32;
+    int threads = 256;
     int64_t refreshGraceSeconds = 10;
 
     // Faults for tests.

@@ -1,12 +1,14 @@
 // orlavo-cli against a recording server: each command sends exactly the
 // request of its repository call and prints exactly its result.
 #include "client_recording_server.h"
+#include "downloads_test_server.h"
 #include "features/main/data/model/init_model.h"
 #include "features/main/data/model/main_model/comment_model.h"
 #include "features/main/data/model/main_model/home_model.h"
 #include "features/main/data/model/main_model/movie_content.h"
 #include "features/main/data/model/main_model/notification_model.h"
 #include "features/main/data/model/main_model/slideshow_model.h"
+#include "features/main/data/model/main_model/video_content_model.h"
 #include "features/main/data/model/profile_model/favorite_model.h"
 #include "features/main/data/model/profile_model/profile_model.h"
 #include "features/main/data/model/profile_model/watch_list_model.h"
@@ -16,6 +18,7 @@
 #include "test_paths.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -56,6 +59,7 @@ const std::map<QString, Decode> &decoders()
         { "[SlideshowModel]", many<SlideshowModel>() },
         { "[NotificationModel]", many<NotificationModel>("notifications") },
         { "CommentModel", one<CommentModel>() },
+        { "VideoContentModel", one<VideoContentModel>() },
         { "FavoriteModel", one<FavoriteModel>() },
         { "WatchingListModel", one<WatchingListModel>() },
         { "WatchListModel", one<WatchListModel>() },
@@ -76,10 +80,13 @@ class ClientCli : public QObject {
     QTemporaryDir m_home;
     ClientRecordingServer m_server;
 
-    CliRun run(const QStringList &args, const QStringList &options = {})
+    CliRun run(const QStringList &args, const QStringList &options = {}, const QStringList &extraEnv = {})
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        for (const QString &pair : extraEnv)
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
@@ -132,11 +139,6 @@ private Q_SLOTS:
                      << "/auth/phone?"
                      << R"({"phone":"09120000000"})"
                      << "=true";
-        QTest::newRow("login refused") << QStringList { "login", "1" } << 400 << R"({"message":"bad"})"
-                             << "POST"
-                             << "/auth/phone?"
-                             << R"({"phone":"1"})"
-                             << "=false";
         QTest::newRow("verify") << QStringList { "verify", "0912", "1234" } << 200 << R"({"at":"A1","rt":"R1"})"
                       << "POST"
                       << "/auth/validate-otp?"
@@ -170,11 +172,12 @@ private Q_SLOTS:
                              << "/api/notification?api=true&scrollIndex=2"
                              << ""
                              << "[NotificationModel]";
-        QTest::newRow("title missing") << QStringList { "title", "movie", "tt1" } << 404 << "{}"
-                             << "GET"
-                             << "/movie/tt1?api=files"
-                             << ""
-                             << "=null";
+        QTest::newRow("title") << QStringList { "title", "movie", "tt1" } << 200
+                     << R"({"movie":)" + movie + R"(,"downloads":[]})"
+                     << "GET"
+                     << "/movie/tt1?api=files"
+                     << ""
+                     << "VideoContentModel";
         QTest::newRow("comments") << QStringList { "comments", "tt1", "0" } << 200
                         << R"({"commentList":[{"id":"5","comment":"c"}],"scrollIndex":1})"
                         << "GET"
@@ -187,11 +190,11 @@ private Q_SLOTS:
             << "/api/comment"
             << R"({"imdbId":"tt1","comment":"hi there","spoilerAlert":true,"replyTo":"7"})"
             << "=true";
-        QTest::newRow("comment refused") << QStringList { "comment", "tt1", "hello" } << 500 << "{}"
-                               << "PUT"
-                               << "/api/comment"
-                               << R"({"imdbId":"tt1","comment":"hello","spoilerAlert":false,"replyTo":null})"
-                               << "=null";
+        QTest::newRow("comment") << QStringList { "comment", "tt1", "hello" } << 200 << "{}"
+                       << "PUT"
+                       << "/api/comment"
+                       << R"({"imdbId":"tt1","comment":"hello","spoilerAlert":false,"replyTo":null})"
+                       << "=true";
         QTest::newRow("rate") << QStringList { "rate", "9", "tt1" } << 200 << "{}"
                     << "PUT"
                     << "/api/rate"
@@ -202,11 +205,11 @@ private Q_SLOTS:
                             << "/api/favorite"
                             << R"({"type":"movie","imdbId":"tt1"})"
                             << "=true";
-        QTest::newRow("favorite-remove") << QStringList { "favorite-remove", "movie", "tt1" } << 404 << "{}"
+        QTest::newRow("favorite-remove") << QStringList { "favorite-remove", "movie", "tt1" } << 200 << "{}"
                                << "DELETE"
                                << "/api/favorite?type=movie&imdb_id=tt1"
                                << "{}"
-                               << "=false";
+                               << "=true";
         QTest::newRow("wishlist-add") << QStringList { "wishlist-add", "tt2", "tvshow" } << 200 << "{}"
                             << "PUT"
                             << "/api/wishlist/tvshow"
@@ -244,21 +247,21 @@ private Q_SLOTS:
                                << "/api/wishlist/movie?scrollIndex=0"
                                << ""
                                << "WatchListModel";
-        QTest::newRow("tvshow-watchlist") << QStringList { "tvshow-watchlist", "5" } << 500 << "{}"
+        QTest::newRow("tvshow-watchlist") << QStringList { "tvshow-watchlist", "5" } << 200 << "{}"
                                 << "GET"
                                 << "/api/wishlist/tvshow?scrollIndex=5"
                                 << ""
-                                << "=null";
+                                << "WatchListModel";
         QTest::newRow("delete-favorite") << QStringList { "delete-favorite", "tt1" } << 200 << "{}"
                                << "DELETE"
                                << "/api/favorite?imdb_id=tt1&api=true"
                                << "{}"
                                << "=true";
-        QTest::newRow("delete-movie-wishlist") << QStringList { "delete-movie-wishlist", "tt1" } << 500 << "{}"
+        QTest::newRow("delete-movie-wishlist") << QStringList { "delete-movie-wishlist", "tt1" } << 200 << "{}"
                                      << "DELETE"
                                      << "/api/wishlist/movie?imdb_id=tt1&api=true"
                                      << "{}"
-                                     << "=false";
+                                     << "=true";
         QTest::newRow("delete-tvshow-wishlist") << QStringList { "delete-tvshow-wishlist", "tt2" } << 200 << "{}"
                                       << "DELETE"
                                       << "/api/wishlist/tvshow?imdb_id=tt2&api=true"
@@ -315,8 +318,9 @@ private Q_SLOTS:
     {
         m_server.fallback({ 400, R"({"message":"شماره نامعتبر است"})" });
         const CliRun result = run({ QStringLiteral("login"), QStringLiteral("1") });
-        QCOMPARE(result.out, QStringLiteral("false\n"));
-        QVERIFY2(result.err.contains(QStringLiteral("شماره نامعتبر است")), qPrintable(result.err));
+        QCOMPARE(result.exit, 77);
+        QCOMPARE(result.out, QString());
+        QVERIFY2(result.err.contains(QStringLiteral("message: شماره نامعتبر است")), qPrintable(result.err));
     }
 
     void signInIsKeptBetweenRuns()
@@ -333,6 +337,8 @@ private Q_SLOTS:
         QVERIFY(!m_server.requests().back().hasHeader("authorization"));
     }
 
+    // Every way a command can fail ends with its own exit status, nothing on
+    // stdout and one "error:" line on stderr that says what happened.
     void failures_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -340,33 +346,51 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("reply");
         QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("drop");
         QTest::addColumn<int>("exit");
-        QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("errStart");
 
-        QTest::newRow("malformed page")
-            << QStringList { "home", "1" } << QStringList {} << 200 << "[]" << 0 << 65 << ""
-            << "error:";
-        QTest::newRow("no history") << QStringList { "discover", "1" } << QStringList {} << 200 << "{}" << 0
-                                    << 65 << ""
-                                    << "error:";
-        QTest::newRow("time-out") << QStringList { "favorites", "0" }
-                                  << QStringList { "--request-timeout", "300" } << 200 << "{}" << 1500 << 75
-                                  << ""
-                                  << "error:";
-        QTest::newRow("time-out of a write")
-            << QStringList { "rate", "5", "tt1" } << QStringList { "--request-timeout", "300" } << 200 << "{}"
-            << 1500 << 75 << ""
-            << "error:";
-        QTest::newRow("refused sign-in")
-            << QStringList { "profile" } << QStringList {} << 401 << "{}" << 0 << 0 << "null\n"
-            << "unauthorized:";
+        const QStringList none;
+        const QStringList unreachable { "--service-url", "http://127.0.0.1:1/" };
+        const QStringList shortTimeout { "--request-timeout", "300" };
+        QTest::newRow("500 on a page") << QStringList { "home", "1" } << none << 500 << "{}" << 0 << false << 69
+                                       << "error: HTTP 500 from ";
+        QTest::newRow("500 on a write") << QStringList { "rate", "5", "tt1" } << none << 500 << "{}" << 0
+                                        << false << 69 << "error: HTTP 500 from ";
+        QTest::newRow("404 on a title") << QStringList { "title", "movie", "tt1" } << none << 404 << "{}" << 0
+                                        << false << 69 << "error: HTTP 404 from ";
+        QTest::newRow("400 on a removal") << QStringList { "delete-favorite", "tt1" } << none << 400 << "{}"
+                                          << 0 << false << 69 << "error: HTTP 400 from ";
+        QTest::newRow("dropped reply") << QStringList { "home", "1" } << none << 200
+                                       << R"({"homeContent":{"mixedContent":[]},"scrollIndex":2})" << 0 << true
+                                       << 69 << "error: no connection: ";
+        QTest::newRow("dropped write") << QStringList { "favorite-add", "movie", "tt1" } << none << 200
+                                       << R"({"ok":true,"more":"text"})" << 0 << true << 69
+                                       << "error: no connection: ";
+        QTest::newRow("nothing listening") << QStringList { "init" } << unreachable << 200 << "{}" << 0 << false
+                                           << 69 << "error: no connection: ";
+        QTest::newRow("401 on a read") << QStringList { "profile" } << none << 401 << "{}" << 0 << false << 77
+                                       << "error: the service refused the sign-in (HTTP 401)";
+        QTest::newRow("401 on a write") << QStringList { "favorite-add", "movie", "tt1" } << none << 401 << "{}"
+                                        << 0 << false << 77
+                                        << "error: the service refused the sign-in (HTTP 401)";
+        QTest::newRow("wrong code") << QStringList { "verify", "0912", "9999" } << none << 400
+                                    << R"({"message":"کد نادرست است"})" << 0 << false << 77
+                                    << "error: the service refused the sign-in (HTTP 400)";
+        QTest::newRow("sign-in service down") << QStringList { "verify", "0912", "1234" } << none << 503 << "{}"
+                                              << 0 << false << 69 << "error: HTTP 503 from ";
+        QTest::newRow("malformed page") << QStringList { "home", "1" } << none << 200 << "[]" << 0 << false
+                                        << 65 << "error: malformed reply";
+        QTest::newRow("no history") << QStringList { "discover", "1" } << none << 200 << "{}" << 0 << false
+                                    << 65 << "error: malformed reply";
+        QTest::newRow("time-out") << QStringList { "favorites", "0" } << shortTimeout << 200 << "{}" << 1500
+                                  << false << 75 << "error: time-out";
+        QTest::newRow("time-out of a write") << QStringList { "rate", "5", "tt1" } << shortTimeout << 200
+                                             << "{}" << 1500 << false << 75 << "error: time-out";
         QTest::newRow("not a number")
-            << QStringList { "home", "one" } << QStringList {} << 200 << "{}" << 0 << 64 << ""
-            << "error:";
+            << QStringList { "home", "one" } << none << 200 << "{}" << 0 << false << 64 << "error:";
         QTest::newRow("bad search parameter")
-            << QStringList { "search", "{" } << QStringList {} << 200 << "{}" << 0 << 64 << ""
-            << "error:";
+            << QStringList { "search", "{" } << none << 200 << "{}" << 0 << false << 64 << "error:";
     }
 
     void failures()
@@ -376,20 +400,95 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, reply);
         QFETCH(int, delayMs);
+        QFETCH(bool, drop);
         QFETCH(int, exit);
-        QFETCH(QString, out);
         QFETCH(QString, errStart);
-        m_server.fallback({ status, reply.toStdString(), delayMs });
+        m_server.fallback({ status, reply.toStdString(), delayMs, drop });
 
         const CliRun result = run(args, options);
         QVERIFY2(result.exit == exit,
             qPrintable(QStringLiteral("exit %1, expected %2; stderr:\n%3").arg(result.exit).arg(exit).arg(result.err)));
-        QCOMPARE(result.out, out);
-        // Only the service's lines and ours: the last line is the one that explains.
+        QCOMPARE(result.out, QString());
+        // The request layer's own lines come first; the last line is the one that explains.
         const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(!lines.isEmpty() && lines.last().startsWith(errStart), qPrintable(result.err));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^error:"))).size(), 1);
         if (exit == 64)
             QVERIFY(m_server.requests().empty());
+        else if (options != QStringList { "--service-url", "http://127.0.0.1:1/" })
+            QCOMPARE(m_server.requests().size(), size_t(1)); // nothing asked twice
+    }
+
+    // `download` fails with the same statuses as the service commands, plus 73
+    // when the file cannot be written.
+    void downloadFailures_data()
+    {
+        QTest::addColumn<QString>("path"); // on the transfer server; "-" for an address with nothing listening
+        QTest::addColumn<qint64>("cutAt"); // -1: the whole body
+        QTest::addColumn<bool>("dirIsAFile");
+        QTest::addColumn<int>("exit");
+        QTest::addColumn<QString>("errStart");
+
+        QTest::newRow("whole file") << "/files/movie.mp4?size=70000" << qint64(-1) << false << 0 << "";
+        QTest::newRow("404") << "/status/404" << qint64(-1) << false << 69 << "error: the server answered 404";
+        QTest::newRow("500") << "/status/500" << qint64(-1) << false << 69 << "error: the server answered 500";
+        QTest::newRow("cut off") << "/files/movie.mp4?size=70000" << qint64(30000) << false << 69
+                                 << "error: no connection: ";
+        QTest::newRow("nothing listening") << "-" << qint64(-1) << false << 69 << "error: no connection: ";
+        QTest::newRow("folder cannot be made")
+            << "/files/movie.mp4?size=70000" << qint64(-1) << true << 73 << "error: cannot create";
+        QTest::newRow("no file name") << "/files/" << qint64(-1) << false << 64 << "error: ";
+    }
+
+    void downloadFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, cutAt);
+        QFETCH(bool, dirIsAFile);
+        QFETCH(int, exit);
+        QFETCH(QString, errStart);
+        DownloadsTestServer files;
+        QTemporaryDir dir;
+        QString target = dir.filePath(QStringLiteral("downloads"));
+        if (dirIsAFile) {
+            QFile blocker(target);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            target += QStringLiteral("/inside");
+        }
+        if (cutAt >= 0)
+            files.cutNextBodyAt(cutAt);
+        const QString address = path == QLatin1String("-") ? QStringLiteral("http://127.0.0.1:1/x.mp4") : files.url(path);
+
+        const CliRun result = run({ QStringLiteral("download"), address, QStringLiteral("--dir"), target });
+        QVERIFY2(result.exit == exit,
+            qPrintable(QStringLiteral("exit %1, expected %2; stderr:\n%3").arg(result.exit).arg(exit).arg(result.err)));
+        if (exit == 0) {
+            QCOMPARE(result.out, target + QStringLiteral("/movie.mp4\n"));
+            return;
+        }
+        QCOMPARE(result.out, QString());
+        const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty() && lines.last().startsWith(errStart), qPrintable(result.err));
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^error:"))).size(), 1);
+    }
+
+    // A normal run prints the request lines and nothing of the reply; the
+    // debug category adds the body.
+    void replyBodiesOnlyInTheDebugLog()
+    {
+        m_server.fallback({ 200, R"({"commentList":[{"id":"5","comment":"secret words"}],"scrollIndex":1})" });
+        const QStringList args { QStringLiteral("comments"), QStringLiteral("tt1"), QStringLiteral("0") };
+        const CliRun normal = run(args);
+        QCOMPARE(normal.exit, 0);
+        const QStringList lines = normal.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(QStringLiteral("REQUEST [GET] => PATH: ")), qPrintable(normal.err));
+        QVERIFY2(lines[1].contains(QStringLiteral("REQUEST [{")), qPrintable(normal.err));
+
+        const CliRun debug = run(args, {}, { QStringLiteral("QT_LOGGING_RULES=orlavo.verbose=true") });
+        QCOMPARE(debug.exit, 0);
+        QVERIFY2(debug.err.contains(QStringLiteral("comments: {")) && debug.err.contains(QStringLiteral("secret words")),
+            qPrintable(debug.err));
     }
 };
 

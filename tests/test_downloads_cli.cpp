@@ -82,7 +82,7 @@ private Q_SLOTS:
         QTest::newRow("no address") << QStringList { "download" } << 64;
         QTest::newRow("address without a file name")
             << QStringList { "download", "http://127.0.0.1:1/" } << 64;
-        QTest::newRow("nothing listening") << QStringList { "download", "http://127.0.0.1:1/x.mp4" } << 1;
+        QTest::newRow("nothing listening") << QStringList { "download", "http://127.0.0.1:1/x.mp4" } << 69;
         QTest::newRow("stray word") << QStringList { "downloads", "extra" } << 64;
     }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 namespace {
@@ -53,6 +54,15 @@ private Q_SLOTS:
                                                          << ".._.._x";
         QTest::newRow("encoded backslash") << "https://cdn.example/v/a%5Cb.mp4"
                                            << "a_b.mp4";
+        QTest::newRow("line break and escape")
+            << "https://cdn.example/v/a%0Ab%1B%5B31m.mp4" << "a_b_[31m.mp4";
+        QTest::newRow("tab, DEL and a C1 control") << "https://cdn.example/v/%09x%7Fy%C2%85.mp4"
+                                                   << "_x_y_.mp4";
+        QTest::newRow("direction override and line separator")
+            << "https://cdn.example/v/a%E2%80%AEb%E2%80%A8c.mp4" << "a_b_c.mp4";
+        QTest::newRow("Persian joiner kept") << "https://cdn.example/v/%D9%85%DB%8C%E2%80%8C%D8%B1%D9%88%D9%85.mp4"
+                                             << QStringLiteral("می\u200Cروم.mp4");
+        QTest::newRow("the parts folder's name") << "https://cdn.example/v/.partial" << "_partial";
         QTest::newRow("decodes to ..") << "https://cdn.example/v/%2E%2E" << QString();
         QTest::newRow("decodes to .") << "https://cdn.example/v/%2e" << QString();
         QTest::newRow("ends with a slash") << "https://cdn.example/v/" << QString();
@@ -71,6 +81,46 @@ private Q_SLOTS:
             DownloadManager manager(QStringLiteral("/downloads"));
             QCOMPARE(manager.localPath(address).value(), QStringLiteral("/downloads/") + name);
         }
+    }
+
+    // A name longer than the file system takes is cut, keeping its extension,
+    // and stays apart from a name that differs only past the cut.
+    void longNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension"); // what the local name must end with
+
+        QString persian;
+        while (persian.size() < 300)
+            persian += QStringLiteral("فیلم سینمایی بسیار طولانی ");
+        persian.truncate(300);
+        QTest::newRow("300 Persian characters") << persian + QStringLiteral(".mp4") << ".mp4";
+        QTest::newRow("300 Latin letters") << QString(300, QLatin1Char('a')) + QStringLiteral(".mkv") << ".mkv";
+        QString faces;
+        for (int i = 0; i < 80; ++i)
+            faces += QStringLiteral("\U0001F600");
+        QTest::newRow("four-byte characters at the cut") << faces + QStringLiteral(".mp4") << ".mp4";
+        QTest::newRow("no extension") << QString(300, QLatin1Char('b')) << "";
+        QTest::newRow("an extension too long to keep") << QStringLiteral("x.") + QString(300, QLatin1Char('y'))
+                                                       << "";
+    }
+
+    void longNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        const auto address = [](const QString &n) {
+            return QStringLiteral("https://cdn.example/v/") + QString::fromLatin1(QUrl::toPercentEncoding(n));
+        };
+        const QString local = DownloadManager::localFileName(address(name)).value_or(QString());
+        QVERIFY(local.toUtf8().size() <= DownloadManager::kMaxNameBytes);
+        QVERIFY(local.endsWith(extension));
+        QVERIFY2(name.startsWith(local.left(40)), qPrintable(local)); // the start of the name, whole characters
+        QCOMPARE(QString::fromUtf8(local.toUtf8()), local); // no half character
+        QCOMPARE(DownloadManager::localFileName(address(name)).value_or(QString()), local);
+
+        const QString sibling = name.chopped(extension.size()) + QLatin1Char('z') + extension;
+        QVERIFY(DownloadManager::localFileName(address(sibling)).value_or(local) != local);
     }
 
     void findFileComparesWholeNames()
@@ -176,7 +226,7 @@ private Q_SLOTS:
     {
         DownloadsTestServer server;
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("movie.mp4.part")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral(".partial/movie.mp4")));
         DownloadManager manager(dir.path());
         const DownloadOutcome outcome = run(manager, server.fileUrl(QStringLiteral("movie.mp4"), 50'000'000));
         QVERIFY(!outcome.path);
@@ -232,9 +282,9 @@ private Q_SLOTS:
         QVERIFY(!cut.cancelled);
         // Never counts as downloaded, and the bytes that came are kept aside.
         QVERIFY(!manager.findFile(QStringLiteral("movie.mp4")));
-        QCOMPARE(entries(dir.path()), QStringList { "movie.mp4.part" });
-        QVERIFY(
-            readFile(dir.filePath(QStringLiteral("movie.mp4.part"))) == DownloadsTestServer::bytes(size / 2));
+        QCOMPARE(entries(dir.path()), QStringList());
+        QCOMPARE(entries(dir.filePath(QStringLiteral(".partial"))), QStringList { "movie.mp4" });
+        QVERIFY(readFile(dir.filePath(QStringLiteral(".partial/movie.mp4"))) == DownloadsTestServer::bytes(size / 2));
 
         server.setRangeSupport(rangeSupport);
         server.setVersion(version);
@@ -267,7 +317,8 @@ private Q_SLOTS:
         QFETCH(bool, firstAttemptSucceeds);
         DownloadsTestServer server;
         QTemporaryDir dir;
-        QFile part(dir.filePath(QStringLiteral("movie.mp4.part")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".partial")));
+        QFile part(dir.filePath(QStringLiteral(".partial/movie.mp4")));
         QVERIFY(part.open(QIODevice::WriteOnly));
         part.write(DownloadsTestServer::bytes(partSize));
         part.close();
@@ -282,6 +333,97 @@ private Q_SLOTS:
         QVERIFY2(outcome.path, qPrintable(outcome.error));
         QVERIFY(readFile(*outcome.path) == DownloadsTestServer::bytes(5000));
         QCOMPARE(entries(dir.path()), QStringList { "movie.mp4" });
+    }
+
+    // Downloads in a row, each with its own size so that a file renamed
+    // without its own transfer shows. An expected name "*.ext" is a shortened
+    // name with that extension.
+    void namesOnDisk_data()
+    {
+        QTest::addColumn<QStringList>("names"); // decoded, downloaded in this order
+        QTest::addColumn<QStringList>("expected");
+
+        QString persian;
+        while (persian.size() < 300)
+            persian += QStringLiteral("مستند حیات وحش ایران ");
+        persian.truncate(300);
+        const QString longLatin(290, QLatin1Char('a'));
+
+        QTest::newRow("X.part, then X") << QStringList { "movie.mp4.part", "movie.mp4" }
+                                        << QStringList { "movie.mp4.part", "movie.mp4" };
+        QTest::newRow("X, then X.part") << QStringList { "movie.mp4", "movie.mp4.part" }
+                                        << QStringList { "movie.mp4", "movie.mp4.part" };
+        QTest::newRow("300-character Persian name") << QStringList { persian + QStringLiteral(".mp4") }
+                                                    << QStringList { "*.mp4" };
+        QTest::newRow("long names differing at the end")
+            << QStringList { longLatin + QStringLiteral("1.mkv"), longLatin + QStringLiteral("2.mkv") }
+            << QStringList { "*.mkv", "*.mkv" };
+        QTest::newRow("line break and escape") << QStringList { QStringLiteral("a\nb\x1b[0m.mp4") }
+                                               << QStringList { "a_b_[0m.mp4" };
+        QTest::newRow("the parts folder's name, then a file") << QStringList { ".partial", "x.mp4" }
+                                                              << QStringList { "_partial", "x.mp4" };
+    }
+
+    void namesOnDisk()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, expected);
+        DownloadsTestServer server;
+        QTemporaryDir dir;
+        DownloadManager manager(dir.path());
+        QStringList addresses;
+        QStringList onDisk;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const qint64 size = 1000 + 777 * i;
+            addresses << server.url(QStringLiteral("/files/") + QString::fromLatin1(QUrl::toPercentEncoding(names[i]))
+                + QStringLiteral("?size=") + QString::number(size));
+            const int requests = server.fileRequests();
+            const DownloadOutcome outcome = run(manager, addresses.last());
+            QVERIFY2(outcome.path, qPrintable(outcome.error));
+            QVERIFY(!outcome.alreadyOnDisk);
+            QCOMPARE(server.fileRequests(), requests + 1);
+            QCOMPARE(server.rangeHeaders().back(), std::string()); // a fresh transfer, not a resumed part
+            const QString name = QFileInfo(*outcome.path).fileName();
+            if (expected[i].startsWith(QLatin1Char('*'))) {
+                QVERIFY(name.toUtf8().size() <= DownloadManager::kMaxNameBytes);
+                QVERIFY(name.endsWith(expected[i].mid(1)));
+                QVERIFY(!onDisk.contains(name));
+            } else {
+                QCOMPARE(name, expected[i]);
+            }
+            QCOMPARE(*outcome.path, dir.filePath(name));
+            QVERIFY(readFile(*outcome.path) == DownloadsTestServer::bytes(size));
+            onDisk << name;
+        }
+        // Every file still holds its own bytes, no part is left, and each is found again without a request.
+        onDisk.sort();
+        QCOMPARE(entries(dir.path()), onDisk);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral(".partial"))));
+        const int requests = server.fileRequests();
+        for (qsizetype i = 0; i < addresses.size(); ++i) {
+            QVERIFY(manager.isOnDisk(addresses[i]));
+            const DownloadOutcome again = run(manager, addresses[i]);
+            QVERIFY(again.alreadyOnDisk);
+            QVERIFY(readFile(*again.path) == DownloadsTestServer::bytes(1000 + 777 * i));
+        }
+        QCOMPARE(server.fileRequests(), requests);
+    }
+
+    // A file finished by an earlier version under its raw name (with a control
+    // character in it) still counts as downloaded and is the one played.
+    void filesFinishedUnderEarlierNamesAreFound()
+    {
+        QTemporaryDir dir;
+        QFile old(dir.filePath(QStringLiteral("a\tb.mp4")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        DownloadManager manager(dir.path());
+        const QString address = QStringLiteral("https://cdn.example/v/a%09b.mp4");
+        QVERIFY(manager.isOnDisk(address));
+        QCOMPARE(manager.localPath(address).value_or(QString()), old.fileName());
+        QCOMPARE(DownloadManager::finishedName(address, manager.filesOnDisk()).value_or(QString()),
+            QStringLiteral("a\tb.mp4"));
+        QVERIFY(run(manager, address).alreadyOnDisk);
     }
 
     void cancelLeavesNothing()

@@ -164,7 +164,7 @@ private Q_SLOTS:
         // A cancelled file is not left on disk under any name.
         QVERIFY(!QFile::exists(f.downloads.filePath(QStringLiteral("a.mp4"))));
         if (actions.contains(QStringLiteral("xa")) && !queue.contains(QLatin1String("a:")))
-            QTRY_VERIFY(!QFile::exists(f.downloads.filePath(QStringLiteral("a.mp4.part"))));
+            QTRY_VERIFY(!QFile::exists(f.downloads.filePath(QStringLiteral(".partial/a.mp4"))));
     }
 
     void queueRunsToTheEndInOrder()

@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +37,8 @@ private Q_SLOTS:
     void precedence();
     void malformedValues_data();
     void malformedValues();
+    void savedValuesGoToTheSettingsFile_data();
+    void savedValuesGoToTheSettingsFile();
 
 private:
     bool load(const QStringList &args, const QStringList &env, AppSettings &out, QString *error);
@@ -181,6 +185,61 @@ void TestNetworkSettings::malformedValues()
     QVERIFY(!load(args, env, s, &error));
     QVERIFY2(error.contains(mentions), qPrintable(error));
     QCOMPARE(s.clientKey, QStringLiteral("untouched"));
+}
+
+void TestNetworkSettings::savedValuesGoToTheSettingsFile_data()
+{
+    QTest::addColumn<bool>("filesExist");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("toOther"); // $XDG_CONFIG_HOME/other.conf, else the documented file
+
+    QTest::newRow("documented file") << true << QStringList() << QStringList() << false;
+    QTest::newRow("documented file made when missing") << false << QStringList() << QStringList() << false;
+    QTest::newRow("ORLAVO_CONFIG") << true << QStringList { "ORLAVO_CONFIG=@other" } << QStringList() << true;
+    QTest::newRow("--config over ORLAVO_CONFIG")
+        << true << QStringList { "ORLAVO_CONFIG=/nonexistent.conf" } << QStringList { "--config", "@other" }
+        << true;
+}
+
+// A value the program saves (the player's volume) lands in the one settings
+// file that is read, and saving it leaves the other settings readable.
+void TestNetworkSettings::savedValuesGoToTheSettingsFile()
+{
+    QFETCH(bool, filesExist);
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, args);
+    QFETCH(bool, toOther);
+
+    const QString otherPath = m_home.path() + QStringLiteral("/other.conf");
+    const QString text = QStringLiteral("serviceUrl=http://file.example/\nclientKey=k,1\n");
+    if (filesExist) {
+        writeFile(AppSettings::defaultConfigFile(), text);
+        writeFile(otherPath, text);
+    }
+    env.replaceInStrings(QStringLiteral("@other"), otherPath);
+    args.replaceInStrings(QStringLiteral("@other"), otherPath);
+
+    AppSettings loaded;
+    QString error;
+    QVERIFY2(load(args, env, loaded, &error), qPrintable(error));
+    const QString expected = toOther ? otherPath : AppSettings::defaultConfigFile();
+    QCOMPARE(loaded.storeFile, expected);
+    AppSettings::setCurrent(loaded);
+    const auto restore = qScopeGuard([] { AppSettings::setCurrent(AppSettings::defaults()); });
+    AppSettings::openStore()->setValue(QStringLiteral("player/volume"), 35);
+
+    QCOMPARE(QSettings(expected, QSettings::IniFormat).value(QStringLiteral("player/volume")).toInt(), 35);
+    const QString unused = toOther ? AppSettings::defaultConfigFile() : otherPath;
+    QVERIFY(!QSettings(unused, QSettings::IniFormat).contains(QStringLiteral("player/volume")));
+    QVERIFY(!QDir(m_home.path()).exists(QStringLiteral("Unknown Organization")));
+
+    AppSettings again;
+    QVERIFY2(load(args, env, again, &error), qPrintable(error));
+    QCOMPARE(again.serviceUrl, loaded.serviceUrl);
+    QCOMPARE(again.clientKey, loaded.clientKey);
+    if (filesExist)
+        QCOMPARE(again.clientKey, QStringLiteral("k,1"));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkSettings)

@@ -74,6 +74,8 @@ private slots:
         // The reply announces its whole length and stops half-way: the client sees a broken transfer.
         QVERIFY(!r);
         QCOMPARE(r.error(), httplib::Error::Read);
+        // The service's log tells a cut reply from a whole one.
+        QTRY_VERIFY2(service.logText().contains(QStringLiteral("GET /init 200 dropped")), qPrintable(service.logText()));
     }
 
     void malformedBody()

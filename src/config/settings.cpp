@@ -128,6 +128,7 @@ AppSettings AppSettings::defaults()
     s.mediaUrl = QStringLiteral("http://127.0.0.1:8750/");
     s.clientKey = QStringLiteral("orlavo2024");
     s.probeHost = QStringLiteral("localhost");
+    s.storeFile = defaultConfigFile();
     return s;
 }
 
@@ -135,6 +136,11 @@ QString AppSettings::defaultConfigFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QStringLiteral("/orlavo/orlavo.conf");
+}
+
+std::unique_ptr<QSettings> AppSettings::openStore()
+{
+    return std::make_unique<QSettings>(current().storeFile, QSettings::IniFormat);
 }
 
 void AppSettings::addOptions(QCommandLineParser &parser)
@@ -177,6 +183,7 @@ bool AppSettings::load(const QCommandLineParser &parser, const QProcessEnvironme
     const bool namedFile = !configPath.isEmpty();
     if (!namedFile)
         configPath = defaultConfigFile();
+    result.storeFile = configPath;
     if (QFileInfo::exists(configPath)) {
         if (!readConfigFile(configPath, result, &why))
             return false;

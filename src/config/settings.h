@@ -5,8 +5,10 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class QCommandLineParser;
+class QSettings;
 
 struct AppSettings {
     QString serviceUrl; // ends with "/"
@@ -16,6 +18,9 @@ struct AppSettings {
     QString probeHost;
     int requestTimeoutMs = 45000;
     QString configFile; // the file actually read, if any
+    // The file that values the program saves (the player's volume) go to: the
+    // file named by --config or ORLAVO_CONFIG, else defaultConfigFile().
+    QString storeFile;
 
     // The settings of this process, as loaded by load() (defaults until then).
     static const AppSettings &current();
@@ -33,4 +38,8 @@ struct AppSettings {
     // The config file read when neither --config nor ORLAVO_CONFIG names one.
     static QString defaultConfigFile();
     static AppSettings defaults();
+
+    // The current settings' storeFile opened for saved values. Never use a bare
+    // QSettings: without an organisation name it writes to "Unknown Organization/".
+    static std::unique_ptr<QSettings> openStore();
 };

@@ -62,6 +62,15 @@ ClientRecordingServer::ClientRecordingServer()
         if (canned.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(canned.delayMs));
         res.status = canned.status;
+        if (canned.dropHalfWay) {
+            res.set_content_provider(canned.body.size(), "application/json",
+                [body = canned.body](size_t offset, size_t, httplib::DataSink &sink) {
+                    if (offset < body.size() / 2)
+                        sink.write(body.data() + offset, body.size() / 2 - offset);
+                    return false;
+                });
+            return;
+        }
         res.set_content(canned.body, "application/json");
     };
     m_server->Get(".*", handle);

@@ -32,6 +32,7 @@ struct ClientCannedReply {
     int status = 200;
     std::string body = "{}";
     int delayMs = 0;
+    bool dropHalfWay = false; // announce the whole body, send half, hang up
 };
 
 class ClientRecordingServer {

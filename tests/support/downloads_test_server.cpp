@@ -61,7 +61,7 @@ DownloadsTestServer::DownloadsTestServer()
                 return sink.write(buf.data(), buf.size());
             });
     };
-    m_server->Get(R"(/files/.+)", serveFile);
+    m_server->Get(R"(/files/[\s\S]+)", serveFile); // names may hold line breaks
     m_server->Get(R"(/redirect/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) {
         std::string target = "/files/" + req.matches[1].str();
         if (req.has_param("size"))

@@ -1,6 +1,7 @@
 #include "core/local_storage/app_data.h"
 
 #include "core/json/json.h"
+#include "core/utils/debug_log.h"
 
 #include <QDir>
 #include <QFile>
@@ -214,7 +215,7 @@ AppData::Backend decideBackend()
         qCWarning(lcTokens) << "built without secret-store support; using the token file";
 #endif
     if (chosen == AppData::Backend::File)
-        qCInfo(lcTokens) << "tokens are kept in" << AppData::tokenFilePath();
+        qCDebug(lcDebug) << "tokens are kept in" << AppData::tokenFilePath();
     return chosen;
 }
 

@@ -179,6 +179,7 @@ QString HttpClient::maskedHeaders(const HttpHeaders &headers)
 
 QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
 {
+    QPointer<HttpClient> self(this);
     const int timeoutMs = AppSettings::current().requestTimeoutMs;
     const QString logged
         = QStringLiteral("%1 %2").arg(QString::fromLatin1(request.method), maskedAddress(request.address));
@@ -190,8 +191,15 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
         qCWarning(lcHttp).noquote() << QStringLiteral("TIMEOUT [%1 ms] => %2").arg(timeoutMs).arg(logged);
         throw TimeoutError("the service did not answer within " + std::to_string(timeoutMs) + " ms");
     }
-    if (call->error)
-        std::rethrow_exception(call->error);
+    if (call->error) {
+        try {
+            std::rethrow_exception(call->error);
+        } catch (const HttpClientError &e) {
+            if (self)
+                Q_EMIT callFailed(e.status.value_or(0), QString::fromStdString(e.what()));
+            throw;
+        }
+    }
     co_return std::move(*call->reply);
 }
 

@@ -64,6 +64,10 @@ public:
 Q_SIGNALS:
     // The service refused the sign-in (401). The GUI goes to the sign-in page.
     void unauthorized();
+    // A send() ended with the HTTP client's error, after any renewal and retry:
+    // status 0 when no reply came. Repositories turn these failures into empty
+    // results; the command line still has to tell them from real ones.
+    void callFailed(int status, const QString &what);
 
 private:
     QCoro::Task<> run(std::shared_ptr<PendingHttpCall> call, HttpRequest request);

@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroThread>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +86,10 @@ DownloadManager::~DownloadManager()
         delete m_network;
 }
 
-std::optional<QString> DownloadManager::localFileName(const QString &address)
+namespace {
+// The decoded last segment with separators and NUL replaced: the whole rule of
+// earlier versions, whose files must still be found.
+std::optional<QString> decodedName(const QString &address)
 {
     const QUrl url(address);
     const QString path = url.path(QUrl::FullyEncoded);
@@ -101,12 +105,97 @@ std::optional<QString> DownloadManager::localFileName(const QString &address)
     return name;
 }
 
+// Characters that move the cursor, ring, end a line or reorder what a terminal
+// or a file manager prints; ZWNJ and the other joiners of Persian stay.
+bool isControl(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+qsizetype utf8Length(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// A name cut to kMaxNameBytes: the start of the stem, "~" and ten hex digits of
+// a hash of the whole name, the extension.
+QString shortened(const QString &name)
+{
+    constexpr qsizetype kMaxExtensionBytes = 16;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString extension = dot > 0 ? name.mid(dot) : QString();
+    if (extension.toUtf8().size() > kMaxExtensionBytes)
+        extension.clear();
+    const QString tag = QLatin1Char('~')
+        + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(10));
+    const qsizetype budget = DownloadManager::kMaxNameBytes - extension.toUtf8().size() - tag.size();
+    QString head;
+    qsizetype used = 0;
+    const QList<uint> codePoints = name.left(name.size() - extension.size()).toUcs4();
+    for (const uint c : codePoints) {
+        used += utf8Length(c);
+        if (used > budget)
+            break;
+        head += QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+    }
+    return head + tag + extension;
+}
+
+void dropEmptyPartialDir(const QString &dir)
+{
+    QDir(dir).rmdir(QLatin1String(DownloadManager::kPartialDir)); // only when empty
+}
+} // namespace
+
+std::optional<QString> DownloadManager::localFileName(const QString &address)
+{
+    const auto decoded = decodedName(address);
+    if (!decoded)
+        return std::nullopt;
+    QString name;
+    name.reserve(decoded->size());
+    for (const uint c : decoded->toUcs4()) {
+        if (isControl(c))
+            name += QLatin1Char('_');
+        else
+            name += QString::fromUcs4(reinterpret_cast<const char32_t *>(&c), 1);
+    }
+    if (name == QLatin1String(kPartialDir))
+        name[0] = QLatin1Char('_');
+    if (name.toUtf8().size() > kMaxNameBytes)
+        name = shortened(name);
+    return name;
+}
+
+std::optional<QString> DownloadManager::finishedName(const QString &address, const QSet<QString> &files)
+{
+    const auto name = localFileName(address);
+    if (name && files.contains(*name))
+        return name;
+    const auto earlier = decodedName(address);
+    if (earlier && earlier != name && files.contains(*earlier))
+        return earlier;
+    return std::nullopt;
+}
+
 std::optional<QString> DownloadManager::localPath(const QString &address) const
 {
     const auto name = localFileName(address);
     if (!name)
         return std::nullopt;
+    const auto earlier = decodedName(address);
+    if (earlier != name && !findFile(*name) && findFile(*earlier))
+        return m_dir + QLatin1Char('/') + *earlier;
     return m_dir + QLatin1Char('/') + *name;
+}
+
+std::optional<QString> DownloadManager::partPath(const QString &address) const
+{
+    const auto name = localFileName(address);
+    if (!name)
+        return std::nullopt;
+    return m_dir + QLatin1Char('/') + QLatin1String(kPartialDir) + QLatin1Char('/') + *name;
 }
 
 bool DownloadManager::findFile(const QString &name) const
@@ -126,7 +215,10 @@ QSet<QString> DownloadManager::filesOnDisk() const
 bool DownloadManager::isOnDisk(const QString &address) const
 {
     const auto name = localFileName(address);
-    return name && findFile(*name);
+    if (!name)
+        return false;
+    const auto earlier = decodedName(address);
+    return findFile(*name) || (earlier != name && findFile(*earlier));
 }
 
 QCoro::Task<std::optional<QString>> DownloadManager::download(
@@ -151,8 +243,8 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         co_return outcome;
     }
     const QString finalPath = m_dir + QLatin1Char('/') + *name;
-    if (findFile(*name)) {
-        outcome.path = finalPath;
+    if (isOnDisk(address)) {
+        outcome.path = localPath(address);
         outcome.alreadyOnDisk = true;
         co_return outcome;
     }
@@ -161,12 +253,13 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         outcome.error = QStringLiteral("cancelled");
         co_return outcome;
     }
-    if (!QDir().mkpath(m_dir)) {
+    const QString partPath = *this->partPath(address);
+    if (!QDir().mkpath(QFileInfo(partPath).absolutePath())) {
         outcome.error = QStringLiteral("cannot create the download directory %1").arg(m_dir);
+        outcome.diskError = true;
         co_return outcome;
     }
 
-    const QString partPath = finalPath + QLatin1String(kPartSuffix);
     auto file = std::make_shared<QFile>(partPath);
     const qint64 onDisk = file->exists() ? file->size() : 0;
 
@@ -310,6 +403,8 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         outcome.cancelled = true;
         outcome.error = QStringLiteral("cancelled");
     } else if (bodyComplete || state->partComplete) {
+        // Only a part this transfer wrote or checked gets here: a whole body, or
+        // (416) a part whose size the server confirmed after If-Range kept its version.
         ::removexattr(QFile::encodeName(partPath).constData(), kValidatorAttribute);
         if (::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData())
             == 0) {
@@ -319,6 +414,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
                 onBytes(state->offset + state->written, state->offset + state->written);
         } else {
             outcome.error = QStringLiteral("cannot move the finished file to %1").arg(finalPath);
+            outcome.diskError = true;
         }
     } else {
         if (state->rangeMismatch) {
@@ -327,21 +423,26 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         } else if (state->partStale) {
             outcome.error = QStringLiteral("the file on the server no longer matches the part on disk");
             QFile::remove(partPath); // the next attempt starts over
-        } else if (state->writeFailed) {
+        } else if (state->writeFailed || !flushed) {
             outcome.error = QStringLiteral("cannot write %1").arg(partPath);
+            outcome.diskError = true;
         } else if (state->status != 0 && state->status != 200 && state->status != 206) {
             outcome.error = QStringLiteral("the server answered %1").arg(state->status);
+            outcome.status = state->status;
             // An error page is not a part of the file; a part from an earlier attempt stays.
         } else if (r->error() != QNetworkReply::NoError) {
             outcome.error = r->errorString();
+            outcome.noConnection = true;
         } else {
             outcome.error = QStringLiteral("the transfer ended after %1 of %2 bytes")
                                 .arg(state->written)
                                 .arg(state->expected);
+            outcome.noConnection = true;
         }
         // Bytes that did arrive stay in the part file so the next attempt resumes.
         if (QFileInfo(partPath).exists() && QFileInfo(partPath).size() == 0)
             QFile::remove(partPath);
     }
+    dropEmptyPartialDir(m_dir);
     co_return outcome;
 }

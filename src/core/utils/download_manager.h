@@ -2,9 +2,11 @@
 // Where downloaded files live, whether one is on disk, and the transfer of one
 // file to disk with progress and cancellation.
 //
-// A transfer writes to "<name>.part" and renames it to its name only once the
-// whole body arrived, so a file under its real name is always complete. A part
-// left by a dropped connection or a crash is resumed with a Range request.
+// A transfer writes to ".partial/<name>" inside the download directory and
+// moves it to its name only once the whole body arrived, so a file under its
+// real name is always complete, and no finished download (whatever its name)
+// can be taken for a part. A part left by a dropped connection or a crash is
+// resumed with a Range request.
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -33,6 +35,9 @@ private:
 struct DownloadOutcome {
     std::optional<QString> path; // set on success
     QString error; // why not, in words for logs and the command line
+    int status = 0; // the server's status when it refused the file
+    bool noConnection = false; // no reply, or the connection broke off
+    bool diskError = false; // the file could not be written or moved
     bool cancelled = false;
     bool resumed = false; // continued a part already on disk
     bool alreadyOnDisk = false; // no request was made
@@ -40,7 +45,12 @@ struct DownloadOutcome {
 
 class DownloadManager {
 public:
+    // Where parts lived before they moved to kPartialDir: beside the files, as "<name>.part".
     static constexpr const char *kPartSuffix = ".part";
+    // The hidden folder of the parts; no decoded name is ever this one.
+    static constexpr const char *kPartialDir = ".partial";
+    // The longest file name most file systems take, in bytes.
+    static constexpr qsizetype kMaxNameBytes = 255;
 
     // downloadDir empty: the application's data directory. network null: one of
     // its own (transfers never go through the service client).
@@ -52,11 +62,22 @@ public:
     QString downloadDirectory() const { return m_dir; }
     static QString defaultDirectory();
 
-    // The last path segment, percent-decoded, made safe to use as one file name
-    // (no separators, never "." or ".."); nothing when the address has none.
+    // The last path segment, percent-decoded, made safe to use as one file name:
+    // no separators, never "." or ".." or kPartialDir; control characters
+    // (line breaks, escapes, direction overrides) become "_"; a name longer
+    // than kMaxNameBytes is cut, keeping its extension, and tagged with a hash
+    // of the whole name so that two long names stay apart. Nothing when the
+    // address has no name.
     static std::optional<QString> localFileName(const QString &address);
-    // Download directory + "/" + local file name.
+    // The name of the finished file of an address within a listing of the
+    // download directory: its name as above, or the name an earlier version
+    // gave it (control characters kept), so files finished then are still found.
+    static std::optional<QString> finishedName(const QString &address, const QSet<QString> &files);
+    // Download directory + "/" + the finished file's name, or + local file name
+    // when it is not on disk.
     std::optional<QString> localPath(const QString &address) const;
+    // Where the transfer of an address keeps its bytes until they are complete.
+    std::optional<QString> partPath(const QString &address) const;
 
     // True when a complete file with exactly this name is in the download directory.
     bool findFile(const QString &name) const;

@@ -1,11 +1,9 @@
 #include "features/main/repositories/main_repository.h"
 
 #include "core/json/json_read.h"
+#include "core/utils/debug_log.h"
 
 #include <QDebug>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcMainRepository, "orlavo.repository.main")
 
 namespace {
 
@@ -82,7 +80,7 @@ QCoro::Task<std::optional<CommentModel>> MainRepository::getComments(QString imd
     } catch (const HttpClientError &) {
         co_return std::nullopt;
     }
-    qCDebug(lcMainRepository).noquote() << "comments:" << QString::fromStdString(reply.data.dump());
+    qCDebug(lcDebug).noquote() << "comments:" << QString::fromStdString(reply.data.dump());
     co_return CommentModel::fromJson(reply.data);
 }
 
@@ -92,7 +90,7 @@ QCoro::Task<std::optional<VideoContentModel>> MainRepository::getVideoContent(QS
     try {
         reply = co_await mainApiProvider.getVideoContent(type, imdbId);
     } catch (const HttpClientError &error) {
-        qCDebug(lcMainRepository).noquote()
+        qCDebug(lcDebug).noquote()
             << "video content of" << type << imdbId << "failed:" << error.what();
         co_return std::nullopt;
     }

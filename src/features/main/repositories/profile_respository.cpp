@@ -1,11 +1,9 @@
 #include "features/main/repositories/profile_respository.h"
 
 #include "features/main/presentation/provider/profile_provider.h"
+#include "core/utils/debug_log.h"
 
 #include <QDebug>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcProfileRepository, "orlavo.repository.profile")
 
 namespace {
 
@@ -22,7 +20,7 @@ QCoro::Task<std::optional<Record>> readPage(QCoro::Task<HttpReply> request, bool
         co_return std::nullopt;
     }
     if (logBody)
-        qCDebug(lcProfileRepository).noquote() << QString::fromStdString(reply.data.dump());
+        qCDebug(lcDebug).noquote() << QString::fromStdString(reply.data.dump());
     co_return Record::fromJson(reply.data);
 }
 

@@ -129,8 +129,7 @@ void DownloadManagerProvider::checkDownloadedVideo()
     // One listing for the whole list instead of one per record.
     const QSet<QString> files = m_manager->filesOnDisk();
     for (auto &r : m_videoList) {
-        const auto name = DownloadManager::localFileName(r.downloadUrl.value_or(QString()));
-        r.isDownloaded = name && files.contains(*name);
+        r.isDownloaded = DownloadManager::finishedName(r.downloadUrl.value_or(QString()), files).has_value();
     }
     Q_EMIT changed();
 }

@@ -1,6 +1,7 @@
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 
 #include "config/app_providers.h"
+#include "config/settings.h"
 #include "core/player/player_skip.h"
 #include "core/utils/orientation.h"
 
@@ -107,16 +108,16 @@ MpvPlayer *VideoPlayerState::player()
 {
     if (!m_player) {
         m_player = new MpvPlayer(this);
-        QSettings settings;
-        m_player->setVolume(settings.value(kVolumeKey, 100).toInt());
-        m_player->setMuted(settings.value(kMutedKey, false).toBool());
+        const auto settings = AppSettings::openStore();
+        m_player->setVolume(settings->value(kVolumeKey, 100).toInt());
+        m_player->setMuted(settings->value(kMutedKey, false).toBool());
         connect(m_player, &MpvPlayer::volumeChanged, this, [this] {
             if (!m_player->disposed())
-                QSettings().setValue(kVolumeKey, m_player->volume());
+                AppSettings::openStore()->setValue(kVolumeKey, m_player->volume());
         });
         connect(m_player, &MpvPlayer::mutedChanged, this, [this] {
             if (!m_player->disposed())
-                QSettings().setValue(kMutedKey, m_player->muted());
+                AppSettings::openStore()->setValue(kMutedKey, m_player->muted());
         });
         connect(m_player, &MpvPlayer::fileLoaded, this, &VideoPlayerState::onFileLoaded);
         connect(m_player, &MpvPlayer::pausedChanged, this, &VideoPlayerState::updateKeepAwake);
