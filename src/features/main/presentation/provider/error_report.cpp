@@ -26,6 +26,8 @@ void reportError(std::exception_ptr error, const QString &where)
     } catch (...) {
         text = QStringLiteral("unknown");
     }
-    qCWarning(lcErrorReport).noquote() << where << kind << text;
+    // The crash reporter says the first of a kind from a place; its repeats
+    // (a failing service repeats them many times a minute) only under debug.
+    qCDebug(lcErrorReport).noquote() << where << kind << text;
     CrashReporter::instance().reportException(error, where);
 }
