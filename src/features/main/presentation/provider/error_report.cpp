@@ -26,8 +26,6 @@ void reportError(std::exception_ptr error, const QString &where)
     } catch (...) {
         text = QStringLiteral("unknown");
     }
-    // The crash reporter says the first of a kind from a place; its repeats
-    // (a failing service repeats them many times a minute) only under debug.
-    qCDebug(lcErrorReport).noquote() << where << kind << text;
+    qCWarning(lcErrorReport).noquote() << where << kind << text;
     CrashReporter::instance().reportException(error, where);
 }
