@@ -50,10 +50,16 @@ int runDownloads(const QStringList &args)
         std::fprintf(stderr, "error: %s\n", e.what());
         return ExitFailure;
     }
-    if (box->file().recovery().damagedOffset >= 0)
+    // Damaged records are not listed; the list still prints, but the status
+    // says that it is not the whole list.
+    const BoxRecovery &recovery = box->file().recovery();
+    if (recovery.setAsideRecords() > 0) {
+        const int count = recovery.setAsideRecords();
         std::fprintf(stderr,
-            "warning: the box is damaged after byte %lld; the app sets the rest aside when it opens it\n",
-            static_cast<long long>(box->file().recovery().damagedOffset));
+            "warning: %d damaged record%s of the downloads list set aside (%lld bytes in %s), not listed\n",
+            count, count == 1 ? "" : "s", static_cast<long long>(recovery.damagedBytes),
+            qPrintable(box->file().filePath()));
+    }
 
     const bool json = parser.isSet(jsonOption);
     if (!json)
@@ -96,7 +102,7 @@ int runDownloads(const QStringList &args)
                 qPrintable(cell(r.fileSize)), qPrintable(title));
         }
     }
-    return status;
+    return recovery.setAsideRecords() > 0 ? ExitData : status;
 }
 
 const CliCommandRegistrar registrar({
@@ -108,7 +114,8 @@ const CliCommandRegistrar registrar({
     "per line "
     "(id, title, episodeTitle, fileSize, downloadUrl, image, state, bytesOnDisk, localPath). --home is the "
     "box's "
-    "directory (default: documents), --dir the download directory.",
+    "directory (default: documents), --dir the download directory. Exits 65 with a warning when damaged "
+    "records were left out.",
     runDownloads,
 });
 } // namespace

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 struct Run {
@@ -73,6 +74,60 @@ private Q_SLOTS:
                            .arg(row["bytesOnDisk"].get<qint64>());
         }
         QCOMPARE(summary, (QStringList { "9 downloaded 4096", "120 not downloaded 0", "1000 partial 3" }));
+    }
+
+    // A damaged record is left out, the rest still printed, and the status
+    // and a warning say that the list is not whole.
+    void damagedRecordsAreLeftOutWithAWarning_data()
+    {
+        QTest::addColumn<int>("damaged"); // frames damaged, from the second one on
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("status");
+        QTest::newRow("clean") << 0 << QString() << 0;
+        QTest::newRow("one") << 1 << QStringLiteral("warning: 1 damaged record of the downloads list") << 65;
+        QTest::newRow("two apart") << 2 << QStringLiteral("warning: 2 damaged records of the downloads list") << 65;
+    }
+
+    void damagedRecordsAreLeftOutWithAWarning()
+    {
+        QFETCH(int, damaged);
+        QFETCH(QString, warning);
+        QFETCH(int, status);
+        QTemporaryDir home, dir;
+        {
+            RecordBoxStore store(home.path());
+            store.registerAdapter<DownloadsModel>(std::make_shared<DownloadsModelAdapter>());
+            auto box = store.openBox<DownloadsModel>(QStringLiteral("video-storage"));
+            for (int i = 1; i <= 5; ++i) {
+                DownloadsModel r;
+                r.id = QString::number(i);
+                r.title = QStringLiteral("فیلم");
+                box->put(r.id, r);
+            }
+        }
+        QFile file(home.filePath(QStringLiteral("video-storage.box")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        qsizetype offset = 0;
+        for (int frame = 0; frame < 4; ++frame) {
+            // Frames 1 and 3 (ids 2 and 4), never the last.
+            if (frame % 2 == 1 && frame / 2 < damaged)
+                bytes[offset + 12] = char(~bytes[offset + 12]);
+            offset += qFromLittleEndian<quint32>(bytes.constData() + offset);
+        }
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        const Run list = cli({ QStringLiteral("downloads"), QStringLiteral("--home"), home.path(),
+            QStringLiteral("--dir"), dir.path(), QStringLiteral("--json") });
+        QCOMPARE(list.status, status);
+        QCOMPARE(list.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 5 - damaged);
+        if (warning.isEmpty())
+            QVERIFY2(list.err.isEmpty(), qPrintable(list.err));
+        else
+            QVERIFY2(list.err.startsWith(warning), qPrintable(list.err));
+        QCOMPARE(list.err.count(QLatin1Char('\n')), damaged ? 1 : 0);
     }
 
     void badUse_data()

@@ -4,6 +4,7 @@
 #include "core/local_storage/video_storage.h"
 #include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -225,20 +226,32 @@ private Q_SLOTS:
         QCOMPARE(box->file().recovery().damagedOffset, -1);
     }
 
-    void damagedFramesEndTheReplay_data()
+    // A frame whose checksum fails is skipped alone when its length leads to a
+    // good frame; a length that cannot be read ends the replay. Either way the
+    // bytes are kept beside the box and the box is left holding good frames.
+    void damageIsSetAside_data()
     {
-        QTest::addColumn<int>("damageAt"); // offset inside the second frame
+        QTest::addColumn<int>("frame"); // 1: the second of three, 2: the last
+        QTest::addColumn<int>("damageAt"); // offset inside that frame
         QTest::addColumn<char>("byte");
-        QTest::newRow("flipped value byte (checksum)") << 20 << char(0x55);
-        QTest::newRow("length too small") << 0 << char(3);
-        QTest::newRow("length past the end") << 2 << char(0x7f);
-        QTest::newRow("unknown key kind") << 4 << char(7);
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("tail");
+        QTest::newRow("flipped value byte") << 1 << 20 << char(0x55) << QStringList { "1", "3" } << false;
+        QTest::newRow("unknown key kind") << 1 << 4 << char(7) << QStringList { "1", "3" } << false;
+        QTest::newRow("flipped checksum") << 1 << -1 << char(0) << QStringList { "1", "3" } << false;
+        QTest::newRow("length too small") << 1 << 0 << char(3) << QStringList { "1" } << true;
+        QTest::newRow("length past the end") << 1 << 2 << char(0x7f) << QStringList { "1" } << true;
+        QTest::newRow("length one short") << 1 << 0 << char(-1) << QStringList { "1" } << true;
+        QTest::newRow("last frame, no good frame after it") << 2 << 20 << char(0x55) << QStringList { "1", "2" } << true;
     }
 
-    void damagedFramesEndTheReplay()
+    void damageIsSetAside()
     {
+        QFETCH(int, frame);
         QFETCH(int, damageAt);
         QFETCH(char, byte);
+        QFETCH(QStringList, keys);
+        QFETCH(bool, tail);
         QTemporaryDir home;
         const QString path = home.filePath(QStringLiteral("video-storage.box"));
         {
@@ -247,21 +260,69 @@ private Q_SLOTS:
                 box->put(QString::number(i), titled(QString::number(i), QStringLiteral("title")));
         }
         QByteArray bytes = readFile(path);
-        const qint64 first = qFromLittleEndian<quint32>(bytes.constData());
-        bytes[first + damageAt] = byte;
+        qsizetype offset = 0;
+        for (int i = 0; i < frame; ++i)
+            offset += qFromLittleEndian<quint32>(bytes.constData() + offset);
+        const qsizetype length = qFromLittleEndian<quint32>(bytes.constData() + offset);
+        if (damageAt < 0) // the checksum's last byte
+            bytes[offset + length - 1] = char(bytes[offset + length - 1] ^ 0xFF);
+        else if (byte == char(-1)) // a length that still fits the file, one byte short
+            qToLittleEndian(quint32(length - 1), bytes.data() + offset);
+        else
+            bytes[offset + damageAt] = byte;
         writeFile(path, bytes);
+        const QByteArray damaged = tail ? bytes.mid(offset) : bytes.mid(offset, length);
 
         {
             auto box = openBox(home.path(), { .readOnly = true });
-            QCOMPARE(box->keys(), QStringList { "1" });
+            QCOMPARE(box->keys(), keys);
+            QCOMPARE(box->file().recovery().setAsideRecords(), 1);
+            QCOMPARE(box->file().recovery().damagedBytes, qint64(damaged.size()));
             QVERIFY(box->file().recovery().sideFile.isEmpty());
             QCOMPARE(readFile(path), bytes); // read-only never repairs
         }
+        {
+            auto box = openBox(home.path());
+            QCOMPARE(box->keys(), keys);
+            QCOMPARE(box->file().recovery().skippedFrames, tail ? 0 : 1);
+            QCOMPARE(box->file().recovery().tailDamaged, tail);
+            // Nothing is lost: the damaged bytes are kept beside the box, byte for byte.
+            QCOMPARE(readFile(box->file().recovery().sideFile), damaged);
+            QCOMPARE(readFile(path), bytes.left(offset) + (tail ? QByteArray() : bytes.mid(offset + length)));
+            box->put(QStringLiteral("4"), titled(QStringLiteral("4"), QStringLiteral("title")));
+        }
+        // The next run finds a clean box and no second side file.
         auto box = openBox(home.path());
-        QCOMPARE(box->keys(), QStringList { "1" });
-        // Nothing is lost: the rest of the file is kept beside it, byte for byte.
-        QCOMPARE(readFile(box->file().recovery().sideFile), bytes.mid(first));
-        QCOMPARE(readFile(path), bytes.left(first));
+        QCOMPARE(box->keys(), keys + QStringList { "4" });
+        QCOMPARE(box->file().recovery().setAsideRecords(), 0);
+        QCOMPARE(QDir(home.path()).entryList({ QStringLiteral("*.damaged*") }).size(), 1);
+    }
+
+    // Four flipped bytes inside record 500 of 1,000 cost that record only.
+    void oneDamagedRecordAmongAThousand()
+    {
+        QTemporaryDir home;
+        const QString path = home.filePath(QStringLiteral("video-storage.box"));
+        {
+            auto box = openBox(home.path());
+            for (int i = 1; i <= 1000; ++i)
+                box->put(QString::number(i), titled(QString::number(i), QStringLiteral("فیلم %1").arg(i)));
+        }
+        QByteArray bytes = readFile(path);
+        qsizetype offset = 0;
+        for (int i = 1; i < 500; ++i)
+            offset += qFromLittleEndian<quint32>(bytes.constData() + offset);
+        const qsizetype length = qFromLittleEndian<quint32>(bytes.constData() + offset);
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + 12 + i] = char(~bytes[offset + 12 + i]);
+        writeFile(path, bytes);
+
+        auto box = openBox(home.path());
+        QCOMPARE(box->size(), 999);
+        QVERIFY(!box->contains(QStringLiteral("500")));
+        QCOMPARE(box->get(QStringLiteral("1000"))->title, QStringLiteral("فیلم 1000"));
+        QCOMPARE(box->file().recovery().setAsideRecords(), 1);
+        QCOMPARE(readFile(box->file().recovery().sideFile), bytes.mid(offset, length));
     }
 
     void secondOpenerIsLockedOut()

@@ -1,5 +1,6 @@
 // The downloads screen: what each row shows in each state, and what a tap on
 // its action button does to the queue, the disk check and the player.
+#include "core/local_storage/record_box.h"
 #include "core/local_storage/video_storage.h"
 #include "downloads_test_server.h"
 #include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <memory>
 
 using Tap = DownloadsPageState::TapResult;
@@ -89,6 +91,7 @@ class TestDownloadsScreen : public QObject {
             backend.push = [this](const QString &path, const QVariant &arguments) {
                 pushes.append({ path, arguments });
             };
+            backend.takeDamageNotice = [this] { return storage->takeDamageNotice(); };
             state = std::make_unique<DownloadsPageState>(backend);
             tester = std::make_unique<QAbstractItemModelTester>(
                 state->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -338,6 +341,59 @@ private Q_SLOTS:
         QCOMPARE(f.state->rows()->count(), 0);
         QTRY_COMPARE(f.state->rows()->count(), 5);
         QCOMPARE(f.stateOf(QStringLiteral("d")), QStringLiteral("downloaded"));
+    }
+
+    // A damaged record in the middle of the list costs that record only, and
+    // the screen says so once in the run: not again on the next visit.
+    void damagedRecordsAreSaidOncePerRun()
+    {
+        QTemporaryDir home;
+        QTemporaryDir downloads;
+        {
+            RecordBoxStore store(home.path());
+            store.registerAdapter<DownloadsModel>(std::make_shared<DownloadsModelAdapter>());
+            auto box = store.openBox<DownloadsModel>(QString::fromLatin1(VideoStorage::kBoxName));
+            for (const char *id : { "a", "b", "c" }) {
+                DownloadsModel r;
+                r.id = QString::fromLatin1(id);
+                r.title = QStringLiteral("فیلم");
+                box->put(r.id, r);
+            }
+        }
+        QFile file(home.filePath(QStringLiteral("video-storage.box")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype second = qFromLittleEndian<quint32>(bytes.constData());
+        bytes[second + 12] = char(~bytes[second + 12]);
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+
+        VideoStorage storage(home.path());
+        DownloadManagerProvider provider(&storage, std::make_shared<DownloadManager>(downloads.path()));
+        provider.setFinishedNotifier({});
+        DownloadsPageState::Backend backend;
+        backend.provider = &provider;
+        backend.takeDamageNotice = [&storage] { return storage.takeDamageNotice(); };
+
+        // Opened before the box: the notice comes with the rows.
+        DownloadsPageState first(backend);
+        QSignalSpy noticeChanged(&first, &DownloadsPageState::damageNoticeChanged);
+        QCOMPARE(first.damageNotice(), QString());
+        QTRY_COMPARE(first.rows()->count(), 2);
+        QCOMPARE(first.damageNotice(), QStringLiteral("برخی از رکوردهای فهرست دانلودها خراب بود و کنار گذاشته شد."));
+        QCOMPARE(noticeChanged.size(), 1);
+        QCOMPARE(storage.setAsideRecords(), 1);
+        provider.readVideoAtDatabase(); // more changes do not say it again
+        QCOMPARE(noticeChanged.size(), 1);
+        first.dismissDamageNotice();
+        QCOMPARE(first.damageNotice(), QString());
+        provider.readVideoAtDatabase();
+        QCOMPARE(first.damageNotice(), QString());
+
+        DownloadsPageState again(backend);
+        QCOMPARE(again.rows()->count(), 2);
+        QCOMPARE(again.damageNotice(), QString());
     }
 
     // The row model keeps rows that stay and only inserts, removes or redraws

@@ -3,12 +3,18 @@
 #include "network_fixture.h"
 #include "network_log_capture.h"
 
+#include "test_paths.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
 #include <sys/stat.h>
 
 namespace {
@@ -52,6 +58,44 @@ void renewWith(NetworkTestServer &server, int delayMs = 0)
     });
 }
 
+// What another running copy of the program leaves in the shared token file.
+void storeElsewhere(const QString &access, const QString &refresh)
+{
+    Json stored = Json::object();
+    stored["access_token"] = access.toStdString();
+    stored["refresh_token"] = refresh.toStdString();
+    QSaveFile file(AppData::tokenFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(stored.dump()));
+    QVERIFY(file.commit());
+}
+
+// orlavo-cli run as the viewer runs it beside the app, its token file under `home`.
+int runCli(const QString &home, const QString &serviceUrl, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
+    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    p.setProcessEnvironment(env);
+    p.start(QString::fromLatin1(kCliBin),
+        QStringList { QStringLiteral("--service-url"), serviceUrl, QStringLiteral("--client-key"),
+            QString::fromLatin1(kTestClientKey) }
+            + args);
+    if (!p.waitForFinished(30000))
+        return -1;
+    return p.exitCode();
+}
+
+QString tokenFileUnder(const QString &home)
+{
+    QDirIterator it(home, { QStringLiteral("tokens.json") }, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
 struct stat statOf(const QString &path)
 {
     struct stat info { };
@@ -71,6 +115,9 @@ private Q_SLOTS:
     void failedRetryPassesItsFailure();
     void concurrentForbiddenShareOneRenewal();
     void deadlineCoversRenewal();
+    void renewalByTheCliIsUsedByTheApp();
+    void storedTokensAreTriedOnce_data();
+    void storedTokensAreTriedOnce();
     void absentTokensReadEmpty();
     void tokenFileIsPrivateAndReplacedAtomically();
     void unreachableSecretStoreKeepsTokens_data();
@@ -240,6 +287,113 @@ void TestNetworkTokens::deadlineCoversRenewal()
     QVERIFY(outcome.errorAs<TimeoutError>());
     QVERIFY2(outcome.elapsedMs >= 480 && outcome.elapsedMs < 2000, QByteArray::number(outcome.elapsedMs));
     QTRY_VERIFY_WITH_TIMEOUT(f.client->manager().findChildren<QNetworkReply *>().isEmpty(), 1000);
+}
+
+// The CLI renews the pair while the app runs with the old one in memory. The
+// service now refuses the old token (401): the app takes the stored pair
+// instead of sending the viewer to the sign-in page, and renews nothing.
+void TestNetworkTokens::renewalByTheCliIsUsedByTheApp()
+{
+    NetworkFixture f;
+    QTemporaryDir cliHome;
+    auto renewed = std::make_shared<std::atomic<bool>>(false);
+    f.server.on("/auth/validate-otp", [](const RecordedRequest &) {
+        return TestResponse { 200, R"({"at":"old","rt":"r-old"})" };
+    });
+    f.server.on("/auth/refresh-token", [renewed](const RecordedRequest &r) {
+        if (r.body != R"({"refreshToken":"r-old"})" || renewed->exchange(true))
+            return TestResponse { 401, R"({"message":"refresh token used"})" };
+        return TestResponse { 200, R"({"at":"new","rt":"r-new"})" };
+    });
+    f.server.on("/api/user", [renewed](const RecordedRequest &r) {
+        if (r.header("Authorization") == "Bearer new")
+            return TestResponse { 200, R"({"name":"نام"})" };
+        if (r.header("Authorization") == "Bearer old" && *renewed)
+            return TestResponse { 401, R"({"message":"replaced"})" };
+        return TestResponse { 403, R"({"message":"expired"})" };
+    });
+
+    // Signed in with the CLI; the app reads the same store.
+    runCli(cliHome.path(), f.server.baseUrl(), { QStringLiteral("verify"), QStringLiteral("09123456789"), QStringLiteral("1234") });
+    const QString tokenFile = tokenFileUnder(cliHome.path());
+    QVERIFY2(!tokenFile.isEmpty(), "the CLI kept the tokens in a file");
+    AppData::useFileStoreIn(QFileInfo(tokenFile).absolutePath());
+    QCOMPARE(storedAccess(), QStringLiteral("old"));
+
+    // The CLI's request meets the expired token and renews the pair.
+    runCli(cliHome.path(), f.server.baseUrl(), { QStringLiteral("profile") });
+    QCOMPARE(f.server.count("/auth/refresh-token"), 1);
+    QVERIFY(*renewed);
+
+    QSignalSpy unauthorized(f.client, &HttpClient::unauthorized);
+    const auto outcome = await(dioGetWithToken(f.url(QStringLiteral("api/user?api=true"))));
+    QVERIFY(outcome.value);
+    QCOMPARE(outcome.value->status, 200);
+    QCOMPARE(unauthorized.count(), 0);
+    QCOMPARE(f.client->renewalCount(), 0);
+    QCOMPARE(f.client->storedTokenRetryCount(), 1);
+    QCOMPARE(f.server.count("/auth/refresh-token"), 1);
+    QCOMPARE(storedAccess(), QStringLiteral("new"));
+    QCOMPARE(storedRefresh(), QStringLiteral("r-new"));
+}
+
+void TestNetworkTokens::storedTokensAreTriedOnce_data()
+{
+    QTest::addColumn<int>("status"); // what the service says to the old token
+    QTest::addColumn<QString>("storedElsewhere"); // the access token the other copy left
+    QTest::addColumn<bool>("storedAccepted");
+    QTest::addColumn<int>("finalStatus");
+    QTest::addColumn<int>("userRequests");
+    QTest::addColumn<int>("unauthorizedSignals");
+
+    QTest::newRow("403, renewed elsewhere") << 403 << "b" << true << 200 << 2 << 0;
+    QTest::newRow("401, store unchanged") << 401 << "old" << false << 401 << 1 << 1;
+    QTest::newRow("401, signed out elsewhere") << 401 << "" << false << 401 << 1 << 1;
+    QTest::newRow("401, the stored token refused too") << 401 << "b" << false << 401 << 2 << 1;
+}
+
+void TestNetworkTokens::storedTokensAreTriedOnce()
+{
+    QFETCH(int, status);
+    QFETCH(QString, storedElsewhere);
+    QFETCH(bool, storedAccepted);
+    QFETCH(int, finalStatus);
+    QFETCH(int, userRequests);
+    QFETCH(int, unauthorizedSignals);
+
+    NetworkFixture f;
+    setTokens(QStringLiteral("old"), QStringLiteral("r-old"));
+    QCOMPARE(storedAccess(), QStringLiteral("old")); // held in memory from here on
+    storeElsewhere(storedElsewhere, QStringLiteral("r-") + storedElsewhere);
+    f.server.on("/api/user", [=](const RecordedRequest &r) {
+        if (storedAccepted && r.header("Authorization") == "Bearer " + storedElsewhere.toStdString())
+            return TestResponse { 200, "{}" };
+        return TestResponse { status, R"({"message":"no"})" };
+    });
+    QSignalSpy unauthorized(f.client, &HttpClient::unauthorized);
+
+    const auto outcome = await(dioGetWithToken(f.url(QStringLiteral("api/user"))));
+    QVERIFY(outcome.done);
+    if (finalStatus == 200) {
+        QVERIFY(outcome.value);
+        QCOMPARE(outcome.value->status, 200);
+    } else {
+        const auto error = outcome.errorAs<HttpClientError>();
+        QVERIFY(error);
+        QCOMPARE(error->status, std::optional<int>(finalStatus));
+    }
+    QCOMPARE(f.server.count("/api/user"), userRequests);
+    QCOMPARE(f.server.count("/auth/refresh-token"), 0);
+    QCOMPARE(unauthorized.count(), unauthorizedSignals);
+    std::vector<RecordedRequest> sent;
+    for (const auto &r : f.server.requests())
+        sent.push_back(r);
+    if (userRequests == 2) {
+        QCOMPARE(sent.back().header("Authorization"), "Bearer " + storedElsewhere.toStdString());
+        QCOMPARE(sent.back().target, std::string("/api/user?key=K3yK3yK3y9"));
+    }
+    // What this run holds now is what the store holds.
+    QCOMPARE(storedAccess(), storedElsewhere);
 }
 
 void TestNetworkTokens::absentTokensReadEmpty()

@@ -1,6 +1,10 @@
 #include "core/json/json.h"
 #include "core/network/errors.h"
 #include "core/utils/crash_reporter.h"
+#include "features/main/data/data_source/remote/main_api_provider.h"
+#include "features/main/presentation/provider/error_report.h"
+#include "features/main/repositories/main_repository.h"
+#include "network_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +16,7 @@
 #include <mutex>
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -89,6 +94,51 @@ QCoro::Task<> failWith(int kind)
 int runSend(CrashReporter &reporter)
 {
     return QCoro::waitFor(reporter.sendPending());
+}
+
+int countOf(const QString &file)
+{
+    return readReport(file).value(QStringLiteral("count")).toInt();
+}
+
+mode_t modeOf(const QString &file)
+{
+    struct stat info { };
+    ::stat(QFile::encodeName(file).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+// Report files as an older build left them, the first one oldest.
+QStringList leaveOldReports(const QString &dir, int count)
+{
+    QStringList files;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-30);
+    for (int i = 0; i < count; ++i) {
+        const QString file = QStringLiteral("%1/old-%2.json").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            return {};
+        out.write(QStringLiteral("{\"exception\":{\"type\":\"old\",\"value\":\"%1\"}}").arg(i).toUtf8());
+        out.flush(); // a later write would set the time again
+        out.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime);
+        files << file;
+    }
+    return files;
+}
+
+// Asks the home feed, then the slides, through the request layer and reports
+// what escapes the repository the way the shared notifiers do.
+QCoro::Task<> askAndReport(MainRepository &repository, bool slides)
+{
+    try {
+        if (slides)
+            co_await repository.slideshow();
+        else
+            co_await repository.home(1);
+    } catch (...) {
+        reportError(std::current_exception(),
+            slides ? QStringLiteral("MainProvider.getSlideShow") : QStringLiteral("MainProvider.getHomeData"));
+    }
 }
 } // namespace
 
@@ -217,6 +267,131 @@ private slots:
         CrashReporter reporter;
         QVERIFY(reporter.init({ dsn, false, dir.path(), 15000 }));
         QCOMPARE(reporter.options().dsn.isEmpty(), !kept);
+    }
+
+    // A failing service: every home request gets a malformed reply and every
+    // slides request times out, many times over. One report per error, each
+    // counting its repeats, owner-only whatever the umask.
+    void aFailingServiceLeavesOneReportPerError()
+    {
+        NetworkFixture f(300);
+        f.server.on("/home", [](const RecordedRequest &) { return TestResponse { 200, "[1]" }; });
+        f.server.on("/home/slideshow", [](const RecordedRequest &) { return TestResponse { 200, "[]", "application/json", 1500 }; });
+        MainApiProvider provider;
+        MainRepository repository(provider);
+        QTemporaryDir dir;
+        CrashReporter &reporter = CrashReporter::instance();
+        QVERIFY(reporter.init({ {}, false, dir.path(), 15000 }));
+        const mode_t umaskBefore = ::umask(0);
+
+        constexpr int kRounds = 12;
+        bool allDone = true;
+        // The malformed replies first, so none of them waits behind a late one.
+        for (bool slides : { false, true }) {
+            std::vector<std::shared_ptr<Outcome<int>>> rounds;
+            for (int i = 0; i < kRounds; ++i)
+                rounds.push_back(watch(askAndReport(repository, slides).then([] { return 0; })));
+            allDone = waitAll(rounds, 20000) && allDone;
+        }
+        ::umask(umaskBefore);
+        QVERIFY(allDone);
+        QCOMPARE(f.server.count("/home"), kRounds);
+
+        const QStringList reports = reporter.pendingReports();
+        QCOMPARE(reports.size(), 2);
+        QStringList kinds;
+        for (const QString &file : reports) {
+            QCOMPARE(modeOf(file), mode_t(0600));
+            kinds << readReport(file).value(QStringLiteral("exception")).toObject().value(QStringLiteral("type")).toString();
+            // The repeats reach the file on their own shortly after.
+            QTRY_COMPARE_WITH_TIMEOUT(countOf(file), kRounds, 5000);
+            QVERIFY(readReport(file).contains(QStringLiteral("last_seen")));
+        }
+        kinds.sort();
+        QCOMPARE(kinds, (QStringList { QStringLiteral("FormatError"), QStringLiteral("TimeoutError") }));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+    }
+
+    void aRepeatIsTheSameKindFromTheSamePlace_data()
+    {
+        QTest::addColumn<QString>("secondType");
+        QTest::addColumn<QString>("secondWhere");
+        QTest::addColumn<QString>("secondText");
+        QTest::addColumn<int>("files");
+        // The first report: FormatError in "home" saying "a".
+        QTest::newRow("same, other text") << "FormatError" << "home" << "b" << 1;
+        QTest::newRow("other place") << "FormatError" << "slides" << "a" << 2;
+        QTest::newRow("other kind") << "TimeoutError" << "home" << "a" << 2;
+    }
+    void aRepeatIsTheSameKindFromTheSamePlace()
+    {
+        QFETCH(QString, secondType);
+        QFETCH(QString, secondWhere);
+        QFETCH(QString, secondText);
+        QFETCH(int, files);
+        QTemporaryDir dir;
+        CrashReporter reporter;
+        QVERIFY(reporter.init({ {}, false, dir.path(), 15000 }));
+        const QString first = reporter.report(QStringLiteral("FormatError"), QStringLiteral("a"), QStringLiteral("home"));
+        const QString second = reporter.report(secondType, secondText, secondWhere);
+        QCOMPARE(reporter.pendingReports().size(), files);
+        QCOMPARE(second == first, files == 1);
+        reporter.flush();
+        QCOMPARE(countOf(first), files == 1 ? 2 : 1);
+        QCOMPARE(countOf(second), files == 1 ? 2 : 1);
+        // Without a place, the text tells errors apart.
+        reporter.report(QStringLiteral("E"), QStringLiteral("x"));
+        reporter.report(QStringLiteral("E"), QStringLiteral("x"));
+        reporter.report(QStringLiteral("E"), QStringLiteral("y"));
+        QCOMPARE(reporter.pendingReports().size(), files + 2);
+    }
+
+    // Once its report has been posted, a repeat is counted in a new one, so
+    // none is lost and none is posted twice.
+    void repeatsAfterSendingGoToANewReport()
+    {
+        QTemporaryDir dir;
+        Ingest ingest(200);
+        CrashReporter reporter;
+        QVERIFY(reporter.init({ ingest.url(), false, dir.path(), 15000 }));
+        reporter.report(QStringLiteral("TimeoutError"), QStringLiteral("late"), QStringLiteral("home"));
+        QCOMPARE(runSend(reporter), 1);
+        for (int i = 0; i < 3; ++i)
+            reporter.report(QStringLiteral("TimeoutError"), QStringLiteral("late"), QStringLiteral("home"));
+        reporter.flush();
+        const QStringList reports = reporter.pendingReports();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(countOf(reports.first()), 3);
+        QCOMPARE(runSend(reporter), 1);
+        QCOMPARE(Json::parse(ingest.bodies().back())["count"].get<int>(), 3);
+    }
+
+    // Thousands of reports left by an older build: the folder keeps the
+    // newest 100, new ones included, and one start posts at most 20, newest first.
+    void theFolderAndEachStartAreBounded()
+    {
+        QTemporaryDir dir;
+        const QStringList old = leaveOldReports(dir.path(), 150);
+        QCOMPARE(old.size(), 150);
+        Ingest ingest(200);
+        CrashReporter reporter;
+        QVERIFY(reporter.init({ ingest.url(), false, dir.path(), 15000 }));
+        QStringList left = reporter.pendingReports();
+        QCOMPARE(left.size(), CrashReporter::kMaxKeptReports);
+        QCOMPARE(left, old.mid(50));
+
+        const QString fresh = reporter.report(QStringLiteral("FormatError"), QStringLiteral("new"), QStringLiteral("home"));
+        left = reporter.pendingReports();
+        QCOMPARE(left.size(), CrashReporter::kMaxKeptReports);
+        QVERIFY(left.contains(fresh));
+        QVERIFY(!left.contains(old.at(50)));
+
+        QCOMPARE(runSend(reporter), CrashReporter::kMaxSentPerStart);
+        QCOMPARE(int(ingest.bodies().size()), CrashReporter::kMaxSentPerStart);
+        QCOMPARE(reporter.pendingReports().size(), CrashReporter::kMaxKeptReports - CrashReporter::kMaxSentPerStart);
+        QVERIFY(!QFile::exists(fresh));
+        QVERIFY(!QFile::exists(old.last()));
+        QVERIFY(QFile::exists(old.at(51)));
     }
 
     void fatalSignalWritesAMinimalReport()

@@ -20,9 +20,46 @@ Rectangle {
         id: downloads
     }
 
+    // Said once per run when damaged records of the list were set aside; a
+    // tap closes it.
+    Rectangle {
+        id: damageNotice
+        objectName: "downloadsDamageNotice"
+        visible: downloads.damageNotice !== ""
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 24
+        height: visible ? noticeText.implicitHeight + 24 : 0
+        radius: Common.borderRadius()
+        color: AppColors.greyCard28
+
+        Text {
+            id: noticeText
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 16
+            text: downloads.damageNotice
+            font: AppStyles.medium14Style
+            color: AppColors.white
+            horizontalAlignment: Text.AlignLeft
+            wrapMode: Text.WordWrap
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: downloads.dismissDamageNotice()
+        }
+    }
+
     ListView {
         id: list
-        anchors.fill: parent
+        anchors.top: damageNotice.visible ? damageNotice.bottom : parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         anchors.margins: 24
         spacing: 12
         clip: true

@@ -33,6 +33,7 @@ struct TokenState {
     QString directory; // file store; empty: the app's data directory
     QHash<QString, QString> cache; // keys read or written in this run
     bool fileRead = false;
+    quint64 writes = 0; // tokens written in this run
 };
 
 TokenState &state()
@@ -243,6 +244,7 @@ QCoro::Task<QString> readToken(QString key)
 QCoro::Task<> writeToken(QString key, QString value)
 {
     TokenState &s = state();
+    ++s.writes;
 #ifdef ORLAVO_HAVE_KEYCHAIN
     if (AppData::backend() == AppData::Backend::Keychain) {
         s.cache.insert(key, value);
@@ -273,6 +275,28 @@ QCoro::Task<> AppData::saveAccessToken(QString token)
 QCoro::Task<> AppData::saveRefreshToken(QString token)
 {
     return writeToken(kRefreshKey, std::move(token));
+}
+
+QCoro::Task<AppData::StoredTokens> AppData::readStoredTokens()
+{
+    TokenState &s = state();
+    const quint64 writesBefore = s.writes;
+    QHash<QString, QString> stored;
+#ifdef ORLAVO_HAVE_KEYCHAIN
+    if (backend() == Backend::Keychain) {
+        for (const QString &key : { kAccessKey, kRefreshKey })
+            stored.insert(key, co_await keychainRead(key));
+    }
+#endif
+    // Also when the secret store failed just now and the file took over.
+    if (backend() == Backend::File)
+        stored = readFile();
+    if (s.writes == writesBefore) {
+        for (const QString &key : { kAccessKey, kRefreshKey })
+            s.cache.insert(key, stored.value(key));
+        s.fileRead = true;
+    }
+    co_return StoredTokens { s.cache.value(kAccessKey), s.cache.value(kRefreshKey) };
 }
 
 AppData::Backend AppData::backend()

@@ -234,7 +234,7 @@ std::unique_ptr<BoxFile> BoxFile::open(
         file.close();
         box->replay(bytes);
         if (box->m_recovery.damagedOffset >= 0 && !options.readOnly)
-            box->setTailAside(bytes);
+            box->setDamageAside(bytes);
     }
 
     if (!options.readOnly) {
@@ -243,7 +243,12 @@ std::unique_ptr<BoxFile> BoxFile::open(
         if (box->m_fd < 0)
             throw RecordBoxError(
                 RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot open"), box->m_path));
-        box->compactIfWorthIt();
+        // Skipped frames stay in the file until it is rewritten with the good
+        // ones only; the next open would set them aside once more otherwise.
+        if (box->m_recovery.skippedFrames > 0)
+            box->compact();
+        else
+            box->compactIfWorthIt();
     }
     return box;
 }
@@ -254,70 +259,111 @@ BoxFile::~BoxFile()
         ::close(m_fd);
 }
 
+namespace {
+// One frame as found at a place in the file.
+struct FrameAt {
+    enum Status { Good, BadBody, BadLength } status = BadLength;
+    qsizetype length = 0;
+    BoxKey key;
+    qsizetype valueBegin = 0;
+    qsizetype valueEnd = 0;
+};
+
+FrameAt readFrameAt(const char *data, qsizetype size, qsizetype pos)
+{
+    FrameAt frame;
+    const qsizetype left = size - pos;
+    if (left < 4)
+        return frame;
+    frame.length = qsizetype(qFromLittleEndian<quint32>(data + pos));
+    if (frame.length < kMinFrame || frame.length > left)
+        return frame;
+    frame.status = FrameAt::BadBody;
+    const qsizetype bodyEnd = pos + frame.length - 4;
+    if (crc32Ieee(data + pos, frame.length - 4) != qFromLittleEndian<quint32>(data + bodyEnd))
+        return frame;
+    qsizetype cursor = pos + 5;
+    const quint8 kind = quint8(data[pos + 4]);
+    if (kind == kIntKey && cursor + 4 <= bodyEnd) {
+        frame.key = qFromLittleEndian<quint32>(data + cursor);
+        cursor += 4;
+    } else if (kind == kTextKey && cursor + 1 + quint8(data[cursor]) <= bodyEnd) {
+        const qsizetype n = quint8(data[cursor]);
+        frame.key = QString::fromUtf8(data + cursor + 1, n);
+        cursor += 1 + n;
+    } else {
+        return frame;
+    }
+    frame.status = FrameAt::Good;
+    frame.valueBegin = cursor;
+    frame.valueEnd = bodyEnd;
+    return frame;
+}
+} // namespace
+
 void BoxFile::replay(const QByteArray &bytes)
 {
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
+    const auto setAside = [this](qsizetype offset, qsizetype length) {
+        if (m_recovery.damagedOffset < 0)
+            m_recovery.damagedOffset = offset;
+        m_recovery.damagedBytes += length;
+        m_recovery.damaged.push_back({ offset, length });
+    };
     while (pos < size) {
-        const qsizetype left = size - pos;
-        bool ok = left >= 4;
-        qsizetype length = 0;
-        if (ok) {
-            length = qsizetype(qFromLittleEndian<quint32>(data + pos));
-            ok = length >= kMinFrame && length <= left;
-        }
-        ok = ok && crc32Ieee(data + pos, length - 4) == qFromLittleEndian<quint32>(data + pos + length - 4);
-        const qsizetype bodyEnd = pos + length - 4;
-        qsizetype cursor = pos + 5;
-        BoxKey key;
-        if (ok) {
-            const quint8 kind = quint8(data[pos + 4]);
-            if (kind == kIntKey && cursor + 4 <= bodyEnd) {
-                key = qFromLittleEndian<quint32>(data + cursor);
-                cursor += 4;
-            } else if (kind == kTextKey && cursor + 1 + quint8(data[cursor]) <= bodyEnd) {
-                const qsizetype n = quint8(data[cursor]);
-                key = QString::fromUtf8(data + cursor + 1, n);
-                cursor += 1 + n;
-            } else {
-                ok = false;
+        FrameAt frame = readFrameAt(data, size, pos);
+        if (frame.status == FrameAt::BadBody) {
+            // A few flipped bytes inside one record must not hide the records
+            // after it: when its length leads to a good frame, skip it alone.
+            const qsizetype next = pos + frame.length;
+            if (next < size && readFrameAt(data, size, next).status == FrameAt::Good) {
+                setAside(pos, frame.length);
+                ++m_recovery.skippedFrames;
+                pos = next;
+                continue;
             }
         }
-        if (!ok) {
-            m_recovery.damagedOffset = pos;
-            m_recovery.damagedBytes = left;
+        if (frame.status != FrameAt::Good) {
+            setAside(pos, size - pos);
+            m_recovery.tailDamaged = true;
             return;
         }
-        if (cursor == bodyEnd)
-            m_entries.erase(key);
-        else if (m_entries.empty() || m_entries.rbegin()->first < key) // a compacted file is in key order
-            m_entries.emplace_hint(
-                m_entries.end(), std::move(key), QByteArray(data + cursor, bodyEnd - cursor));
+        QByteArray value(data + frame.valueBegin, frame.valueEnd - frame.valueBegin);
+        if (frame.valueBegin == frame.valueEnd)
+            m_entries.erase(frame.key);
+        else if (m_entries.empty() || m_entries.rbegin()->first < frame.key) // a compacted file is in key order
+            m_entries.emplace_hint(m_entries.end(), std::move(frame.key), std::move(value));
         else
-            m_entries.insert_or_assign(std::move(key), QByteArray(data + cursor, bodyEnd - cursor));
+            m_entries.insert_or_assign(std::move(frame.key), std::move(value));
         ++m_frames;
-        pos += length;
+        pos += frame.length;
     }
 }
 
-void BoxFile::setTailAside(const QByteArray &bytes)
+void BoxFile::setDamageAside(const QByteArray &bytes)
 {
     QString side = m_path + QStringLiteral(".damaged");
     for (int i = 1; QFile::exists(side); ++i)
         side = m_path + QStringLiteral(".damaged.%1").arg(i);
     QFile out(side);
-    if (!out.open(QIODevice::WriteOnly)
-        || out.write(bytes.constData() + m_recovery.damagedOffset, m_recovery.damagedBytes)
-            != m_recovery.damagedBytes
-        || !out.flush() || ::fsync(out.handle()) != 0)
+    bool ok = out.open(QIODevice::WriteOnly);
+    for (const BoxRecovery::Range &range : m_recovery.damaged) {
+        if (ok)
+            ok = out.write(bytes.constData() + range.offset, range.size) == range.size;
+    }
+    if (!ok || !out.flush() || ::fsync(out.handle()) != 0)
         throw RecordBoxError(
             RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot keep the damaged part in"), side));
     out.close();
-    // Cut the file back to its last good frame so new frames follow good ones.
-    if (::truncate(QFile::encodeName(m_path).constData(), off_t(m_recovery.damagedOffset)) != 0)
-        throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot repair"), m_path));
     m_recovery.sideFile = side;
+    // Only a damaged tail: cut the file back to its last good frame so new
+    // frames follow good ones. Damage inside is rewritten away once the box
+    // is open for writing (open() compacts it).
+    if (m_recovery.skippedFrames == 0
+        && ::truncate(QFile::encodeName(m_path).constData(), off_t(m_recovery.damagedOffset)) != 0)
+        throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot repair"), m_path));
     syncDirectory(m_home);
 }
 

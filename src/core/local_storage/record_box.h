@@ -92,11 +92,23 @@ struct BoxOpenOptions {
     qsizetype compactMinDeadFrames = 256;
 };
 
-// What replay found at the end of the file, when it was not a clean frame.
+// What replay found that was not a clean frame. A frame whose checksum fails
+// but whose length leads to a good frame is skipped alone; a length that
+// cannot be read ends the replay, and the rest of the file is the tail.
 struct BoxRecovery {
-    qint64 damagedOffset = -1; // -1: the file was clean
-    qint64 damagedBytes = 0;
-    QString sideFile; // where the damaged tail was moved (empty in read-only mode)
+    struct Range {
+        qint64 offset = 0;
+        qint64 size = 0;
+    };
+    qint64 damagedOffset = -1; // first damaged byte; -1: the file was clean
+    qint64 damagedBytes = 0; // in all
+    std::vector<Range> damaged; // in file order; the tail, if any, last
+    int skippedFrames = 0; // damaged frames skipped inside the file
+    bool tailDamaged = false;
+    QString sideFile; // where the damaged bytes were moved (empty in read-only mode)
+
+    // Records the viewer lost: each skipped frame, and the tail as one.
+    int setAsideRecords() const { return skippedFrames + (tailDamaged ? 1 : 0); }
 };
 
 // The untyped file behind a box: the in-memory index, the append handle and the lock.
@@ -130,7 +142,7 @@ public:
 private:
     BoxFile() = default;
     void replay(const QByteArray &bytes);
-    void setTailAside(const QByteArray &bytes);
+    void setDamageAside(const QByteArray &bytes);
     void append(const QByteArray &frame);
     void compactIfWorthIt();
 

@@ -8,7 +8,21 @@ namespace {
 // Shown by the screens when another copy of the app holds the downloads list.
 const char *const kLockedText = "نسخهٔ دیگری از برنامه در حال اجراست؛ فهرست دانلودها باز نشد.";
 const char *const kIoText = "فهرست دانلودها باز نشد.";
+const char *const kDamagedText = "برخی از رکوردهای فهرست دانلودها خراب بود و کنار گذاشته شد.";
 } // namespace
+
+QString VideoStorage::damageNoticeText()
+{
+    return QString::fromUtf8(kDamagedText);
+}
+
+QString VideoStorage::takeDamageNotice()
+{
+    if (m_setAside == 0 || m_damageNoticeTaken)
+        return {};
+    m_damageNoticeTaken = true;
+    return damageNoticeText();
+}
 
 QString VideoStorage::defaultHome()
 {
@@ -39,9 +53,11 @@ VideoStorage::VideoStorage(const QString &home, QObject *parent)
             this,
             [this, box, error, detail]() mutable {
                 if (box) {
-                    if (!box->file().recovery().sideFile.isEmpty())
-                        qWarning().noquote() << "video-storage: damaged frames set aside in"
-                                             << box->file().recovery().sideFile;
+                    const BoxRecovery &recovery = box->file().recovery();
+                    m_setAside = recovery.setAsideRecords();
+                    if (m_setAside > 0)
+                        qWarning().noquote() << "video-storage:" << m_setAside
+                                             << "damaged records set aside in" << recovery.sideFile;
                     m_box = std::move(box);
                     Q_EMIT opened();
                 } else {

@@ -14,6 +14,7 @@ class VideoStorage : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY opened)
     Q_PROPERTY(QString errorText READ errorText NOTIFY openFailed)
+    Q_PROPERTY(int setAsideRecords READ setAsideRecords NOTIFY opened)
 
 public:
     using Box = RecordBox<DownloadsModel>;
@@ -28,6 +29,12 @@ public:
     // Why the box could not be opened, in words for the viewer (empty while opening or open).
     QString errorText() const { return m_errorText; }
     QString home() const { return m_home; }
+    // Damaged records that opening the box set aside (0 while opening).
+    int setAsideRecords() const { return m_setAside; }
+    // What the downloads screen tells the viewer about them: the text the
+    // first time it is asked in this run, "" afterwards or when none were.
+    QString takeDamageNotice();
+    static QString damageNoticeText();
 
     static QString defaultHome();
 
@@ -39,5 +46,7 @@ private:
     QString m_home;
     std::shared_ptr<Box> m_box;
     QString m_errorText;
+    int m_setAside = 0;
+    bool m_damageNoticeTaken = false;
     QThread *m_worker = nullptr;
 };

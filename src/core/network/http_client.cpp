@@ -135,6 +135,15 @@ QString tokenOf(const HttpHeaders &headers)
     return {};
 }
 
+bool hasAuthorization(const HttpHeaders &headers)
+{
+    for (const auto &[name, value] : headers) {
+        if (name.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 void checkAlive(const QPointer<HttpClient> &client, bool shutDown = false)
 {
     if (!client || shutDown)
@@ -206,14 +215,14 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
 QCoro::Task<> HttpClient::run(std::shared_ptr<PendingHttpCall> call, HttpRequest request)
 {
     try {
-        call->complete(co_await perform(call, std::move(request), true));
+        call->complete(co_await perform(call, std::move(request), true, true));
     } catch (...) {
         call->fail(std::current_exception());
     }
 }
 
 QCoro::Task<HttpReply> HttpClient::perform(
-    std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew)
+    std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew, bool mayReread)
 {
     QPointer<HttpClient> self(this);
     checkAlive(self, m_shutDown);
@@ -272,6 +281,28 @@ QCoro::Task<HttpReply> HttpClient::perform(
         : "no reply from " + maskedAddress(request.address).toStdString() + ": "
             + maskedAddress(sent->errorString()).toStdString();
 
+    // Another running copy (the CLI, a second window) may have renewed the
+    // pair since this request read its token: the old one is then refused.
+    // Try the stored pair once before renewing or signing out.
+    if ((failedStatus == 401 || failedStatus == 403) && mayReread && request.renewOnForbidden
+        && hasAuthorization(request.headers)) {
+        const AppData::StoredTokens stored = co_await AppData::readStoredTokens();
+        if (call->timedOut)
+            throw TimeoutError("abandoned");
+        checkAlive(self);
+        checkAlive(self, m_shutDown);
+        if (!stored.access.isEmpty() && stored.access != tokenOf(request.headers)) {
+            qCInfo(lcHttp) << "the stored tokens changed since the request was sent; repeating it with them";
+            ++m_storedTokenRetries;
+            HttpRequest retry = request;
+            for (auto &[name, value] : retry.headers) {
+                if (name.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0)
+                    value = QStringLiteral("Bearer ") + stored.access;
+            }
+            co_return co_await perform(call, std::move(retry), mayRenew, false);
+        }
+    }
+
     if (failedStatus == 403 && mayRenew && request.renewOnForbidden) {
         const bool renewed = co_await renewTokens(tokenOf(request.headers));
         if (call->timedOut)
@@ -289,7 +320,7 @@ QCoro::Task<HttpReply> HttpClient::perform(
                 retry.headers.push_back(std::move(header));
             retry.body = request.body;
             retry.renewOnForbidden = false;
-            co_return co_await perform(call, std::move(retry), false);
+            co_return co_await perform(call, std::move(retry), false, false);
         }
     }
     if (failedStatus == 401)

@@ -3,10 +3,14 @@
 // that run around every request of the request functions (http_handler.h):
 //   before sending  append "key=<client key>" to the address, log the address
 //                   and the headers (secrets masked);
-//   on a failure    log "ERROR [<status>] => DATA: <body>"; on 403 renew the
-//                   tokens (AuthenticationRepository::refreshToken, looked up in
-//                   the locator) and repeat the request once with the new
-//                   token; on 401 emit unauthorized() and fail.
+//   on a failure    log "ERROR [<status>] => DATA: <body>"; on 401 or 403
+//                   first read the stored tokens again (another running copy
+//                   of the program may have renewed them) and, when they
+//                   differ from the ones the request carried, repeat it once
+//                   with them; otherwise on 403 renew the tokens
+//                   (AuthenticationRepository::refreshToken, looked up in the
+//                   locator) and repeat the request once with the new token;
+//                   on 401 emit unauthorized() and fail.
 // Registered last in the locator (registerHttp); the request functions look it
 // up there for every request.
 #include "core/network/http_handler.h"
@@ -53,6 +57,8 @@ public:
 
     // Token renewals started since construction (diagnostics and tests).
     int renewalCount() const { return m_renewals; }
+    // Requests repeated with tokens found renewed in the store (diagnostics and tests).
+    int storedTokenRetryCount() const { return m_storedTokenRetries; }
 
     // The address with "?key=<client key>" or "&key=<client key>" appended.
     static QString withClientKey(const QString &address, const QString &clientKey);
@@ -71,7 +77,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> run(std::shared_ptr<PendingHttpCall> call, HttpRequest request);
-    QCoro::Task<HttpReply> perform(std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew);
+    // mayRenew: a 403 may renew the tokens; mayReread: a 401/403 may repeat
+    // the request with tokens another program stored. Each is used up once.
+    QCoro::Task<HttpReply> perform(
+        std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew, bool mayReread);
     QCoro::Task<bool> renewTokens(QString usedToken);
     QCoro::Task<> runRenewal(std::shared_ptr<TokenRenewal> renewal, QString usedToken);
 
@@ -82,6 +91,7 @@ private:
     // request that failed with that token.
     QHash<QString, std::shared_ptr<TokenRenewal>> m_renewing;
     int m_renewals = 0;
+    int m_storedTokenRetries = 0;
 };
 
 // Registers the shared client in the locator (the last registration).

@@ -1,8 +1,9 @@
 #pragma once
 // The request functions every endpoint provider calls. Each one builds its
 // header list, looks up the shared HttpClient in the locator, sends the request
-// through the client's interceptors (client key, logging, token renewal on 403,
-// the unauthorized() signal on 401) and completes with the reply.
+// through the client's interceptors (client key, logging, a repeat with the
+// tokens another running copy stored, token renewal on 403, the unauthorized()
+// signal on 401) and completes with the reply.
 //
 // Addresses are complete: callers write the service base URL plus their path
 // and query, e.g. AppSettings::current().serviceUrl + "init?api=true". Nothing

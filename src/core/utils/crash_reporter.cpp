@@ -15,8 +15,10 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -77,13 +79,53 @@ QString release()
 {
     return QStringLiteral("orlavo@") + QStringLiteral(ORLAVO_VERSION);
 }
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+// Owner-only from the first byte (a report may name the machine and the
+// user's paths), and never half-written: a temporary file renamed over it.
+bool writeFilePrivately(const QString &file, const QByteArray &bytes)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray temp = path + ".tmp";
+    ::unlink(temp.constData());
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const char *data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok) {
+            data += n;
+            left -= size_t(n);
+        }
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.constData(), path.constData()) != 0) {
+        ::unlink(temp.constData());
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 CrashReporter::CrashReporter(QObject *parent)
     : QObject(parent)
 {
 }
-CrashReporter::~CrashReporter() = default;
+
+CrashReporter::~CrashReporter()
+{
+    flush();
+}
 
 CrashReporter &CrashReporter::instance()
 {
@@ -98,6 +140,8 @@ QString CrashReporter::defaultReportDir()
 
 bool CrashReporter::init(const CrashReporterOptions &options)
 {
+    flush();
+    m_seen.clear();
     m_options = options;
     if (m_options.reportDir.isEmpty())
         m_options.reportDir = defaultReportDir();
@@ -114,7 +158,10 @@ bool CrashReporter::init(const CrashReporterOptions &options)
         return false;
     }
     QFile::setPermissions(m_options.reportDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    prune(); // reports left by older builds, which kept every one
     prepareFatalReport();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &CrashReporter::flush, Qt::UniqueConnection);
     return true;
 }
 
@@ -168,6 +215,7 @@ void CrashReporter::installTerminateHandler()
 {
     std::set_terminate([] {
         CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("terminate"));
+        CrashReporter::instance().flush();
         std::_Exit(EXIT_FAILURE);
     });
 }
@@ -175,13 +223,32 @@ void CrashReporter::installTerminateHandler()
 QString CrashReporter::report(
     const QString &type, const QString &message, const QString &where, const QString &level)
 {
+    // Same kind from the same place; without a place the text stands for it.
+    const QString key = level + QLatin1Char('\n') + type + QLatin1Char('\n') + (where.isEmpty() ? message : where);
+    const auto seen = m_seen.find(key);
+    if (seen != m_seen.end()) {
+        if (seen->unwritten++ == 0)
+            seen->firstUnwritten = nowText();
+        seen->lastSeen = nowText();
+        if (!m_flushTimer) {
+            m_flushTimer = new QTimer(this);
+            m_flushTimer->setSingleShot(true);
+            m_flushTimer->setInterval(kRepeatFlushMs);
+            connect(m_flushTimer, &QTimer::timeout, this, &CrashReporter::flush);
+        }
+        if (!m_flushTimer->isActive())
+            m_flushTimer->start();
+        return seen->file;
+    }
+
+    const QString now = nowText();
     QJsonObject event { { QStringLiteral("event_id"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
-        { QStringLiteral("timestamp"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) },
-        { QStringLiteral("level"), level },
+        { QStringLiteral("timestamp"), now }, { QStringLiteral("level"), level },
         { QStringLiteral("exception"),
             QJsonObject { { QStringLiteral("type"), type }, { QStringLiteral("value"), message } } },
         { QStringLiteral("release"), release() }, { QStringLiteral("platform"), QStringLiteral("native") },
-        { QStringLiteral("os"), QSysInfo::prettyProductName() } };
+        { QStringLiteral("os"), QSysInfo::prettyProductName() }, { QStringLiteral("count"), 1 },
+        { QStringLiteral("last_seen"), now } };
     if (!where.isEmpty())
         event.insert(QStringLiteral("context"), where);
     if (m_options.sendDefaultPii) {
@@ -190,7 +257,42 @@ QString CrashReporter::report(
     }
     qWarning("crash reporter: %s: %s%s%s", qPrintable(type), qPrintable(message),
         where.isEmpty() ? "" : " in ", qPrintable(where));
-    return writeReport(QJsonDocument(event).toJson(QJsonDocument::Compact));
+    const QString file = writeReport(QJsonDocument(event).toJson(QJsonDocument::Compact));
+    if (!file.isEmpty()) {
+        m_seen.insert(key, Seen { file, event, 0, {}, now });
+        prune();
+    }
+    return file;
+}
+
+void CrashReporter::flush()
+{
+    if (m_flushTimer)
+        m_flushTimer->stop();
+    for (Seen &seen : m_seen) {
+        if (seen.unwritten == 0)
+            continue;
+        QJsonObject event = seen.event;
+        QString file = seen.file;
+        const bool replaced = !QFile::exists(file);
+        if (replaced) {
+            // Sent or pruned since: the later ones become a report of their own.
+            event.insert(QStringLiteral("event_id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            event.insert(QStringLiteral("timestamp"), seen.firstUnwritten);
+            event.insert(QStringLiteral("count"), seen.unwritten);
+            file = newReportFile();
+        } else {
+            event.insert(QStringLiteral("count"), event.value(QStringLiteral("count")).toInt() + seen.unwritten);
+        }
+        event.insert(QStringLiteral("last_seen"), seen.lastSeen);
+        if (writeReport(QJsonDocument(event).toJson(QJsonDocument::Compact), file).isEmpty())
+            continue; // counted again at the next flush
+        seen.file = file;
+        seen.event = event;
+        seen.unwritten = 0;
+        if (replaced)
+            prune();
+    }
 }
 
 QString CrashReporter::reportException(std::exception_ptr error, const QString &where)
@@ -212,20 +314,34 @@ QString CrashReporter::reportException(std::exception_ptr error, const QString &
     }
 }
 
-QString CrashReporter::writeReport(const QByteArray &json)
+QString CrashReporter::newReportFile() const
+{
+    return QStringLiteral("%1/%2-%3.json")
+        .arg(m_options.reportDir)
+        .arg(QDateTime::currentMSecsSinceEpoch())
+        .arg(QUuid::createUuid().toString(QUuid::Id128));
+}
+
+QString CrashReporter::writeReport(const QByteArray &json, const QString &target)
 {
     if (m_options.reportDir.isEmpty() && !init(m_options))
         return {};
-    const QString file = QStringLiteral("%1/%2-%3.json")
-                             .arg(m_options.reportDir)
-                             .arg(QDateTime::currentMSecsSinceEpoch())
-                             .arg(QUuid::createUuid().toString(QUuid::Id128));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size() || !out.commit()) {
+    const QString file = target.isEmpty() ? newReportFile() : target;
+    if (!writeFilePrivately(file, json)) {
         qWarning("crash reporter: cannot write %s", qPrintable(file));
         return {};
     }
     return file;
+}
+
+void CrashReporter::prune()
+{
+    if (m_options.reportDir.isEmpty())
+        return;
+    const QFileInfoList files = QDir(m_options.reportDir)
+                                    .entryInfoList({ QStringLiteral("*.json") }, QDir::Files, QDir::Time);
+    for (qsizetype i = kMaxKeptReports; i < files.size(); ++i)
+        QFile::remove(files.at(i).filePath());
 }
 
 QStringList CrashReporter::pendingReports() const
@@ -241,13 +357,20 @@ QStringList CrashReporter::pendingReports() const
 
 QCoro::Task<int> CrashReporter::sendPending()
 {
-    if (m_options.dsn.isEmpty())
+    if (m_options.dsn.isEmpty() || m_options.reportDir.isEmpty())
         co_return 0;
     QPointer<CrashReporter> self(this);
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     int sent = 0;
-    const QStringList files = pendingReports();
+    // Newest first; the rest wait for later starts (or are pruned).
+    QStringList files;
+    for (const QFileInfo &info : QDir(m_options.reportDir)
+                                     .entryInfoList({ QStringLiteral("*.json") }, QDir::Files, QDir::Time)) {
+        if (files.size() == kMaxSentPerStart)
+            break;
+        files << info.filePath();
+    }
     for (const QString &file : files) {
         if (!self)
             co_return sent;

@@ -1,8 +1,10 @@
 // How the downloads screen reaches the shared downloads list, the token store
 // and the router in the running program.
 #include "config/app_providers.h"
+#include "config/di.h"
 #include "config/router/router.h"
 #include "core/local_storage/app_data.h"
+#include "core/local_storage/video_storage.h"
 #include "core/widgets/common.h"
 #include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
 
@@ -14,5 +16,9 @@ DownloadsPageState::Backend DownloadsPageState::defaultBackend()
     backend.isLoggedIn = &Common::isLoggedIn;
     backend.push
         = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };
+    backend.takeDamageNotice = [] {
+        return locator().isRegistered<VideoStorage>() ? locator().get<VideoStorage>().takeDamageNotice()
+                                                      : QString();
+    };
     return backend;
 }

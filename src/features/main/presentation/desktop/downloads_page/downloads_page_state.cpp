@@ -89,6 +89,20 @@ void DownloadsPageState::refresh()
         m_storageError = error;
         emit storageErrorChanged();
     }
+    // Asked again on every change: the box may open after the page does.
+    if (m_damageNotice.isEmpty() && m_backend.takeDamageNotice) {
+        m_damageNotice = m_backend.takeDamageNotice();
+        if (!m_damageNotice.isEmpty())
+            emit damageNoticeChanged();
+    }
+}
+
+void DownloadsPageState::dismissDamageNotice()
+{
+    if (m_damageNotice.isEmpty())
+        return;
+    m_damageNotice.clear();
+    emit damageNoticeChanged();
 }
 
 bool DownloadsPageState::isVideoInQueue(int index) const

@@ -20,6 +20,8 @@ class DownloadsPageState : public QObject {
     Q_PROPERTY(DownloadsListModel *rows READ rows CONSTANT)
     Q_PROPERTY(int percent READ percent NOTIFY percentChanged)
     Q_PROPERTY(QString storageError READ storageError NOTIFY storageErrorChanged)
+    // Said once per run when opening the downloads list set damaged records aside.
+    Q_PROPERTY(QString damageNotice READ damageNotice NOTIFY damageNoticeChanged)
 public:
     struct Backend {
         QPointer<DownloadManagerProvider> provider;
@@ -28,6 +30,9 @@ public:
         // True when signed in; otherwise tells the viewer to sign in.
         std::function<bool(const QString &accessToken)> isLoggedIn;
         std::function<void(const QString &path, const QVariant &arguments)> push;
+        // The notice about damaged records, "" when there is none or it was
+        // already handed out in this run (VideoStorage::takeDamageNotice).
+        std::function<QString()> takeDamageNotice;
     };
     static Backend defaultBackend();
 
@@ -42,6 +47,9 @@ public:
     DownloadsListModel *rows() { return &m_rows; }
     int percent() const;
     QString storageError() const;
+    QString damageNotice() const { return m_damageNotice; }
+    // The viewer closed the notice.
+    Q_INVOKABLE void dismissDamageNotice();
     // Empty until the read that started on opening completes.
     QString accessToken() const { return m_accessToken; }
     bool accessTokenRead() const { return m_tokenRead; }
@@ -54,6 +62,7 @@ public:
 signals:
     void percentChanged();
     void storageErrorChanged();
+    void damageNoticeChanged();
     void accessTokenReadChanged();
 
 private:
@@ -64,5 +73,6 @@ private:
     DownloadsListModel m_rows;
     QString m_accessToken;
     QString m_storageError;
+    QString m_damageNotice;
     bool m_tokenRead = false;
 };
