@@ -76,15 +76,17 @@ int runDownloads(const QStringList &args)
             status = ExitData;
             continue;
         }
-        const auto path = manager.localPath(r.downloadUrl.value_or(QString()));
+        const QString address = r.downloadUrl.value_or(QString());
+        const auto path = manager.localPath(address);
+        const auto part = manager.partPath(address);
         QString state = QStringLiteral("not downloaded");
         qint64 onDisk = 0;
         if (path && QFileInfo(*path).isFile()) {
             state = QStringLiteral("downloaded");
             onDisk = QFileInfo(*path).size();
-        } else if (path && QFileInfo(*path + QLatin1String(DownloadManager::kPartSuffix)).isFile()) {
+        } else if (part && QFileInfo(*part).isFile()) {
             state = QStringLiteral("partial");
-            onDisk = QFileInfo(*path + QLatin1String(DownloadManager::kPartSuffix)).size();
+            onDisk = QFileInfo(*part).size();
         }
         if (json) {
             Json line = { { "id", nullable(r.id) }, { "title", nullable(r.title) },

@@ -5,6 +5,7 @@
 #include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
 #include "test_paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -54,7 +55,8 @@ private Q_SLOTS:
         QCOMPARE(got.out.trimmed(), dir.filePath(QStringLiteral("9.mp4")));
         QCOMPARE(QFile(dir.filePath(QStringLiteral("9.mp4"))).size(), 4096);
 
-        QFile part(dir.filePath(QStringLiteral("1000.mp4.part")));
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral(".partial")));
+        QFile part(dir.filePath(QStringLiteral(".partial/1000.mp4")));
         QVERIFY(part.open(QIODevice::WriteOnly));
         part.write("abc");
         part.close();

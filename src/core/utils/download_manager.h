@@ -45,8 +45,6 @@ struct DownloadOutcome {
 
 class DownloadManager {
 public:
-    // Where parts lived before they moved to kPartialDir: beside the files, as "<name>.part".
-    static constexpr const char *kPartSuffix = ".part";
     // The hidden folder of the parts; no decoded name is ever this one.
     static constexpr const char *kPartialDir = ".partial";
     // The longest file name most file systems take, in bytes.
