@@ -177,7 +177,7 @@ private slots:
         QVERIFY(!state.onScrolled(contentY + 5, kContent, kView)); // the first layout
         QCOMPARE(state.onScrolled(contentY, kContent, kView), asked == 1);
         // Further scroll events during that request start nothing.
-        state.onScrolled(contentY + 1, kContent, kView);
+        state.onScrolled(contentY - 1, kContent, kView);
         state.onScrolled(contentY, kContent, kView);
         QCOMPARE(main.pagesAsked, asked);
     }

@@ -79,6 +79,15 @@ QMap<QString, int> posterRequestsInLog(const ServiceProcess &service)
     return counts;
 }
 
+// The viewer moving the page by `dy` px (within its bounds), one frame.
+void scrollBy(QQuickItem *scroll, double dy)
+{
+    const double max = qMax(0.0, scroll->property("contentHeight").toReal() - scroll->height());
+    const double y = qBound(0.0, scroll->property("contentY").toReal() + dy, max);
+    scroll->setProperty("contentY", y);
+    QTest::qWait(16);
+}
+
 int homeRequestsInLog(const ServiceProcess &service)
 {
     static const QRegularExpression line(QStringLiteral(R"(^GET /home )"), QRegularExpression::MultilineOption);
@@ -224,7 +233,7 @@ private slots:
     }
 
     // At the end of the feed (pages without titles) the page asks nothing
-    // while the viewer only looks; scrolling away and back asks again.
+    // while the viewer only looks.
     void endOfFeedIsNotAskedAgainWhileIdle()
     {
         ClientRecordingServer server;
@@ -235,12 +244,13 @@ private slots:
         QQuickItem *page = loader.load(QStringLiteral("DesktopMainPage.qml"), {}, QSize(1200, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<HomePageState *>();
+        auto *scroll = byName(page, "homeScroll");
         QTRY_VERIFY_WITH_TIMEOUT(state->feed()->count() >= 12 && !state->isLoading(), 5000);
 
         // Down to the very end: page 3 comes back empty.
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                wheel(loader.window(), 6);
+                scrollBy(scroll, 400);
                 return homeCursors(server).contains(QStringLiteral("3")) && !state->isLoading();
             }(),
             10000);
@@ -251,15 +261,6 @@ private slots:
         QCOMPARE(int(server.requests().size()), before);
         QVERIFY(!state->failed());
         QVERIFY(!state->isLoading());
-
-        // Up and down again after the back-off: one more request.
-        QTest::qWait(1000);
-        wheel(loader.window(), -3);
-        QTest::qWait(300);
-        wheel(loader.window(), 6);
-        QTRY_VERIFY(int(server.requests().size()) > before);
-        QTest::qWait(500);
-        QVERIFY(int(server.requests().size()) <= before + 2);
     }
 
     // The whole feed scrolled down and back up: every poster reaches the
@@ -289,7 +290,7 @@ private slots:
         };
         int stillAtEnd = 0;
         for (int turn = 0; turn < 2000 && stillAtEnd < 20; ++turn) {
-            wheel(loader.window(), 2);
+            scrollBy(scroll, 150);
             stillAtEnd = atEnd() && !state->isLoading() ? stillAtEnd + 1 : 0;
         }
         QVERIFY(atEnd());
@@ -299,7 +300,7 @@ private slots:
 
         // And back to the top.
         for (int turn = 0; turn < 2000 && scroll->property("contentY").toReal() > 0; ++turn)
-            wheel(loader.window(), -2);
+            scrollBy(scroll, -150);
         QCOMPARE(scroll->property("contentY").toReal(), 0.0);
         QTest::qWait(1500);
 

@@ -169,8 +169,8 @@ private:
 
 class RoundedImageResponse;
 
-// One download and decoding per picture and size, shared by every response
-// that asks for it meanwhile. A response that is cancelled (its card
+// One download per picture, shared by every response that asks for it
+// meanwhile, whatever size each decodes it at. A response that is cancelled (its card
 // scrolled away) leaves, but the download goes on into the caches: the card
 // is likely to come back, and an aborted download would be asked again.
 class PictureFetch : public QObject
@@ -237,9 +237,10 @@ public:
                 finishLater({});
                 return;
             }
-            PictureFetch *fetch = PictureFetch::find(key);
+            const QString urlKey = url.toString(QUrl::FullyEncoded);
+            PictureFetch *fetch = PictureFetch::find(urlKey);
             if (!fetch)
-                fetch = new PictureFetch(key, m_request, m_size, m_radius, managerForThisThread(engine));
+                fetch = new PictureFetch(urlKey, m_request, m_size, m_radius, managerForThisThread(engine));
             fetch->add(this);
             m_fetch = fetch;
         } else {
@@ -263,12 +264,16 @@ public:
         }
     }
 
-    // From the shared download.
-    void deliver(const QImage &image, const QString &error)
+    // From the shared download: decoded at this response's own size.
+    void deliver(const QByteArray &data, const QString &error)
     {
         m_fetch = nullptr;
-        m_image = image;
         m_error = error;
+        if (m_error.isEmpty()) {
+            decode(data);
+            if (!m_image.isNull())
+                DecodedPictures::instance().insert(rounded_image::decodedKey(m_request.url, m_size, m_radius), m_image);
+        }
         finish();
     }
 
@@ -335,21 +340,24 @@ void PictureFetch::onReply()
 {
     fetches().remove(m_key);
     m_reply->deleteLater();
-    QImage image;
     QString error;
+    QByteArray data;
     if (m_reply->error() != QNetworkReply::NoError) {
         error = m_reply->errorString();
     } else {
-        image = rounded_image::decodeCoverRounded(m_reply->readAll(), m_size, m_radius);
-        if (image.isNull())
-            error = QStringLiteral("not a picture: %1").arg(m_url.toDisplayString());
-        else
-            DecodedPictures::instance().insert(m_key, image);
+        data = m_reply->readAll();
+        // Nobody waits any more (the card scrolled away): keep it decoded
+        // at the size last asked for, for when it comes back.
+        if (m_waiting.isEmpty()) {
+            const QImage image = rounded_image::decodeCoverRounded(data, m_size, m_radius);
+            if (!image.isNull())
+                DecodedPictures::instance().insert(rounded_image::decodedKey(m_url, m_size, m_radius), image);
+        }
     }
     const QList<QPointer<RoundedImageResponse>> waiting = std::exchange(m_waiting, {});
     for (const QPointer<RoundedImageResponse> &response : waiting)
         if (response)
-            response->deliver(image, error);
+            response->deliver(data, error);
     deleteLater();
 }
 
