@@ -129,6 +129,45 @@ private Q_SLOTS:
         QCOMPARE(feedIds(provider), QStringList({ "tt1" }));
         QCOMPARE(provider.homeModel().scrollIndex, qint64(2));
         QVERIFY(!provider.isLoading());
+        QVERIFY(!provider.isHomeLoading());
+        QVERIFY(provider.homeFailed());
+    }
+
+    // Whatever lowers the shared flag (the slides here), a second feed
+    // request is not sent while the first is in flight.
+    void oneFeedRequestInFlight()
+    {
+        MainProvider provider;
+        m_server.reply("/home", { 200, homePage({ "tt1", "tt2" }, 2), 200 });
+        m_server.reply("/home/slideshow", { 200, "[]" });
+        provider.startGetHomeData();
+        QCoro::waitFor(provider.getSlideshowData());
+        QVERIFY(!provider.isLoading());
+        QVERIFY(provider.isHomeLoading());
+        provider.startGetHomeData();
+        QTRY_VERIFY(!provider.isHomeLoading());
+        QTest::qWait(100);
+        QCOMPARE(requestedPaths(), QStringList({ "/home/slideshow?api=true", "/home?api=true&scrollIndex=1" }));
+        QCOMPARE(feedIds(provider), QStringList({ "tt1", "tt2" }));
+        QVERIFY(!provider.homeFailed());
+    }
+
+    // A reply to a request sent before the feed was cleared is dropped; a
+    // page whose cursor the service hands out again is not appended twice.
+    void eachPageAppendedOnce()
+    {
+        MainProvider provider;
+        m_server.reply("/home", { 200, homePage({ "old" }, 2), 200 });
+        provider.startGetHomeData();
+        QTRY_COMPARE(m_server.requests().size(), size_t(1));
+        m_server.reply("/home", { 200, homePage({ "tt1" }, 1) });
+        provider.clearAllData();
+        QCoro::waitFor(provider.getHomeData());
+        QTest::qWait(300); // the old reply lands meanwhile
+        QCOMPARE(feedIds(provider), QStringList({ "tt1" }));
+        QCoro::waitFor(provider.getHomeData()); // the cursor 1 again
+        QCOMPARE(feedIds(provider), QStringList({ "tt1" }));
+        QCOMPARE(m_server.requests().size(), size_t(3));
     }
 
     void fullRefresh_data()

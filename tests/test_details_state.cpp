@@ -414,40 +414,75 @@ private slots:
         fake.token = QStringLiteral("token");
         fake.contents = { title("movie.json") };
         fake.commentPages = { page("comments_page1.json") };
-        MovieDetailsPageState state(fake.backend());
+        qint64 now = 0;
+        MovieDetailsPageState::Backend backend = fake.backend();
+        backend.clock = [&now] { return now; };
+        MovieDetailsPageState state(backend);
+        // A 2000 px page in a 600 px view; `left` px from the end.
+        const auto scrollTo = [&state](double left) { return state.onScrolled(1400 - left, 2000, 600); };
         // The view lays out before the route's title is read: no page yet.
-        QVERIFY(!state.onScrolled(0));
+        QVERIFY(!state.onScrolled(0, 500, 600));
+        QVERIFY(!state.onScrolled(1300, 1900, 600));
         QVERIFY(fake.calls.isEmpty());
         openAndSettle(state, fake, QStringLiteral("movie"), kMovieId);
         QCOMPARE(fake.cursorsAsked, QList<qint64>{ 0 });
+        QVERIFY(!scrollTo(1200)); // the layout after that page: it fills the view
 
         // Far from the end: nothing.
-        QVERIFY(!state.onScrolled(200));
-        QVERIFY(!state.onScrolled(1200));
+        QVERIFY(!scrollTo(200));
+        QVERIFY(!scrollTo(1200));
 
         // Near the end: exactly one request, none while it runs.
         fake.commentPages = { std::nullopt, page("comments_last.json") };
-        QVERIFY(state.onScrolled(199));
+        QVERIFY(scrollTo(199));
         QVERIFY(state.commentsLoading());
-        QVERIFY(!state.onScrolled(10));
-        QVERIFY(!state.onScrolled(0));
+        QVERIFY(!scrollTo(10));
+        QVERIFY(!scrollTo(0));
         QTRY_VERIFY(!state.commentsLoading());
         QCOMPARE(fake.cursorsAsked, (QList<qint64>{ 0, 5 }));
 
-        // That one failed: list and cursor kept, the next scroll tries again.
+        // That one failed: list and cursor kept; the page does not ask again
+        // by itself, a layout change is no scroll, and scrolling waits 1 s.
+        QVERIFY(state.commentsFailed());
         QCOMPARE(state.comments()->rowCount(), 3);
         QCOMPARE(state.commentCursor(), std::optional<qint64>(5));
-        QVERIFY(state.onScrolled(50));
+        QVERIFY(!state.onScrolled(1400, 1940, 600));
+        QVERIFY(!state.onScrolled(1340, 1940, 600));
+        QVERIFY(!scrollTo(50));
+        now += 1000;
+        QVERIFY(scrollTo(40));
+        QVERIFY(!state.commentsFailed());
         QTRY_VERIFY(!state.commentsLoading());
         QCOMPARE(fake.cursorsAsked, (QList<qint64>{ 0, 5, 5 }));
         QCOMPARE(state.comments()->rowCount(), 4);
 
         // A null cursor ends paging however far the viewer scrolls.
         QVERIFY(!state.canFetchMoreComments());
-        QVERIFY(!state.onScrolled(0));
-        QVERIFY(!state.onScrolled(-30));
+        QVERIFY(!scrollTo(0));
+        QVERIFY(!scrollTo(-30));
+        QVERIFY(!state.retryComments());
         QTest::qWait(40);
         QCOMPARE(int(fake.cursorsAsked.size()), 3);
+    }
+
+    // A failed first page: the retry control asks at once, once.
+    void retryAfterAFailedCommentPage()
+    {
+        FakeCatalogue fake;
+        fake.token = QStringLiteral("token");
+        fake.contents = { title("movie.json") };
+        MovieDetailsPageState state(fake.backend());
+        openAndSettle(state, fake, QStringLiteral("movie"), kMovieId);
+        QVERIFY(state.commentsFailed());
+        QVERIFY(!state.onScrolled(0, 500, 600)); // content shorter than the view: no scroll
+        QVERIFY(!state.onScrolled(0, 560, 600));
+        fake.commentPages = { page("comments_page1.json") };
+        QVERIFY(state.retryComments());
+        QVERIFY(!state.retryComments());
+        QTRY_VERIFY(!state.commentsLoading());
+        QVERIFY(!state.commentsFailed());
+        QCOMPARE(fake.cursorsAsked, (QList<qint64>{ 0, 0 }));
+        QCOMPARE(state.comments()->rowCount(), 3);
     }
 
     void reloadDropsAPageStillOnItsWay()

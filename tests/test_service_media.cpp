@@ -169,6 +169,19 @@ private slots:
         QCOMPARE(pngSize(a->body), std::make_pair(width, height));
         // Drawn from the path: the same every time.
         QCOMPARE(client.Get(path.toStdString().c_str())->body, a->body);
+
+        // Kept by the client a day, and revalidated without the body.
+        QVERIFY(a->get_header_value("Cache-Control").find("max-age=86400") != std::string::npos);
+        const std::string tag = a->get_header_value("ETag");
+        QVERIFY(tag.size() > 2 && tag.front() == '"' && tag.back() == '"');
+        const auto same = client.Get(path.toStdString().c_str(), { { "If-None-Match", tag } });
+        QVERIFY(same);
+        QCOMPARE(same->status, 304);
+        QVERIFY(same->body.empty());
+        QCOMPARE(same->get_header_value("ETag"), tag);
+        const auto other = client.Get(path.toStdString().c_str(), { { "If-None-Match", "\"other\"" } });
+        QCOMPARE(other->status, 200);
+        QCOMPARE(other->body, a->body);
     }
 
     void picturesDifferByPath()

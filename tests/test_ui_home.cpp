@@ -26,6 +26,8 @@ class FakeMain : public QObject
     Q_OBJECT
 public:
     bool loading = false;
+    bool failed = false;
+    qint64 nowMs = 0;
     int pagesAsked = 0;
     int reloads = 0;
     QList<MovieContent> feed;
@@ -38,12 +40,21 @@ public:
         HomePageState::Backend b;
         b.notifier = this;
         b.isLoading = [this] { return loading; };
+        b.failed = [this] { return failed; };
+        b.clock = [this] { return nowMs; };
         b.feed = [this] { return feed; };
         b.slides = [this] { return slides; };
-        b.callAllApi = [this] { ++reloads; };
+        b.callAllApi = [this] {
+            ++reloads;
+            feed.clear();
+            loading = true; // the first page is on its way
+            failed = false;
+            emit changed();
+        };
         b.getHomeData = [this] {
             ++pagesAsked;
             loading = true; // as the real state does when a page request starts
+            failed = false;
             emit changed();
         };
         b.push = [this](const QString &path, const QVariant &arguments) {
@@ -53,9 +64,24 @@ public:
         return b;
     }
 
+    // The page in flight ends with `titles` more, or fails.
+    void answer(int titles, bool fails = false)
+    {
+        const QList<MovieContent> all = fixtureFeed();
+        for (int i = 0; i < titles; ++i)
+            feed << all.at(i % all.size());
+        loading = false;
+        failed = fails;
+        emit changed();
+    }
+
 signals:
     void changed();
 };
+
+// The page's scroll view: a 1000 px content in a 600 px view.
+constexpr double kView = 600;
+constexpr double kContent = 1000;
 } // namespace
 
 class TestUiHome : public QObject
@@ -147,11 +173,96 @@ private slots:
         FakeMain main;
         main.loading = loading;
         HomePageState state(main.backend());
-        QCOMPARE(state.onScrolled(remaining), asked == 1);
+        const double contentY = kContent - kView - remaining;
+        QVERIFY(!state.onScrolled(contentY + 5, kContent, kView)); // the first layout
+        QCOMPARE(state.onScrolled(contentY, kContent, kView), asked == 1);
         // Further scroll events during that request start nothing.
-        state.onScrolled(remaining);
-        state.onScrolled(remaining);
+        state.onScrolled(contentY - 1, kContent, kView);
+        state.onScrolled(contentY, kContent, kView);
         QCOMPARE(main.pagesAsked, asked);
+    }
+
+    // Only the viewer's scrolling asks: the content or the view changing
+    // size moves the end (a spinner, the slides, a reply landing) but is no
+    // scroll, whatever the loading flag says.
+    void layoutChangesNeverAsk()
+    {
+        FakeMain main;
+        HomePageState state(main.backend());
+        state.start();
+        main.answer(0, true); // the first page failed: nothing on show
+        for (double height : { 200.0, 260.0, 200.0, 120.0, 600.0 })
+            QVERIFY(!state.onScrolled(0, height, kView));
+        QVERIFY(!state.onScrolled(0, 600, 500)); // the window resized
+        QCOMPARE(main.pagesAsked, 0);
+    }
+
+    // After a page with titles a view that is still not full asks once;
+    // after an empty or failed page it waits for the viewer.
+    void unfilledViewAsksOnceAfterAPageWithTitles_data()
+    {
+        QTest::addColumn<int>("titles");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("titles came") << 3 << false << 1;
+        QTest::newRow("empty page") << 0 << false << 0;
+        QTest::newRow("failed page") << 0 << true << 0;
+    }
+    void unfilledViewAsksOnceAfterAPageWithTitles()
+    {
+        QFETCH(int, titles);
+        QFETCH(bool, fails);
+        QFETCH(int, asked);
+        FakeMain main;
+        HomePageState state(main.backend());
+        state.onScrolled(0, 300, kView);
+        state.start();
+        main.answer(titles, fails);
+        QCOMPARE(state.failed(), fails);
+        state.onScrolled(0, 400, kView);
+        state.onScrolled(0, 420, kView);
+        QCOMPARE(main.pagesAsked, asked);
+        if (asked) {
+            // That page was empty: nothing more until the viewer scrolls.
+            main.answer(0);
+            state.onScrolled(0, 380, kView);
+            QCOMPARE(main.pagesAsked, 1);
+        }
+    }
+
+    // Failed or empty pages in a row: scrolling asks again only after 1 s,
+    // 2 s, 4 s … at most 30 s; the retry control asks at once.
+    void missesBackOff()
+    {
+        FakeMain main;
+        HomePageState state(main.backend());
+        state.onScrolled(0, kContent, kView);
+        double y = 0;
+        const auto scrollToEnd = [&] {
+            y = y == 400 ? 399 : 400; // a movement at the end, either way
+            return state.onScrolled(y, kContent, kView);
+        };
+        QVERIFY(scrollToEnd());
+        const qint64 waits[] = { 1000, 2000, 4000, 8000, 16000, 30000, 30000 };
+        for (qint64 wait : waits) {
+            main.answer(0, true);
+            QVERIFY(state.failed());
+            main.nowMs += wait - 1;
+            QVERIFY(!scrollToEnd());
+            main.nowMs += 1;
+            QVERIFY(scrollToEnd());
+        }
+        QCOMPARE(main.pagesAsked, 8);
+
+        // An empty page backs off too; a page with titles ends the back-off.
+        main.answer(0);
+        QVERIFY(!state.failed());
+        QVERIFY(!scrollToEnd());
+        QVERIFY(state.retry());
+        QVERIFY(!state.retry()); // one at a time
+        main.answer(2);
+        QVERIFY(scrollToEnd());
+        QCOMPARE(main.pagesAsked, 10);
     }
 
     void stateFollowsTheSharedFeed()

@@ -28,8 +28,11 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
-        onContentYChanged: home.onScrolled(contentHeight - height - contentY)
-        onContentHeightChanged: home.onScrolled(contentHeight - height - contentY)
+        // Every change goes to the state: it tells the viewer's scrolling
+        // from a layout change.
+        onContentYChanged: home.onScrolled(contentY, contentHeight, height)
+        onContentHeightChanged: home.onScrolled(contentY, contentHeight, height)
+        onHeightChanged: home.onScrolled(contentY, contentHeight, height)
 
         Column {
             id: column
@@ -88,6 +91,31 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: home.isLoading
                 height: visible ? implicitHeight : 0
+            }
+
+            // A failed page: say so instead of spinning, and offer a retry.
+            Column {
+                objectName: "homeFailed"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: home.failed
+                height: visible ? implicitHeight : 0
+                spacing: 12
+
+                Text {
+                    objectName: "homeFailedText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "ارتباط با سرور برقرار نشد."
+                    font: AppStyles.medium14Style
+                    color: AppColors.white
+                }
+                CommonButton {
+                    objectName: "homeRetry"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 140
+                    height: 42
+                    title: "تلاش دوباره"
+                    onPressed: home.retry()
+                }
             }
         }
     }

@@ -61,8 +61,11 @@ Rectangle {
         clip: true
         ScrollBar.vertical: ScrollBar {}
 
-        onContentYChanged: detailsState.onScrolled(contentHeight - height - contentY)
-        onContentHeightChanged: detailsState.onScrolled(contentHeight - height - contentY)
+        // Every change goes to the state: it tells the viewer's scrolling
+        // from a layout change.
+        onContentYChanged: detailsState.onScrolled(contentY, contentHeight, height)
+        onContentHeightChanged: detailsState.onScrolled(contentY, contentHeight, height)
+        onHeightChanged: detailsState.onScrolled(contentY, contentHeight, height)
 
         Column {
             id: column
@@ -455,6 +458,29 @@ Rectangle {
                     LoadingIndicator {
                         objectName: "commentsLoading"
                         anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                }
+
+                // A failed comment page: a retry instead of asking again by itself.
+                Row {
+                    objectName: "commentsFailed"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: detailsState.commentsFailed
+                    height: visible ? implicitHeight : 0
+                    spacing: 16
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "دریافت نظرات انجام نشد."
+                        font: AppStyles.medium14Style
+                        color: AppColors.white
+                    }
+                    CommonButton {
+                        objectName: "commentsRetry"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 140
+                        height: 42
+                        title: "تلاش دوباره"
+                        onPressed: detailsState.retryComments()
                     }
                 }
             }

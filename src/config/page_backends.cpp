@@ -52,7 +52,8 @@ HomePageState::Backend HomePageState::defaultBackend()
     MainProvider *main = AppProviders::instance().mainProvider();
     Backend backend;
     backend.notifier = main;
-    backend.isLoading = [main] { return main->isLoading(); };
+    backend.isLoading = [main] { return main->isHomeLoading(); };
+    backend.failed = [main] { return main->homeFailed(); };
     backend.feed = [main] { return main->homeModel().homeContent.mixedContent; };
     backend.slides = [main] { return main->slideshowList(); };
     backend.callAllApi = [main] { main->startCallAllApi(); };

@@ -53,12 +53,17 @@ ClientRecordingServer::ClientRecordingServer()
             recorded.headers.emplace_back(key, value);
         }
         ClientCannedReply canned;
+        std::function<ClientCannedReply(const ClientRecordedRequest &)> make;
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(recorded);
             const auto it = m_replies.find(req.path);
             canned = it != m_replies.end() ? it->second : m_fallback;
+            if (const auto r = m_responders.find(req.path); r != m_responders.end())
+                make = r->second;
         }
+        if (make)
+            canned = make(recorded);
         if (canned.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(canned.delayMs));
         res.status = canned.status;
@@ -107,11 +112,19 @@ void ClientRecordingServer::fallback(ClientCannedReply canned)
     m_fallback = std::move(canned);
 }
 
+void ClientRecordingServer::respond(
+    const std::string &path, std::function<ClientCannedReply(const ClientRecordedRequest &)> make)
+{
+    std::lock_guard lock(m_mutex);
+    m_responders[path] = std::move(make);
+}
+
 void ClientRecordingServer::clear()
 {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
     m_replies.clear();
+    m_responders.clear();
     m_fallback = {};
 }
 

@@ -47,6 +47,8 @@ public:
     // The reply for an exact path ("/init"); other paths get the fallback.
     void reply(const std::string &path, ClientCannedReply canned);
     void fallback(ClientCannedReply canned);
+    // The reply for an exact path, made from the request (on a server thread).
+    void respond(const std::string &path, std::function<ClientCannedReply(const ClientRecordedRequest &)> make);
     void clear(); // forget recorded requests and replies
 
     std::vector<ClientRecordedRequest> requests() const;
@@ -57,6 +59,7 @@ private:
     int m_port = 0;
     mutable std::mutex m_mutex;
     std::map<std::string, ClientCannedReply> m_replies;
+    std::map<std::string, std::function<ClientCannedReply(const ClientRecordedRequest &)>> m_responders;
     ClientCannedReply m_fallback;
     std::vector<ClientRecordedRequest> m_requests;
 };

@@ -1,6 +1,9 @@
 #include "core/image/rounded_image_provider.h"
 
 #include <QBuffer>
+#include <QCache>
+#include <QHash>
+#include <QMutex>
 #include <QFile>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -11,6 +14,8 @@
 #include <QQmlNetworkAccessManagerFactory>
 #include <QThread>
 #include <QtMath>
+
+#include <utility>
 
 namespace rounded_image {
 
@@ -123,6 +128,78 @@ QNetworkAccessManager *managerForThisThread(QQmlEngine *engine)
     return manager;
 }
 
+// Recently decoded pictures, most recently used kept, within a fixed budget:
+// a poster scrolled back into view is drawn again without a request. The
+// views' own pixmap cache lets go of a picture as soon as its card goes.
+class DecodedPictures
+{
+public:
+    static DecodedPictures &instance()
+    {
+        static DecodedPictures pictures;
+        return pictures;
+    }
+
+    QImage find(const QString &key)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const QImage *image = m_images.object(key);
+        return image ? *image : QImage();
+    }
+
+    void insert(const QString &key, const QImage &image)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_images.insert(key, new QImage(image), costOf(image));
+    }
+
+    void clear()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_images.clear();
+    }
+
+private:
+    DecodedPictures() { m_images.setMaxCost(int(rounded_image::kDecodedBudgetBytes / 1024)); }
+    static int costOf(const QImage &image) { return int(qMax<qsizetype>(1, image.sizeInBytes() / 1024)); }
+
+    QMutex m_mutex;
+    QCache<QString, QImage> m_images;
+};
+
+class RoundedImageResponse;
+
+// One download per picture, shared by every response that asks for it
+// meanwhile, whatever size each decodes it at. A response that is cancelled (its card
+// scrolled away) leaves, but the download goes on into the caches: the card
+// is likely to come back, and an aborted download would be asked again.
+class PictureFetch : public QObject
+{
+public:
+    PictureFetch(const QString &key, const rounded_image::Request &request, QSize size, qreal radius,
+                 QNetworkAccessManager *manager);
+    ~PictureFetch() override;
+
+    static PictureFetch *find(const QString &key) { return fetches().value(key); }
+    void add(RoundedImageResponse *response);
+    void remove(RoundedImageResponse *response);
+
+private:
+    static QHash<QString, PictureFetch *> &fetches()
+    {
+        thread_local QHash<QString, PictureFetch *> table;
+        return table;
+    }
+    void onReply();
+
+    QString m_key;
+    QUrl m_url;
+    QSize m_size;
+    qreal m_radius;
+    QNetworkReply *m_reply;
+    QList<QPointer<RoundedImageResponse>> m_waiting;
+};
+
 class RoundedImageResponse : public QQuickImageResponse
 {
 public:
@@ -132,6 +209,12 @@ public:
             m_radius = m_request.radius * m_size.width() / m_request.boxWidth;
         else
             m_radius = m_request.radius;
+    }
+
+    ~RoundedImageResponse() override
+    {
+        if (PictureFetch *fetch = m_fetch)
+            fetch->remove(this);
     }
 
     void start(QQmlEngine *engine)
@@ -148,10 +231,18 @@ public:
                 m_error = QStringLiteral("cannot open %1").arg(url.toDisplayString());
             finishLater(m_error);
         } else if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-            QNetworkRequest request(url);
-            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-            m_reply = managerForThisThread(engine)->get(request);
-            connect(m_reply, &QNetworkReply::finished, this, &RoundedImageResponse::onReply);
+            const QString key = rounded_image::decodedKey(url, m_size, m_radius);
+            m_image = DecodedPictures::instance().find(key);
+            if (!m_image.isNull()) {
+                finishLater({});
+                return;
+            }
+            const QString urlKey = url.toString(QUrl::FullyEncoded);
+            PictureFetch *fetch = PictureFetch::find(urlKey);
+            if (!fetch)
+                fetch = new PictureFetch(urlKey, m_request, m_size, m_radius, managerForThisThread(engine));
+            fetch->add(this);
+            m_fetch = fetch;
         } else {
             finishLater(QStringLiteral("unsupported picture address %1").arg(url.toDisplayString()));
         }
@@ -165,25 +256,28 @@ public:
 
     void cancel() override
     {
-        if (m_reply)
-            m_reply->abort(); // finishes through onReply
+        // The download goes on for the caches; this response ends now.
+        if (PictureFetch *fetch = m_fetch) {
+            fetch->remove(this);
+            m_fetch = nullptr;
+            finishLater(QStringLiteral("cancelled"));
+        }
     }
 
-private:
-    void onReply()
+    // From the shared download: decoded at this response's own size.
+    void deliver(const QByteArray &data, const QString &error)
     {
-        QNetworkReply *reply = m_reply;
-        m_reply = nullptr;
-        if (!reply)
-            return;
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError)
-            m_error = reply->errorString();
-        else
-            decode(reply->readAll());
+        m_fetch = nullptr;
+        m_error = error;
+        if (m_error.isEmpty()) {
+            decode(data);
+            if (!m_image.isNull())
+                DecodedPictures::instance().insert(rounded_image::decodedKey(m_request.url, m_size, m_radius), m_image);
+        }
         finish();
     }
 
+private:
     void decode(const QByteArray &data)
     {
         m_image = rounded_image::decodeCoverRounded(data, m_size, m_radius);
@@ -211,11 +305,78 @@ private:
     qreal m_radius = 0;
     QImage m_image;
     QString m_error;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<PictureFetch> m_fetch;
     bool m_finished = false;
 };
 
+void PictureFetch::add(RoundedImageResponse *response)
+{
+    m_waiting.append(response);
+}
+
+void PictureFetch::remove(RoundedImageResponse *response)
+{
+    m_waiting.removeIf([response](const QPointer<RoundedImageResponse> &p) { return p == response || !p; });
+}
+
+PictureFetch::PictureFetch(const QString &key, const rounded_image::Request &request, QSize size, qreal radius,
+                           QNetworkAccessManager *manager)
+    : QObject(manager), m_key(key), m_url(request.url), m_size(size), m_radius(radius)
+{
+    fetches().insert(m_key, this);
+    QNetworkRequest networkRequest(m_url);
+    networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    m_reply = manager->get(networkRequest);
+    connect(m_reply, &QNetworkReply::finished, this, &PictureFetch::onReply);
+}
+
+PictureFetch::~PictureFetch()
+{
+    if (fetches().value(m_key) == this)
+        fetches().remove(m_key);
+}
+
+void PictureFetch::onReply()
+{
+    fetches().remove(m_key);
+    m_reply->deleteLater();
+    QString error;
+    QByteArray data;
+    if (m_reply->error() != QNetworkReply::NoError) {
+        error = m_reply->errorString();
+    } else {
+        data = m_reply->readAll();
+        // Nobody waits any more (the card scrolled away): keep it decoded
+        // at the size last asked for, for when it comes back.
+        if (m_waiting.isEmpty()) {
+            const QImage image = rounded_image::decodeCoverRounded(data, m_size, m_radius);
+            if (!image.isNull())
+                DecodedPictures::instance().insert(rounded_image::decodedKey(m_url, m_size, m_radius), image);
+        }
+    }
+    const QList<QPointer<RoundedImageResponse>> waiting = std::exchange(m_waiting, {});
+    for (const QPointer<RoundedImageResponse> &response : waiting)
+        if (response)
+            response->deliver(data, error);
+    deleteLater();
+}
+
 } // namespace
+
+namespace rounded_image {
+
+QString decodedKey(const QUrl &url, QSize size, qreal radius)
+{
+    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) + QLatin1Char('/')
+        + QString::number(radius, 'g', 8) + QLatin1Char('/') + url.toString(QUrl::FullyEncoded);
+}
+
+void clearDecodedPictures()
+{
+    DecodedPictures::instance().clear();
+}
+
+} // namespace rounded_image
 
 RoundedImageProvider::RoundedImageProvider(QQmlEngine *engine) : m_engine(engine) {}
 

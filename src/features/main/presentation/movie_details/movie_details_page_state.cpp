@@ -65,7 +65,10 @@ QVariantList entryRows(const std::optional<QList<GenreList>> &entries)
 MovieDetailsPageState::MovieDetailsPageState(QObject *parent) : MovieDetailsPageState(defaultBackend(), parent) {}
 
 MovieDetailsPageState::MovieDetailsPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend)), m_seasons(m_backend.seasons)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+    , m_commentsPager(kPagingDistance, m_backend.clock)
+    , m_seasons(m_backend.seasons)
 {
     [[maybe_unused]] auto task = runReadToken();
 }
@@ -285,10 +288,19 @@ void MovieDetailsPageState::start(const QVariant &arguments)
     getComments();
 }
 
-bool MovieDetailsPageState::onScrolled(double remainingPx)
+bool MovieDetailsPageState::onScrolled(double contentY, double contentHeight, double viewHeight)
 {
     // The view reports its first layout before the route's title is known.
-    if (!m_started || remainingPx >= kPagingDistance || m_commentsLoading || !m_cursor)
+    const bool busy = !m_started || m_commentsLoading || !m_cursor;
+    if (!m_commentsPager.report(contentY, contentHeight, viewHeight, busy))
+        return false;
+    getComments();
+    return true;
+}
+
+bool MovieDetailsPageState::retryComments()
+{
+    if (!m_started || m_commentsLoading || !m_cursor)
         return false;
     getComments();
     return true;
@@ -341,6 +353,7 @@ QCoro::Task<> MovieDetailsPageState::runGetComments()
         co_return;
     const int generation = m_commentsGeneration;
     const qint64 cursor = *m_cursor;
+    m_commentsFailed = false;
     setCommentsLoading(true);
     QPointer<MovieDetailsPageState> self(this);
     std::optional<CommentModel> page;
@@ -355,6 +368,10 @@ QCoro::Task<> MovieDetailsPageState::runGetComments()
         m_comments.append(page->commentList);
         m_cursor = page->scrollIndex;
     }
+    m_commentsFailed = !page;
+    m_commentsPager.finished(!page                        ? ScrollPager::Outcome::Failed
+                             : page->commentList.isEmpty() ? ScrollPager::Outcome::Empty
+                                                           : ScrollPager::Outcome::Added);
     setCommentsLoading(false);
 }
 
@@ -364,6 +381,8 @@ void MovieDetailsPageState::reloadComments()
     m_comments.clear();
     m_cursor = 0;
     m_commentsLoading = false;
+    m_commentsFailed = false;
+    m_commentsPager.reset();
     getComments();
 }
 

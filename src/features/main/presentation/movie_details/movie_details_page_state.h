@@ -4,6 +4,7 @@
 // flags, sends comments and ratings, and jumps to search results. Shared by
 // the desktop and the mobile layouts; the views bind and forward taps.
 #include "core/params/search_param.h"
+#include "core/utils/scroll_pager.h"
 #include "features/main/data/model/main_model/comment_model.h"
 #include "features/main/data/model/main_model/video_content_model.h"
 #include "features/main/presentation/movie_details/movie_comments_model.h"
@@ -57,6 +58,8 @@ class MovieDetailsPageState : public QObject
     Q_PROPERTY(MovieCommentsModel *comments READ comments CONSTANT)
     Q_PROPERTY(bool commentsLoading READ commentsLoading NOTIFY commentsLoadingChanged)
     Q_PROPERTY(bool canFetchMoreComments READ canFetchMoreComments NOTIFY commentsLoadingChanged)
+    // The last comment page failed: the view offers a retry.
+    Q_PROPERTY(bool commentsFailed READ commentsFailed NOTIFY commentsLoadingChanged)
     Q_PROPERTY(bool commentSending READ commentSending NOTIFY commentSendingChanged)
     // The seasons section and the movie's file sheet.
     Q_PROPERTY(SeasonsPicker *seasons READ seasons CONSTANT)
@@ -83,6 +86,9 @@ public:
         std::function<QCoro::Task<bool>(QString type, QString imdbId)> unfollow;
         std::function<void(const QString &path, const QVariant &arguments)> push;
         SeasonsPicker::Backend seasons;
+        // Milliseconds on a steady clock, for the comment paging's back-off;
+        // empty: the real one.
+        std::function<qint64()> clock;
     };
     static Backend defaultBackend();
 
@@ -133,6 +139,7 @@ public:
     MovieCommentsModel *comments() { return &m_comments; }
     bool commentsLoading() const { return m_commentsLoading; }
     bool canFetchMoreComments() const { return m_cursor.has_value(); }
+    bool commentsFailed() const { return m_commentsFailed; }
     std::optional<qint64> commentCursor() const { return m_cursor; }
     bool commentSending() const { return m_commentSending; }
     SeasonsPicker *seasons() { return &m_seasons; }
@@ -142,9 +149,13 @@ public:
 
     // After the page's first frame, with the route's [type, imdbId].
     Q_INVOKABLE void start(const QVariant &arguments);
-    // Every scroll change, with what is left to the end of the scroll view.
-    // Returns true when it asked for the next comment page.
-    Q_INVOKABLE bool onScrolled(double remainingPx);
+    // Every change of the scroll view's position, content height or height.
+    // Returns true when it asked for the next comment page: the viewer
+    // scrolled to near the end, or a page with comments left the view
+    // unfilled.
+    Q_INVOKABLE bool onScrolled(double contentY, double contentHeight, double viewHeight);
+    // The retry control under a failed comment page.
+    Q_INVOKABLE bool retryComments();
     // Loads the title afresh; the shown content stays until the answer comes.
     Q_INVOKABLE void getData();
     // The notice's "تلاش دوباره": loads the title again after a failed load.
@@ -230,6 +241,8 @@ private:
     MovieCommentsModel m_comments;
     std::optional<qint64> m_cursor = 0;
     bool m_commentsLoading = false;
+    bool m_commentsFailed = false;
+    ScrollPager m_commentsPager;
     bool m_commentSending = false;
     QString m_accessToken;
     SeasonsPicker m_seasons;

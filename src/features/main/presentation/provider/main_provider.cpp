@@ -51,23 +51,37 @@ QCoro::Task<> MainProvider::getInitData()
 
 QCoro::Task<> MainProvider::getHomeData()
 {
+    // One feed request at a time, whatever lowered the shared flag: two would
+    // ask for the same cursor and append the page twice.
+    if (m_homeLoading)
+        co_return;
     QPointer<MainProvider> self(this);
+    const int generation = m_homeGeneration;
+    const qint64 cursor = m_homeModel.scrollIndex;
+    m_homeLoading = true;
+    m_homeFailed = false;
     m_isLoading = true;
     notify();
+    std::optional<HomeModel> page;
+    bool failedHard = false;
     try {
-        auto page = co_await locator().get<MainRepository>().home(m_homeModel.scrollIndex);
-        if (!self)
-            co_return;
-        if (page) {
-            m_homeModel.homeContent.mixedContent.append(page->homeContent.mixedContent);
-            m_homeModel.scrollIndex = page->scrollIndex;
-        }
-        m_isLoading = false;
-        notify();
+        page = co_await locator().get<MainRepository>().home(cursor);
     } catch (...) {
         if (self)
-            failed(QStringLiteral("getHomeData"), true);
+            reportError(std::current_exception(), QStringLiteral("MainProvider.getHomeData"));
+        failedHard = true;
     }
+    if (!self || generation != m_homeGeneration)
+        co_return; // cleared meanwhile: a newer request owns the feed
+    m_homeLoading = false;
+    m_homeFailed = failedHard || !page;
+    if (page && !m_homePagesLoaded.contains(cursor)) {
+        m_homePagesLoaded.append(cursor);
+        m_homeModel.homeContent.mixedContent.append(page->homeContent.mixedContent);
+        m_homeModel.scrollIndex = page->scrollIndex;
+    }
+    m_isLoading = false;
+    notify();
 }
 
 QCoro::Task<> MainProvider::getSlideshowData()
@@ -129,6 +143,10 @@ void MainProvider::clearAllData()
     m_notificationScrollIndex = 0;
     m_watchingListModel = WatchingListModel();
     m_watchingListModel.scrollIndex = 0;
+    ++m_homeGeneration;
+    m_homeLoading = false;
+    m_homeFailed = false;
+    m_homePagesLoaded.clear();
 }
 
 QCoro::Task<> MainProvider::callAllApi()

@@ -21,6 +21,8 @@
 class MainProvider : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool isHomeLoading READ isHomeLoading NOTIFY changed)
+    Q_PROPERTY(bool homeFailed READ homeFailed NOTIFY changed)
     Q_PROPERTY(QVariant initModel READ qmlInitModel NOTIFY changed)
     Q_PROPERTY(QVariant homeModel READ qmlHomeModel NOTIFY changed)
     Q_PROPERTY(QVariant slideshowList READ qmlSlideshowList NOTIFY changed)
@@ -31,6 +33,12 @@ public:
 
     const std::optional<InitModel> &initModel() const { return m_initModel; }
     bool isLoading() const { return m_isLoading; }
+    // A feed page request is in flight. Unlike isLoading, which the slides
+    // and announcements also lower, only the feed request itself clears it.
+    bool isHomeLoading() const { return m_homeLoading; }
+    // The last feed page request failed (error status, no connection, a
+    // time-out or a malformed reply).
+    bool homeFailed() const { return m_homeFailed; }
     const QList<SlideshowModel> &slideshowList() const { return m_slideshowList; }
     const HomeModel &homeModel() const { return m_homeModel; }
     const QList<NotificationModel> &notificationList() const { return m_notificationList; }
@@ -39,7 +47,9 @@ public:
 
     // Replaces initModel with the init call's result (null when it failed).
     QCoro::Task<> getInitData();
-    // Loads the next feed page and appends it.
+    // Loads the next feed page and appends it. Does nothing while a feed
+    // page is in flight; a reply that a clearAllData made stale is dropped,
+    // and a page is never appended twice.
     QCoro::Task<> getHomeData();
     // Replaces the slides; lowers isLoading.
     QCoro::Task<> getSlideshowData();
@@ -49,7 +59,7 @@ public:
     // Appends the next continue-watching page; nothing changes on failure.
     QCoro::Task<> getWatchingList();
     // Back to the initial lists and page indexes; initModel and isLoading
-    // stay. Does not notify.
+    // stay, a feed request in flight is forgotten. Does not notify.
     void clearAllData();
     // Clears, then starts init, the first feed page and the slides, and,
     // when signed in, announcements and continue watching. Completes once
@@ -80,4 +90,10 @@ private:
     QList<NotificationModel> m_notificationList;
     qint64 m_notificationScrollIndex = 0;
     WatchingListModel m_watchingListModel;
+    bool m_homeLoading = false;
+    bool m_homeFailed = false;
+    // Bumped by clearAllData: a feed reply of an older generation is stale.
+    int m_homeGeneration = 0;
+    // The cursors whose pages are in the feed since the last clear.
+    QList<qint64> m_homePagesLoaded;
 };

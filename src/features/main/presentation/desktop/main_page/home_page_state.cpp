@@ -5,7 +5,8 @@
 
 HomePageState::HomePageState(QObject *parent) : HomePageState(defaultBackend(), parent) {}
 
-HomePageState::HomePageState(Backend backend, QObject *parent) : QObject(parent), m_backend(std::move(backend))
+HomePageState::HomePageState(Backend backend, QObject *parent)
+    : QObject(parent), m_backend(std::move(backend)), m_pager(kPagingDistance, m_backend.clock)
 {
     if (m_backend.notifier)
         connect(m_backend.notifier, SIGNAL(changed()), this, SLOT(refresh()));
@@ -22,14 +23,24 @@ void HomePageState::setMobile(bool mobile)
 
 void HomePageState::start()
 {
+    m_pager.reset();
     m_backend.callAllApi();
+    m_countBeforePage = 0;
     refresh();
 }
 
-bool HomePageState::onScrolled(double remainingPx)
+bool HomePageState::onScrolled(double contentY, double contentHeight, double viewHeight)
 {
     // Asked live: the flag may have changed since the last notification.
-    if (remainingPx >= kPagingDistance || m_backend.isLoading())
+    if (!m_pager.report(contentY, contentHeight, viewHeight, m_backend.isLoading()))
+        return false;
+    m_backend.getHomeData();
+    return true;
+}
+
+bool HomePageState::retry()
+{
+    if (m_backend.isLoading())
         return false;
     m_backend.getHomeData();
     return true;
@@ -60,8 +71,21 @@ void HomePageState::refresh()
         emit slidesChanged();
     }
     const bool loading = m_backend.isLoading();
+    const bool failed = !loading && m_backend.failed && m_backend.failed();
+    if (loading && !m_isLoading) {
+        m_countBeforePage = m_feed.count();
+    } else if (!loading && m_isLoading) {
+        const auto outcome = failed                           ? ScrollPager::Outcome::Failed
+                             : m_feed.count() > m_countBeforePage ? ScrollPager::Outcome::Added
+                                                                 : ScrollPager::Outcome::Empty;
+        m_pager.finished(outcome);
+    }
     if (loading != m_isLoading) {
         m_isLoading = loading;
         emit isLoadingChanged();
+    }
+    if (failed != m_failed) {
+        m_failed = failed;
+        emit failedChanged();
     }
 }

@@ -2,6 +2,7 @@
 // The home screen: starts the feed, slides and side lists, pages the feed as
 // the viewer scrolls, and opens a title. The catalogue data itself lives in
 // MainProvider; this mirrors it for the views.
+#include "core/utils/scroll_pager.h"
 #include "features/main/data/model/main_model/movie_content.h"
 #include "features/main/data/model/main_model/slideshow_model.h"
 #include "features/main/presentation/desktop/main_page/home_feed_model.h"
@@ -20,6 +21,8 @@ class HomePageState : public QObject
     Q_PROPERTY(HomeFeedModel *feed READ feed CONSTANT)
     Q_PROPERTY(QVariantList slides READ slides NOTIFY slidesChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    // The last feed page failed: the view shows a notice with a retry.
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
 public:
     // A further page is asked for when less than this is left to scroll.
@@ -29,13 +32,19 @@ public:
     {
         // Emits changed() whenever the data below changes.
         QPointer<QObject> notifier;
+        // A feed page is in flight (not the shared flag that the slides
+        // also lower).
         std::function<bool()> isLoading;
+        // The last feed page failed.
+        std::function<bool()> failed;
         std::function<QList<MovieContent>()> feed;
         std::function<QList<SlideshowModel>()> slides;
         // Both started without waiting.
         std::function<void()> callAllApi;
         std::function<void()> getHomeData;
         std::function<void(const QString &path, const QVariant &arguments)> push;
+        // Milliseconds on a steady clock, for the back-off; empty: the real one.
+        std::function<qint64()> clock;
     };
     static Backend defaultBackend();
 
@@ -45,14 +54,18 @@ public:
     HomeFeedModel *feed() { return &m_feed; }
     QVariantList slides() const { return m_slides; }
     bool isLoading() const { return m_isLoading; }
+    bool failed() const { return m_failed; }
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
 
     // After the page's first frame: everything is loaded afresh.
     Q_INVOKABLE void start();
-    // Every scroll change, with what is left to the end of the scroll view.
-    // Returns true when it asked for a further page.
-    Q_INVOKABLE bool onScrolled(double remainingPx);
+    // Every change of the scroll view's position, content height or height.
+    // Returns true when it asked for a further page: the viewer scrolled to
+    // near the end, or a page with titles left the view unfilled.
+    Q_INVOKABLE bool onScrolled(double contentY, double contentHeight, double viewHeight);
+    // The notice's retry control: asks for the page at once.
+    Q_INVOKABLE bool retry();
     // A card or a slide: the details of [type, imdbId] (each text or null).
     Q_INVOKABLE void openTitle(const QVariant &type, const QVariant &imdbId);
 
@@ -63,6 +76,7 @@ public slots:
 signals:
     void slidesChanged();
     void isLoadingChanged();
+    void failedChanged();
     void mobileChanged();
 
 private:
@@ -70,5 +84,9 @@ private:
     HomeFeedModel m_feed;
     QVariantList m_slides;
     bool m_isLoading = false;
+    bool m_failed = false;
     bool m_mobile = false;
+    ScrollPager m_pager;
+    // Titles held when the page in flight was asked for.
+    qsizetype m_countBeforePage = 0;
 };
