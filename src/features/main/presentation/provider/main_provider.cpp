@@ -76,7 +76,9 @@ QCoro::Task<> MainProvider::getHomeData()
     m_homeLoading = false;
     m_homeFailed = failedHard || !page;
     if (page && !m_homePagesLoaded.contains(cursor)) {
-        m_homePagesLoaded.append(cursor);
+        // An empty page at the end of the feed may fill later: asking it again appends then.
+        if (!page->homeContent.mixedContent.isEmpty())
+            m_homePagesLoaded.append(cursor);
         m_homeModel.homeContent.mixedContent.append(page->homeContent.mixedContent);
         m_homeModel.scrollIndex = page->scrollIndex;
     }
