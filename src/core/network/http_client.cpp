@@ -135,15 +135,6 @@ QString tokenOf(const HttpHeaders &headers)
     return {};
 }
 
-bool hasAuthorization(const HttpHeaders &headers)
-{
-    for (const auto &[name, value] : headers) {
-        if (name.compare(QLatin1String("Authorization"), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 void checkAlive(const QPointer<HttpClient> &client, bool shutDown = false)
 {
     if (!client || shutDown)
@@ -285,7 +276,7 @@ QCoro::Task<HttpReply> HttpClient::perform(
     // pair since this request read its token: the old one is then refused.
     // Try the stored pair once before renewing or signing out.
     if ((failedStatus == 401 || failedStatus == 403) && mayReread && request.renewOnForbidden
-        && hasAuthorization(request.headers)) {
+        && !tokenOf(request.headers).isEmpty()) {
         const AppData::StoredTokens stored = co_await AppData::readStoredTokens();
         if (call->timedOut)
             throw TimeoutError("abandoned");
