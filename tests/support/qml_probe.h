@@ -1,0 +1,74 @@
+#pragma once
+// What QML tests look for in a drawn page: items by object name (delegates of
+// repeaters and views included) and the warnings the QML engine printed.
+#include <QList>
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace qmlprobe {
+
+// Every item under `root`, breadth first, `root` included.
+inline QList<QQuickItem *> allItems(QQuickItem *root)
+{
+    QList<QQuickItem *> items;
+    if (root)
+        items << root;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items.append(items.at(i)->childItems());
+    return items;
+}
+
+inline QList<QQuickItem *> allNamed(QQuickItem *root, QStringView name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : allItems(root))
+        if (item->objectName() == name)
+            found << item;
+    return found;
+}
+
+inline QQuickItem *byName(QQuickItem *root, QStringView name)
+{
+    for (QQuickItem *item : allItems(root))
+        if (item->objectName() == name)
+            return item;
+    return nullptr;
+}
+
+inline QQuickItem *byName(QQuickItem *root, const char *name)
+{
+    return byName(root, QString::fromUtf8(name));
+}
+
+// Collects warnings that name a .qml file while it lives; one at a time.
+class QmlWarnings
+{
+public:
+    QmlWarnings() { s_previous = qInstallMessageHandler(&QmlWarnings::handle); }
+    ~QmlWarnings() { qInstallMessageHandler(s_previous); }
+    QmlWarnings(const QmlWarnings &) = delete;
+    QmlWarnings &operator=(const QmlWarnings &) = delete;
+
+    static QStringList &list()
+    {
+        static QStringList warnings;
+        return warnings;
+    }
+    static void clear() { list().clear(); }
+    static bool isEmpty() { return list().isEmpty(); }
+    static QString text() { return list().join(QLatin1Char('\n')); }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
+            list() << message;
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace qmlprobe
