@@ -5,7 +5,10 @@
 #include "config/router/router.h"
 #include "config/settings.h"
 #include "core/network/http_client.h"
+#include "core/local_storage/video_storage.h"
 #include "core/utils/crash_reporter.h"
+#include "core/utils/platform/desktop/quit_on_signal.h"
+#include "core/utils/platform/desktop/single_instance.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "core/widgets/photo_widget/image_cache.h"
 #include "core/widgets/scene_graph_backend.h"
@@ -16,10 +19,12 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTimer>
 #include <atomic>
 #include <clocale>
@@ -66,6 +71,31 @@ void loadFonts()
     }
 }
 
+// --help and --version need no display.
+bool asksHelpOrVersion(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArrayView arg(argv[i]);
+        if (arg == "--")
+            break;
+        if (arg == "-h" || arg == "--help" || arg == "-?" || arg == "--help-all" || arg == "-v" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+// Without one of these Qt aborts when the window system cannot be opened.
+bool hasDisplay(int argc, char **argv)
+{
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    for (int i = 1; i < argc; ++i)
+        if (QByteArrayView(argv[i]) == "-platform")
+            return true;
+    return false;
+}
+
 QSize parseSize(const QString &text)
 {
     const QStringList parts = text.toLower().split(QLatin1Char('x'));
@@ -79,11 +109,19 @@ QSize parseSize(const QString &text)
 
 int main(int argc, char **argv)
 {
-    // 1. The application object.
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("orlavo"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Orlavo"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(ORLAVO_VERSION));
+    // 1. The application object; a plain one where only text is asked for
+    // or no display can be opened.
+    const bool gui = !asksHelpOrVersion(argc, argv) && hasDisplay(argc, argv);
+    std::unique_ptr<QCoreApplication> appObject = gui ? std::make_unique<QGuiApplication>(argc, argv)
+                                                      : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication &app = *appObject;
+    QCoreApplication::setApplicationName(QStringLiteral("orlavo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORLAVO_VERSION));
+    if (gui) {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Orlavo"));
+        QGuiApplication::setDesktopFileName(QStringLiteral("app.orlavo.Orlavo"));
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/image/svg/logo.svg")));
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Orlavo desktop client"));
@@ -107,6 +145,10 @@ int main(int argc, char **argv)
         QStringLiteral("WxH"));
     parser.addOptions({ layoutOpt, startOpt, argsOpt, shotOpt, delayOpt, sizeOpt });
     parser.process(app);
+    if (!gui) {
+        std::fprintf(stderr, "orlavo: no display found: set DISPLAY or WAYLAND_DISPLAY (or QT_QPA_PLATFORM=offscreen)\n");
+        return 1;
+    }
 
     AppSettings settings;
     QString error;
@@ -140,6 +182,20 @@ int main(int argc, char **argv)
 
     // 2. The record box lives in the documents folder: VideoStorage opens it
     // there in the background when the locator creates it.
+
+    // One running copy per data folder; a screenshot run is a one-off that
+    // neither raises nor blocks the viewer's window.
+    std::unique_ptr<SingleInstance> instance;
+    if (dev.screenshot.isEmpty()) {
+        instance = std::make_unique<SingleInstance>(SingleInstance::keyFor(
+            { QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), VideoStorage::defaultHome() }));
+        if (instance->start() == SingleInstance::Start::HandedOff) {
+            std::fprintf(stderr, "orlavo: already running; its window was raised\n");
+            return 0;
+        }
+    }
+
+    quit_on_signal::install();
 
     // 3. One instance of every long-lived service.
     setupLocator();
@@ -189,6 +245,15 @@ int main(int argc, char **argv)
         return 1;
 
     router.setRootWindow(window);
+    if (instance) {
+        QObject::connect(instance.get(), &SingleInstance::raiseRequested, window, [window] {
+            std::fprintf(stderr, "orlavo: raised by a second start\n");
+            window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+            window->show();
+            window->raise();
+            window->requestActivate();
+        });
+    }
     // The page stacks (Qt Quick Controls) load once the first frame is out.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,

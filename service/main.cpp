@@ -22,6 +22,15 @@ std::filesystem::path binaryDir()
     return ec ? std::filesystem::current_path() : self.parent_path();
 }
 
+// Beside the binary in a build tree; under share/orlavo when installed.
+std::filesystem::path defaultMediaDir()
+{
+    const auto beside = binaryDir() / "media";
+    const auto installed = binaryDir().parent_path() / "share" / "orlavo" / "media";
+    std::error_code ec;
+    return std::filesystem::exists(beside, ec) || !std::filesystem::exists(installed, ec) ? beside : installed;
+}
+
 bool hasValidKey(const ServiceContext &ctx, const httplib::Request &req)
 {
     // A retried request carries the key twice: every copy must be right.
@@ -134,7 +143,7 @@ int main(int argc, char **argv)
     ctx.options = *parsed;
     const std::string dataDir = ctx.options.dataDir.empty() ? "orlavo-service-data" : ctx.options.dataDir;
     ctx.mediaDir
-        = ctx.options.mediaDir.empty() ? binaryDir() / "media" : std::filesystem::path(ctx.options.mediaDir);
+        = ctx.options.mediaDir.empty() ? defaultMediaDir() : std::filesystem::path(ctx.options.mediaDir);
     try {
         ctx.store = std::make_unique<Store>(
             dataDir, ctx.options.seed, ctx.options.tokenTtlSeconds, ctx.options.refreshGraceSeconds);

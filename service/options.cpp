@@ -50,7 +50,7 @@ const std::vector<OptionSpec> &specs()
                 o.dataDir = v;
                 return !v.empty();
             } },
-        { "--media-dir", "DIR", "folder of the sample video files (default: 'media' beside the binary)",
+        { "--media-dir", "DIR", "folder of the sample video files (default: 'media' beside the binary, else ../share/orlavo/media)",
             [](ServiceOptions &o, const std::string &v) {
                 o.mediaDir = v;
                 return !v.empty();

@@ -1,8 +1,10 @@
 #include "test_paths.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -12,9 +14,8 @@ struct Run {
     QByteArray err;
 };
 
-Run runApp(const QStringList &args, const QString &stateDir)
+QProcessEnvironment appEnvironment(const QString &stateDir)
 {
-    QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_STATE_HOME"), stateDir);
@@ -26,6 +27,14 @@ Run runApp(const QStringList &args, const QString &stateDir)
     // Under the sanitizer build, ignore what Qt Quick itself never frees.
     env.insert(QStringLiteral("LSAN_OPTIONS"),
         QStringLiteral("suppressions=%1/shell/lsan-qtquick.supp:print_suppressions=0").arg(kTestDataDir));
+    return env;
+}
+
+Run runApp(const QStringList &args, const QString &stateDir, QProcessEnvironment env = {})
+{
+    QProcess app;
+    if (env.isEmpty())
+        env = appEnvironment(stateDir);
     app.setProcessEnvironment(env);
     app.start(QString::fromLatin1(kAppBin), args);
     Run run;
@@ -121,6 +130,74 @@ private slots:
         for (const char *option :
             { "--layout", "--start-route", "--route-args", "--screenshot", "--screenshot-delay" })
             QVERIFY2(help.out.contains(option), option);
+    }
+
+    // In a terminal without any display: the text answers come, a start says
+    // why it cannot open a window instead of aborting.
+    void withoutDisplay()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment env = appEnvironment(dir.path());
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            env.remove(QString::fromLatin1(name));
+        const Run version = runApp({ QStringLiteral("--version") }, dir.path(), env);
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.contains(ORLAVO_VERSION));
+        const Run help = runApp({ QStringLiteral("--help") }, dir.path(), env);
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains("--start-route"));
+        const Run start = runApp({}, dir.path(), env);
+        QCOMPARE(start.exitCode, 1);
+        QCOMPARE(start.err.count('\n'), 1);
+        QVERIFY2(start.err.contains("no display"), start.err.constData());
+    }
+
+    // A second start with the same data folders raises the first window and
+    // leaves; other folders make another copy that runs beside it.
+    void oneRunningCopy()
+    {
+        QTemporaryDir home;
+        QTemporaryDir otherHome;
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        auto environment = [&runtime](const QString &stateDir) {
+            QProcessEnvironment env = appEnvironment(stateDir);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            env.insert(QStringLiteral("XDG_DATA_HOME"), stateDir + QStringLiteral("/data"));
+            return env;
+        };
+        auto sockets = [&runtime] {
+            return QDir(runtime.path()).entryList({ QStringLiteral("app.orlavo.Orlavo-*") }, QDir::System).filter(
+                QRegularExpression(QStringLiteral("^[^.]+$")));
+        };
+
+        QProcess first;
+        first.setProcessEnvironment(environment(home.path()));
+        first.start(QString::fromLatin1(kAppBin), {});
+        QVERIFY(first.waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(sockets().size(), 1, 30000);
+
+        const Run second = runApp({}, home.path(), environment(home.path()));
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(second.err.contains("already running"), second.err.constData());
+        QByteArray firstErr;
+        QTRY_VERIFY_WITH_TIMEOUT((firstErr += first.readAllStandardError()).contains("raised by a second start"), 10000);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QProcess other;
+        other.setProcessEnvironment(environment(otherHome.path()));
+        other.start(QString::fromLatin1(kAppBin), {});
+        QVERIFY(other.waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(sockets().size(), 2, 30000);
+        QCOMPARE(other.state(), QProcess::Running);
+
+        for (QProcess *app : { &first, &other }) {
+            app->terminate();
+            if (!app->waitForFinished(20000))
+                app->kill();
+        }
+        // Each copy takes its socket away when it ends.
+        QTRY_COMPARE_WITH_TIMEOUT(sockets().size(), 0, 5000);
     }
 };
 

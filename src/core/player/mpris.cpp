@@ -31,7 +31,7 @@ public:
     bool canRaise() const { return m_mpris->window() != nullptr; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Orlavo"); }
-    QString desktopEntry() const { return QStringLiteral("orlavo"); }
+    QString desktopEntry() const { return QStringLiteral("app.orlavo.Orlavo"); }
     QStringList supportedUriSchemes() const { return {}; }
     QStringList supportedMimeTypes() const { return {}; }
 

@@ -16,7 +16,7 @@ class Mpris : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char *kServiceName = "org.mpris.MediaPlayer2.orlavo";
+    static constexpr const char *kServiceName = "org.mpris.MediaPlayer2.app.orlavo.Orlavo";
     static constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
 
     Mpris(MpvPlayer *player, const QString &title, QWindow *window, QObject *parent = nullptr);
