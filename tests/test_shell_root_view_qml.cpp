@@ -17,6 +17,7 @@
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "core/widgets/snack_bar_queue.h"
 
+#include <QAccessible>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
@@ -126,6 +127,45 @@ void typeKeys(QWindow *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
+}
+
+// What a screen reader is told of `item`, or of the control it sits in: empty
+// when neither reads as a named control.
+QString accessibleControlName(QQuickItem *item)
+{
+    static const QSet<QAccessible::Role> controls{ QAccessible::Button, QAccessible::CheckBox,
+        QAccessible::RadioButton, QAccessible::Slider, QAccessible::EditableText, QAccessible::ComboBox,
+        QAccessible::PageTab, QAccessible::MenuItem, QAccessible::Link, QAccessible::SpinBox };
+    for (QQuickItem *i : { item, item->parentItem() }) {
+        QAccessibleInterface *face = i ? QAccessible::queryAccessibleInterface(i) : nullptr;
+        if (face && controls.contains(face->role()) && !face->text(QAccessible::Name).trimmed().isEmpty())
+            return face->text(QAccessible::Name);
+    }
+    return {};
+}
+
+// Shown items that take clicks or typing but read as no named control: an
+// area with the hand cursor, a Qt Quick control, a text field.
+QStringList unnamedControls(QQuickWindow *window)
+{
+    QStringList found;
+    for (QQuickItem *item : allItems(window->contentItem())) {
+        if (!isShown(item) || !item->isEnabled())
+            continue;
+        const bool tappable = item->inherits("QQuickMouseArea") && item->cursor().shape() == Qt::PointingHandCursor;
+        const bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickSlider")
+            || item->inherits("QQuickTextInput") || item->inherits("QQuickComboBox");
+        if ((tappable || control) && accessibleControlName(item).isEmpty()) {
+            const QRectF r = windowRect(item);
+            found << QStringLiteral("%1 '%2' in %3 at %4,%5")
+                         .arg(QString::fromLatin1(item->metaObject()->className()), item->objectName(),
+                             item->parentItem() ? QString::fromLatin1(item->parentItem()->metaObject()->className())
+                                                : QString())
+                         .arg(r.x())
+                         .arg(r.y());
+        }
+    }
+    return found;
 }
 
 void clearSnackBars()
@@ -400,6 +440,69 @@ private slots:
         QTRY_VERIFY(!shownNamed(m_window, "resizeBottomRight"));
         m_window->showNormal();
         QTRY_VERIFY(shownNamed(m_window, "resizeBottomRight"));
+    }
+
+    // Every control of the built pages reads as a named control, and the
+    // keyboard reaches and presses them.
+    void everyControlHasAName()
+    {
+        ServiceHttp http(*m_service);
+        const Json home = http.getJson("/home?api=true&scrollIndex=0");
+        QMap<QString, QString> titles; // kind -> an id of the feed
+        std::function<void(const Json &)> visit = [&](const Json &node) {
+            if (node.is_object() && node.contains("type") && node["type"].is_string()) {
+                const char *idKey = node.contains("imdbId") ? "imdbId" : "imdb_id";
+                if (node.contains(idKey) && node[idKey].is_string())
+                    titles.insert(QString::fromStdString(node["type"].get<std::string>()),
+                        QString::fromStdString(node[idKey].get<std::string>()));
+            }
+            if (node.is_structured())
+                for (const Json &child : node)
+                    visit(child);
+        };
+        visit(home);
+        QVERIFY(titles.contains(QStringLiteral("movie")) && titles.contains(QStringLiteral("tvshow")));
+
+        struct Stop {
+            const char *path;
+            QVariant args;
+            const char *shown; // an item the page shows once loaded
+        };
+        const QList<Stop> stops{
+            { "/desktop-login", {}, "phoneField" },
+            { "/desktop-main", {}, "homeGrid" },
+            { "/desktop-movie-details", QVariantList{ QStringLiteral("movie"), titles.value(QStringLiteral("movie")) },
+                "playControl" },
+            { "/desktop-movie-details",
+                QVariantList{ QStringLiteral("tvshow"), titles.value(QStringLiteral("tvshow")) }, "episodeHeader" },
+            { "/desktop-downloads", {}, nullptr },
+        };
+        Router &router = Router::instance();
+        for (const Stop &stop : stops) {
+            router.go(QString::fromLatin1(stop.path), stop.args, true);
+            QTRY_COMPARE(router.currentPath(), QString::fromLatin1(stop.path));
+            if (stop.shown)
+                QTRY_VERIFY2_WITH_TIMEOUT(shownNamed(m_window, stop.shown), stop.shown, 15000);
+            QTest::qWait(800); // pictures, fades and the rest of the page settle
+            const QStringList unnamed = unnamedControls(m_window);
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QString::fromLatin1(stop.path) + QStringLiteral(": ")
+                                             + unnamed.join(QStringLiteral("; "))));
+        }
+
+        // Tab from the phone field reaches the submit button, and Space presses it.
+        router.go(QStringLiteral("/desktop-login"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+        typeInto("phoneField", QStringLiteral("12345"));
+        clearSnackBars();
+        QString reached;
+        for (int i = 0; i < 12 && reached != QStringLiteral("دریافت کد تایید"); ++i) {
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            QQuickItem *focused = m_window->activeFocusItem();
+            reached = focused ? accessibleControlName(focused) : QString();
+        }
+        QCOMPARE(reached, QStringLiteral("دریافت کد تایید"));
+        QTest::keyClick(m_window, Qt::Key_Space);
+        expectSnackBar(kInvalidPhone);
     }
 
     void noQmlWarnings()

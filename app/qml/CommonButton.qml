@@ -15,8 +15,27 @@ Rectangle {
     property color borderColor: "transparent"
     property color textColor: AppColors.white
     property bool isLoading: false
+    // Read by screen readers when the button shows only an icon.
+    property string accessibleName
 
     signal pressed
+
+    function activate() {
+        if (!button.isLoading)
+            button.pressed();
+    }
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: title !== "" ? title : accessibleName
+    Accessible.focusable: true
+    Accessible.onPressAction: activate()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            button.activate();
+            event.accepted = true;
+        }
+    }
 
     radius: Common.borderRadius()
     color: bgColor
@@ -74,9 +93,8 @@ Rectangle {
     MouseArea {
         anchors.fill: parent
         cursorShape: button.isLoading ? Qt.ArrowCursor : Qt.PointingHandCursor
-        onClicked: {
-            if (!button.isLoading)
-                button.pressed();
-        }
+        onClicked: button.activate()
     }
+
+    FocusRing {}
 }

@@ -66,6 +66,7 @@ Rectangle {
         }
 
         TitleBarButton {
+            accessibleName: "کوچک کردن پنجره"
             onClicked: bar.Window.window.showMinimized()
             Rectangle {
                 anchors.centerIn: parent
@@ -75,6 +76,7 @@ Rectangle {
             }
         }
         TitleBarButton {
+            accessibleName: bar.fullScreen ? "خروج از تمام صفحه" : "تمام صفحه"
             onClicked: {
                 bar.fullScreen = !bar.fullScreen;
                 if (bar.fullScreen)
@@ -94,6 +96,7 @@ Rectangle {
         }
         TitleBarButton {
             hoverColor: "#c42b1c"
+            accessibleName: "بستن"
             onClicked: bar.Window.window.close()
             Repeater {
                 model: [45, -45]

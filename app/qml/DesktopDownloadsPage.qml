@@ -47,10 +47,9 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
 
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: downloads.dismissDamageNotice()
+        ClickArea {
+            accessibleName: "بستن پیام"
+            onActivated: downloads.dismissDamageNotice()
         }
     }
 
@@ -79,6 +78,7 @@ Rectangle {
             required property int percent
             required property string actionIcon
             required property string actionBackground
+            required property string actionName
 
             readonly property bool downloading: rowState === "downloading"
 
@@ -105,6 +105,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 iconPath: card.actionIcon
                 gradientBackground: card.actionBackground === "blueGradient"
+                accessibleName: card.actionName
                 onPressed: downloads.tapAction(card.index)
             }
 
@@ -225,6 +226,7 @@ Rectangle {
 
         property string iconPath
         property bool gradientBackground: false
+        property string accessibleName
 
         signal pressed
 
@@ -247,10 +249,9 @@ Rectangle {
             iconWidth: 24
         }
 
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: button.pressed()
+        ClickArea {
+            accessibleName: button.accessibleName
+            onActivated: button.pressed()
         }
     }
 }

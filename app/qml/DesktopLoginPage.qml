@@ -179,6 +179,7 @@ Rectangle {
                     InputField {
                         id: phoneField
                         objectName: "phoneField"
+                        Accessible.name: "شماره همراه"
                         width: parent.width
                         hintText: "۰۹۱۲۳۴۵۴۶۷۸"
                         maximumLength: 11
@@ -220,6 +221,7 @@ Rectangle {
                         CodeInputBox {
                             id: box0
                             objectName: "codeBox0"
+                            Accessible.name: "کد تایید، رقم ۱"
                             nextBox: box1
                             text: login.codes[0]
                             onEdited: value => login.setCode(0, value)
@@ -229,6 +231,7 @@ Rectangle {
                         CodeInputBox {
                             id: box1
                             objectName: "codeBox1"
+                            Accessible.name: "کد تایید، رقم ۲"
                             nextBox: box2
                             previousBox: box0
                             text: login.codes[1]
@@ -239,6 +242,7 @@ Rectangle {
                         CodeInputBox {
                             id: box2
                             objectName: "codeBox2"
+                            Accessible.name: "کد تایید، رقم ۳"
                             nextBox: box3
                             previousBox: box1
                             text: login.codes[2]
@@ -249,6 +253,7 @@ Rectangle {
                         CodeInputBox {
                             id: box3
                             objectName: "codeBox3"
+                            Accessible.name: "کد تایید، رقم ۴"
                             focusSink: focusSink
                             previousBox: box2
                             text: login.codes[3]
@@ -263,10 +268,9 @@ Rectangle {
                         text: "تغییر شماره همراه"
                         font: AppStyles.medium14Style
                         color: AppColors.blueC8
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: login.changeNumber()
+                        ClickArea {
+                            accessibleName: "تغییر شماره همراه"
+                            onActivated: login.changeNumber()
                         }
                     }
 

@@ -17,6 +17,18 @@ Item {
 
     signal tapped
 
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: name
+    Accessible.focusable: true
+    Accessible.onPressAction: card.tapped()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            card.tapped();
+            event.accepted = true;
+        }
+    }
+
     NetworkImage {
         anchors.fill: parent
         url: card.poster
@@ -99,4 +111,6 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: card.tapped()
     }
+
+    FocusRing {}
 }

@@ -284,10 +284,9 @@ Rectangle {
                                     font: AppStyles.medium14Style
                                     color: AppColors.white
                                 }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    cursorShape: Qt.PointingHandCursor
-                                    onClicked: detailsState.openGenre(chip.index)
+                                ClickArea {
+                                    accessibleName: chip.modelData.title
+                                    onActivated: detailsState.openGenre(chip.index)
                                 }
                             }
                         }

@@ -122,10 +122,9 @@ Rectangle {
                     iconWidth: 22
                     color: box.details.isRated ? AppColors.yellow34 : AppColors.greyStroke38
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: box.details.requestRating()
+                ClickArea {
+                    accessibleName: "امتیاز دادن"
+                    onActivated: box.details.requestRating()
                 }
             }
         }

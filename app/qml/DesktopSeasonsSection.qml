@@ -53,10 +53,9 @@ Column {
                 }
             }
 
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: section.picker.selectSeason(chip.index)
+            ClickArea {
+                accessibleName: chip.modelData
+                onActivated: section.picker.selectSeason(chip.index)
             }
         }
     }
@@ -122,10 +121,9 @@ Column {
                     rotation: card.isExpanded ? 90 : -90
                 }
 
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: section.picker.toggleEpisode(card.index)
+                ClickArea {
+                    accessibleName: card.episodeTitle
+                    onActivated: section.picker.toggleEpisode(card.index)
                 }
             }
 
@@ -213,11 +211,10 @@ Column {
                                         font: AppStyles.medium14Style
                                         color: AppColors.blueC8
 
-                                        MouseArea {
-                                            anchors.fill: parent
+                                        ClickArea {
                                             anchors.margins: -6
-                                            cursorShape: Qt.PointingHandCursor
-                                            onClicked: section.picker.addEpisodeFile(card.index, fileRow.index)
+                                            accessibleName: "دانلود"
+                                            onActivated: section.picker.addEpisodeFile(card.index, fileRow.index)
                                         }
                                     }
                                 }

@@ -38,6 +38,7 @@ Item {
         delegate: Item {
             id: slide
             required property var modelData
+            required property int index
             width: widget.slideWidth
             height: widget.height
 
@@ -48,10 +49,9 @@ Item {
                 url: slide.modelData.backdrop
                 radius: 12
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: widget.slideTapped(slide.modelData.type, slide.modelData.imdbId)
+            ClickArea {
+                accessibleName: "اسلاید " + (slide.index + 1)
+                onActivated: widget.slideTapped(slide.modelData.type, slide.modelData.imdbId)
             }
         }
 

@@ -80,10 +80,9 @@ Rectangle {
                         color: AppColors.white
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: card.replyTapped(card.commentId)
+                ClickArea {
+                    accessibleName: "پاسخ"
+                    onActivated: card.replyTapped(card.commentId)
                 }
             }
 
@@ -125,10 +124,9 @@ Rectangle {
                         }
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: card.repliesToggled(card.index)
+                ClickArea {
+                    accessibleName: "نمایش پاسخ ها"
+                    onActivated: card.repliesToggled(card.index)
                 }
             }
         }

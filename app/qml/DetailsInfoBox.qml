@@ -44,11 +44,10 @@ Rectangle {
                 text: modelData.title + (modelData.isLast ? "" : " - ")
                 font: AppStyles.medium14Style
                 color: AppColors.white
-                MouseArea {
-                    anchors.fill: parent
+                ClickArea {
                     enabled: box.tappable
-                    cursorShape: box.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-                    onClicked: box.entryTapped(entry.index)
+                    accessibleName: entry.modelData.title
+                    onActivated: box.entryTapped(entry.index)
                 }
             }
         }

@@ -16,6 +16,8 @@ TextField {
 
     signal tapRightIcon
 
+    Accessible.name: hintText !== "" ? hintText : placeholderText
+
     color: AppColors.white
     font.family: AppStyles.medium16Style.family
     font.weight: AppStyles.medium16Style.weight

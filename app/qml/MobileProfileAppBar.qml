@@ -32,10 +32,9 @@ Item {
             path: "assets/image/svg/back.svg"
             iconWidth: 24
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: Router.backRoute()
+        ClickArea {
+            accessibleName: "بازگشت"
+            onActivated: Router.backRoute()
         }
     }
 }

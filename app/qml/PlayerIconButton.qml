@@ -9,7 +9,20 @@ Item {
     property alias color: glyph.color
     property int size: 28
     property bool mirrored: false
+    property string accessibleName
     signal clicked()
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: accessibleName
+    Accessible.focusable: true
+    Accessible.onPressAction: button.clicked()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            button.clicked();
+            event.accepted = true;
+        }
+    }
 
     implicitWidth: size + 16
     implicitHeight: size + 16
@@ -38,4 +51,6 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: button.clicked()
     }
+
+    FocusRing { inset: 2 }
 }

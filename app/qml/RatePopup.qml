@@ -89,11 +89,10 @@ Popup {
                         anchors.verticalCenter: parent.verticalCenter
                         path: "assets/image/svg/close-circle.svg"
                         iconWidth: 26
-                        MouseArea {
-                            anchors.fill: parent
+                        ClickArea {
                             anchors.margins: -8
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: popup.close()
+                            accessibleName: "بستن"
+                            onActivated: popup.close()
                         }
                     }
                 }
@@ -111,10 +110,9 @@ Popup {
                             required property int index
                             path: index + 1 <= popup.selected ? "assets/image/svg/rate-yellow.svg" : "assets/image/svg/rate-empty.svg"
                             iconWidth: 34
-                            MouseArea {
-                                anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
-                                onClicked: popup.selected = star.index + 1
+                            ClickArea {
+                                accessibleName: "امتیاز " + (star.index + 1)
+                                onActivated: popup.selected = star.index + 1
                             }
                         }
                     }

@@ -12,6 +12,20 @@ Item {
     property bool highlighted: false
     signal tapped()
 
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.focusable: true
+    Accessible.checkable: true
+    Accessible.checked: highlighted
+    Accessible.onPressAction: row.tapped()
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            row.tapped();
+            event.accepted = true;
+        }
+    }
+
     implicitHeight: 48
     // Wide enough for the whole label: the menu never cuts it.
     implicitWidth: entryRow.anchors.leftMargin + 24 + entryRow.spacing + label.implicitWidth
@@ -72,4 +86,6 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: row.tapped()
     }
+
+    FocusRing { inset: 2 }
 }

@@ -113,21 +113,36 @@ Item {
         easing.type: Easing.OutQuad
     }
 
+    function toggle(x: real, y: real) {
+        if (spoiler.covered) {
+            spoiler.revealX = x;
+            spoiler.revealY = y;
+            spoiler.covered = false;
+            revealAnimation.restart();
+        } else {
+            revealAnimation.stop();
+            spoiler.revealProgress = 1;
+            specks.seed();
+            spoiler.covered = true;
+        }
+    }
+
     MouseArea {
+        id: tapArea
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
-        onClicked: mouse => {
-            if (spoiler.covered) {
-                spoiler.revealX = mouse.x;
-                spoiler.revealY = mouse.y;
-                spoiler.covered = false;
-                revealAnimation.restart();
-            } else {
-                revealAnimation.stop();
-                spoiler.revealProgress = 1;
-                specks.seed();
-                spoiler.covered = true;
+        activeFocusOnTab: true
+        onClicked: mouse => spoiler.toggle(mouse.x, mouse.y)
+        Accessible.role: Accessible.Button
+        Accessible.name: spoiler.covered ? "نمایش متن اسپویل" : spoiler.text
+        Accessible.focusable: true
+        Accessible.onPressAction: spoiler.toggle(spoiler.width / 2, spoiler.height / 2)
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                spoiler.toggle(spoiler.width / 2, spoiler.height / 2);
+                event.accepted = true;
             }
         }
+        FocusRing {}
     }
 }

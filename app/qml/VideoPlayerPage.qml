@@ -105,6 +105,14 @@ Item {
         Item {
             width: 50
             height: 40
+            activeFocusOnTab: true
+            Accessible.role: Accessible.Button
+            Accessible.name: "بازگشت"
+            Accessible.focusable: true
+            Accessible.onPressAction: page.leave()
+            Keys.onReturnPressed: page.leave()
+            Keys.onEnterPressed: page.leave()
+            FocusRing {}
             Image {
                 anchors.centerIn: parent
                 source: "qrc:/assets/image/svg/back.svg"
@@ -182,6 +190,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         kind: "skip"
                         size: 32
+                        accessibleName: "۱۵ ثانیه عقب"
                         onClicked: { playerState.skipBack(); page.showControls(); }
                     }
                     Item { width: primary.unit; height: 1 }
@@ -190,6 +199,7 @@ Item {
                         objectName: "playButton"
                         anchors.verticalCenter: parent.verticalCenter
                         kind: playerState.player.paused ? "play" : "pause"
+                        accessibleName: playerState.player.paused ? "پخش" : "توقف"
                         size: 48
                         onClicked: { playerState.player.togglePause(); page.showControls(); }
                     }
@@ -200,6 +210,7 @@ Item {
                         kind: "skip"
                         mirrored: true
                         size: 32
+                        accessibleName: "۱۵ ثانیه جلو"
                         onClicked: { playerState.skipForward(); page.showControls(); }
                     }
                     Item { width: primary.unit * 2; height: 1 }
@@ -217,6 +228,7 @@ Item {
                 Slider {
                     id: seekBar
                     objectName: "seekBar"
+                    Accessible.name: "موقعیت پخش"
                     anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: 16; rightMargin: 16 }
                     from: 0
                     to: Math.max(1, playerState.player.duration)
@@ -314,6 +326,7 @@ Item {
                         Layout.alignment: Qt.AlignVCenter
                         visible: playerState.hasSubtitleTrack
                         kind: "subtitle"
+                        accessibleName: "زیرنویس"
                         size: 24
                         color: playerState.subtitleOn ? page.blueFF : page.white
                         onClicked: playerState.toggleSubtitle()
@@ -322,6 +335,7 @@ Item {
                         id: fullScreenButton
                         Layout.alignment: Qt.AlignVCenter
                         kind: playerState.fullScreen ? "exitFullscreen" : "fullscreen"
+                        accessibleName: playerState.fullScreen ? "خروج از تمام صفحه" : "تمام صفحه"
                         size: 24
                         onClicked: playerState.toggleFullScreen()
                     }
@@ -335,12 +349,14 @@ Item {
                             objectName: "volumeIcon"
                             anchors.verticalCenter: parent.verticalCenter
                             kind: playerState.player.muted || playerState.player.volume === 0 ? "mute" : "volume"
+                            accessibleName: playerState.player.muted ? "صدا" : "بی صدا"
                             size: 24
                             onClicked: playerState.player.muted = !playerState.player.muted
                         }
                         Slider {
                             id: volumeSlider
                             objectName: "volumeSlider"
+                            Accessible.name: "بلندی صدا"
                             anchors.verticalCenter: parent.verticalCenter
                             width: 90
                             height: 24

@@ -99,11 +99,10 @@ Popup {
                         anchors.verticalCenter: parent.verticalCenter
                         path: "assets/image/svg/close-circle.svg"
                         iconWidth: 26
-                        MouseArea {
-                            anchors.fill: parent
+                        ClickArea {
                             anchors.margins: -8
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: sheet.close()
+                            accessibleName: "بستن"
+                            onActivated: sheet.close()
                         }
                     }
                 }
@@ -114,6 +113,7 @@ Popup {
                     CheckBox {
                         id: spoilerBox
                         objectName: "spoilerBox"
+                        Accessible.name: "نظرم حاوی اسپویل است"
                         anchors.verticalCenter: parent.verticalCenter
                         padding: 0
                     }

@@ -31,6 +31,20 @@ QString DownloadRow::actionIcon(DownloadRowState state)
     return QStringLiteral("assets/image/svg/downloads.svg");
 }
 
+QString DownloadRow::actionName(DownloadRowState state)
+{
+    switch (state) {
+    case DownloadRowState::downloading:
+    case DownloadRowState::waiting:
+        return QStringLiteral("لغو دانلود");
+    case DownloadRowState::downloaded:
+        return QStringLiteral("پخش");
+    case DownloadRowState::notDownloaded:
+        break;
+    }
+    return QStringLiteral("دانلود");
+}
+
 QString DownloadRow::actionBackground(DownloadRowState state)
 {
     return state == DownloadRowState::downloaded ? QStringLiteral("blueGradient") : QStringLiteral("dark");
@@ -70,6 +84,8 @@ QVariant DownloadsListModel::data(const QModelIndex &index, int role) const
         return DownloadRow::actionIcon(row.state);
     case ActionBackgroundRole:
         return DownloadRow::actionBackground(row.state);
+    case ActionNameRole:
+        return DownloadRow::actionName(row.state);
     default:
         return {};
     }
@@ -87,6 +103,7 @@ QHash<int, QByteArray> DownloadsListModel::roleNames() const
         { PercentRole, "percent" },
         { ActionIconRole, "actionIcon" },
         { ActionBackgroundRole, "actionBackground" },
+        { ActionNameRole, "actionName" },
     };
 }
 
@@ -102,7 +119,7 @@ QList<int> DownloadsListModel::changedRoles(const DownloadRow &a, const Download
     if (a.id != b.id)
         roles << IdRole;
     if (a.state != b.state)
-        roles << StateRole << ActionIconRole << ActionBackgroundRole;
+        roles << StateRole << ActionIconRole << ActionBackgroundRole << ActionNameRole;
     if (a.poster != b.poster)
         roles << PosterRole;
     if (a.title != b.title)

@@ -30,6 +30,8 @@ struct DownloadRow {
     static QString actionIcon(DownloadRowState state);
     // "blueGradient" for a file that can be played, "dark" otherwise.
     static QString actionBackground(DownloadRowState state);
+    // What the action button does, as a screen reader says it.
+    static QString actionName(DownloadRowState state);
 };
 
 class DownloadsListModel : public QAbstractListModel {
@@ -48,6 +50,7 @@ public:
         PercentRole,
         ActionIconRole, // asset path of the action button's icon
         ActionBackgroundRole, // "dark" or "blueGradient"
+        ActionNameRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
