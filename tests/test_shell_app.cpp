@@ -167,8 +167,10 @@ private slots:
             return env;
         };
         auto sockets = [&runtime] {
-            return QDir(runtime.path()).entryList({ QStringLiteral("app.orlavo.Orlavo-*") }, QDir::System).filter(
-                QRegularExpression(QStringLiteral("^[^.]+$")));
+            // The socket files, not their lock files.
+            return QDir(runtime.path())
+                .entryList({ QStringLiteral("app.orlavo.Orlavo-*") }, QDir::System)
+                .filter(QRegularExpression(QStringLiteral("-[0-9a-f]+$")));
         };
 
         QProcess first;

@@ -452,9 +452,10 @@ private slots:
         std::function<void(const Json &)> visit = [&](const Json &node) {
             if (node.is_object() && node.contains("type") && node["type"].is_string()) {
                 const char *idKey = node.contains("imdbId") ? "imdbId" : "imdb_id";
-                if (node.contains(idKey) && node[idKey].is_string())
-                    titles.insert(QString::fromStdString(node["type"].get<std::string>()),
-                        QString::fromStdString(node[idKey].get<std::string>()));
+                const QString kind = QString::fromStdString(node["type"].get<std::string>());
+                if (node.contains(idKey) && node[idKey].is_string() && !node[idKey].get<std::string>().empty()
+                    && !titles.contains(kind))
+                    titles.insert(kind, QString::fromStdString(node[idKey].get<std::string>()));
             }
             if (node.is_structured())
                 for (const Json &child : node)
@@ -479,7 +480,8 @@ private slots:
         };
         Router &router = Router::instance();
         for (const Stop &stop : stops) {
-            router.go(QString::fromLatin1(stop.path), stop.args, true);
+            // A cleared stack takes no arguments: pages with some are pushed.
+            router.go(QString::fromLatin1(stop.path), stop.args, !stop.args.isValid());
             QTRY_COMPARE(router.currentPath(), QString::fromLatin1(stop.path));
             if (stop.shown)
                 QTRY_VERIFY2_WITH_TIMEOUT(shownNamed(m_window, stop.shown), stop.shown, 15000);

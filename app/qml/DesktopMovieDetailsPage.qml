@@ -196,6 +196,9 @@ Rectangle {
                     spacing: 10
                     CommonButton {
                         objectName: "followButton"
+                        accessibleName: "اطلاع رسانی"
+                        Accessible.checkable: true
+                        Accessible.checked: detailsState.notification
                         width: 50
                         height: 50
                         iconPath: "assets/image/svg/notice.svg"
@@ -205,6 +208,9 @@ Rectangle {
                     }
                     CommonButton {
                         objectName: "watchListButton"
+                        accessibleName: "لیست تماشا"
+                        Accessible.checkable: true
+                        Accessible.checked: detailsState.downloadLater
                         width: 50
                         height: 50
                         iconPath: "assets/image/svg/watchlist.svg"
@@ -214,6 +220,9 @@ Rectangle {
                     }
                     CommonButton {
                         objectName: "favoriteButton"
+                        accessibleName: "علاقهمندی"
+                        Accessible.checkable: true
+                        Accessible.checked: detailsState.like
                         width: 50
                         height: 50
                         iconPath: detailsState.like ? "assets/image/svg/favorite.svg" : "assets/image/svg/heart.svg"
