@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 check=0
 [ "${1:-}" = "--check" ] && check=1
 
-scripts/setup.sh >/dev/null   # the packages the build needs
+scripts/setup.sh --packages-only
 BUILD_DIR="${ORLAVO_PACKAGE_BUILD_DIR:-build-package}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

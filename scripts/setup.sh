@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs (only the missing ones, one
-# apt-get update at most) and builds into build/. Safe to run again.
+# apt-get update at most) and builds into build/ (not with --packages-only).
+# Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +18,8 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+[ "${1:-}" = "--packages-only" ] && exit 0
 
 # Lets ccache reuse objects between clones in different folders.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"

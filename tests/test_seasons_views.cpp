@@ -88,7 +88,8 @@ private slots:
         QStringList files = { QStringLiteral("DesktopSeasonsSection.qml"),
             QStringLiteral("MovieFileSheet.qml"), QStringLiteral("CommonButton.qml"),
             QStringLiteral("SvgIcon.qml"), QStringLiteral("NetworkImage.qml"),
-            QStringLiteral("LoadingIndicator.qml"), QStringLiteral("SnackBarHost.qml") };
+            QStringLiteral("LoadingIndicator.qml"), QStringLiteral("SnackBarHost.qml"), QStringLiteral("ClickArea.qml"),
+            QStringLiteral("FocusRing.qml") };
         for (const QString &file : files)
             QVERIFY(QFile::copy(kSourceRoot + QStringLiteral("/app/qml/") + file, m_qml.filePath(file)));
         QVERIFY(QFile::copy(QString::fromUtf8(kTestDataDir) + QStringLiteral("/seasons/SeasonsHarness.qml"),
