@@ -382,6 +382,120 @@ Item {
         }
     }
 
+    // "Resume from …" with a way back to the start; shown for 8 s.
+    Rectangle {
+        id: resumeBar
+        objectName: "resumeBar"
+        visible: playerState.resumeBarShown
+        anchors { horizontalCenter: body.horizontalCenter; top: body.top; topMargin: 16 }
+        width: resumeRow.implicitWidth + 32
+        height: 44
+        radius: 8
+        color: "#d9202020"
+        Row {
+            id: resumeRow
+            anchors.centerIn: parent
+            layoutDirection: Qt.RightToLeft
+            spacing: 16
+            Text {
+                objectName: "resumeText"
+                anchors.verticalCenter: parent.verticalCenter
+                color: page.white
+                font.pixelSize: 15
+                text: playerState.resumeText
+            }
+            Rectangle {
+                objectName: "fromStartButton"
+                anchors.verticalCenter: parent.verticalCenter
+                width: fromStartText.implicitWidth + 20
+                height: 30
+                radius: 6
+                color: page.blueFF
+                Text {
+                    id: fromStartText
+                    anchors.centerIn: parent
+                    color: page.white
+                    font.pixelSize: 14
+                    text: "از ابتدا"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: playerState.playFromStart()
+                }
+            }
+        }
+    }
+
+    // The next episode of the season, played when the countdown ends.
+    Rectangle {
+        id: nextCard
+        objectName: "nextCard"
+        visible: playerState.nextCardShown
+        anchors { right: body.right; bottom: body.bottom; rightMargin: 24; bottomMargin: 88 }
+        width: Math.max(220, nextColumn.implicitWidth + 32)
+        height: nextColumn.implicitHeight + 24
+        radius: 8
+        color: "#e6202020"
+        Column {
+            id: nextColumn
+            anchors { right: parent.right; top: parent.top; rightMargin: 16; topMargin: 12 }
+            spacing: 8
+            Row {
+                anchors.right: parent.right
+                layoutDirection: Qt.RightToLeft
+                spacing: 10
+                Text {
+                    color: page.white
+                    font.pixelSize: 16
+                    font.bold: true
+                    text: "قسمت بعد"
+                }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 26
+                    height: 26
+                    radius: 13
+                    color: page.blueFF
+                    Text {
+                        objectName: "nextCountdown"
+                        anchors.centerIn: parent
+                        color: page.white
+                        font.pixelSize: 13
+                        text: playerState.nextCountdownText
+                    }
+                }
+            }
+            Text {
+                objectName: "nextLabel"
+                anchors.right: parent.right
+                color: "#ccffffff"
+                font.pixelSize: 14
+                text: playerState.nextLabel
+            }
+            Rectangle {
+                objectName: "cancelNextButton"
+                anchors.right: parent.right
+                width: cancelText.implicitWidth + 20
+                height: 28
+                radius: 6
+                color: "#33ffffff"
+                Text {
+                    id: cancelText
+                    anchors.centerIn: parent
+                    color: page.white
+                    font.pixelSize: 13
+                    text: "لغو"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: playerState.cancelNext()
+                }
+            }
+        }
+    }
+
     // Hides the controls (and the pointer) 5 s after the last movement.
     Timer {
         id: hideTimer
