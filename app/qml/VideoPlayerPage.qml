@@ -427,64 +427,61 @@ Item {
         }
     }
 
-    // The next episode of the season, played when the countdown ends.
+    // The next episode of the season, played when the countdown ends; low
+    // in the corner, clear of the centre buttons and the seek bar.
     Rectangle {
         id: nextCard
         objectName: "nextCard"
         visible: playerState.nextCardShown
-        anchors { right: body.right; bottom: body.bottom; rightMargin: 24; bottomMargin: 88 }
-        width: Math.max(220, nextColumn.implicitWidth + 32)
-        height: nextColumn.implicitHeight + 24
+        anchors { right: body.right; bottom: body.bottom; rightMargin: 16; bottomMargin: 66 }
+        width: nextGrid.implicitWidth + 24
+        height: nextGrid.implicitHeight + 16
         radius: 8
         color: "#e6202020"
-        Column {
-            id: nextColumn
-            anchors { right: parent.right; top: parent.top; rightMargin: 16; topMargin: 12 }
-            spacing: 8
-            Row {
-                anchors.right: parent.right
-                layoutDirection: Qt.RightToLeft
-                spacing: 10
+        GridLayout {
+            id: nextGrid
+            anchors.centerIn: parent
+            LayoutMirroring.enabled: true
+            columns: 2
+            rowSpacing: 6
+            columnSpacing: 12
+            Text {
+                color: page.white
+                font.pixelSize: 15
+                font.bold: true
+                text: "قسمت بعد"
+            }
+            Rectangle {
+                Layout.alignment: Qt.AlignVCenter
+                width: 24
+                height: 24
+                radius: 12
+                color: page.blueFF
                 Text {
+                    objectName: "nextCountdown"
+                    anchors.centerIn: parent
                     color: page.white
-                    font.pixelSize: 16
-                    font.bold: true
-                    text: "قسمت بعد"
-                }
-                Rectangle {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 26
-                    height: 26
-                    radius: 13
-                    color: page.blueFF
-                    Text {
-                        objectName: "nextCountdown"
-                        anchors.centerIn: parent
-                        color: page.white
-                        font.pixelSize: 13
-                        text: playerState.nextCountdownText
-                    }
+                    font.pixelSize: 12
+                    text: playerState.nextCountdownText
                 }
             }
             Text {
                 objectName: "nextLabel"
-                anchors.right: parent.right
                 color: "#ccffffff"
-                font.pixelSize: 14
+                font.pixelSize: 13
                 text: playerState.nextLabel
             }
             Rectangle {
                 objectName: "cancelNextButton"
-                anchors.right: parent.right
-                width: cancelText.implicitWidth + 20
-                height: 28
+                width: cancelText.implicitWidth + 18
+                height: 24
                 radius: 6
                 color: "#33ffffff"
                 Text {
                     id: cancelText
                     anchors.centerIn: parent
                     color: page.white
-                    font.pixelSize: 13
+                    font.pixelSize: 12
                     text: "لغو"
                 }
                 MouseArea {
