@@ -555,6 +555,8 @@ private slots:
         QCOMPARE(args.at(0), QVariant(false));
         const DownloadList entry = args.at(1).value<DownloadList>();
         QCOMPARE(entry.toJson(), h.picker->content()->downloads->at(1).toJson());
+        // The title's id goes along: the subtitle choice is kept per title.
+        QCOMPARE(VideoPlayerState::parseArguments(h.opened.at(0).arguments).titleId, std::optional<QString>("m3"));
         // Both layouts allow portrait again once the player has closed.
         QCOMPARE(Orientation::instance().requestCount(), before + 1);
     }

@@ -1,5 +1,6 @@
 #include "features/main/presentation/widgets/seasons_picker.h"
 
+#include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "features/main/presentation/widgets/player_queue.h"
 
 #include "config/app_colors.h"
@@ -407,7 +408,9 @@ QCoro::Task<> SeasonsPicker::playMovieFileTask(int index)
     const auto nextRoute = m_backend.nextRoute;
     if (!nextRoute)
         co_return;
-    co_await nextRoute(QString::fromLatin1(kPlayerPath), playerArguments(entry));
+    QVariantList arguments = playerArguments(entry).toList();
+    arguments.append(VideoPlayerState::extras(std::nullopt, PlayerQueue::titleId(m_content)));
+    co_await nextRoute(QString::fromLatin1(kPlayerPath), arguments);
     Orientation::instance().requestPortrait();
 }
 
