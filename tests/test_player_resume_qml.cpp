@@ -143,6 +143,13 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
             QVERIFY(!p.shown("resumeBar")); // nothing remembered yet
+            // Pausing writes the place at once: a crash after it loses nothing.
+            p.state->seek(40);
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(p.player->position() - 40) < 1, 10000);
+            QTest::keyClick(p.window(), Qt::Key_Space);
+            QTRY_VERIFY(p.player->paused());
+            const auto written = ResumeStore().position(QStringLiteral("file:77"));
+            QVERIFY(written && std::abs(written->seconds - 40) < 1);
             leaveAt(p, 40);
         }
         OpenPage p;
