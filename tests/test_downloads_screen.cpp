@@ -253,7 +253,8 @@ private Q_SLOTS:
         QCOMPARE(f.pushes.size(), 1);
         QCOMPARE(f.pushes[0].path, QStringLiteral("/video-player"));
         QCOMPARE(f.pushes[0].arguments,
-            QVariant(QVariantList { true, f.downloads.filePath(QStringLiteral("c.mp4")) }));
+            QVariant(QVariantList { true, f.downloads.filePath(QStringLiteral("c.mp4")),
+                QVariantMap { { QStringLiteral("id"), QStringLiteral("c") } } }));
         QCOMPARE(f.stateOf(QStringLiteral("c")), QStringLiteral("downloaded"));
         QCOMPARE(f.server.fileRequests(), 0);
         QVERIFY(f.provider->downloadQueue().isEmpty());

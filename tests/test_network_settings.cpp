@@ -36,6 +36,8 @@ private Q_SLOTS:
     void precedence_data();
     void precedence();
     void malformedValues_data();
+    void playbackSettings_data();
+    void playbackSettings();
     void malformedValues();
     void savedValuesGoToTheSettingsFile_data();
     void savedValuesGoToTheSettingsFile();
@@ -168,6 +170,39 @@ void TestNetworkSettings::malformedValues_data()
         << "" << QStringList() << QStringList { "--config", "/nonexistent/x.conf" } << "/nonexistent/x.conf";
     QTest::newRow("empty client key option")
         << "" << QStringList() << QStringList { "--client-key", " " } << "--client-key";
+    QTest::newRow("file autoplay neither on nor off") << "autoplayNextEpisode=maybe\n"
+                                                       << QStringList() << QStringList() << "orlavo.conf";
+    QTest::newRow("option decoder name with a blank")
+        << "" << QStringList() << QStringList { "--hardware-decoding", "vaapi copy" } << "--hardware-decoding";
+}
+
+void TestNetworkSettings::playbackSettings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("hwdec");
+    QTest::addColumn<bool>("autoplay");
+    QTest::newRow("defaults") << "" << QStringList() << "auto-safe" << true;
+    QTest::newRow("file turns both off") << "hardwareDecoding=no\nautoplayNextEpisode=false\n" << QStringList()
+                                         << "no" << false;
+    QTest::newRow("option over file")
+        << "hardwareDecoding=no\nautoplayNextEpisode=false\n"
+        << QStringList { "--hardware-decoding", "auto-safe", "--autoplay-next-episode", "true" } << "auto-safe" << true;
+}
+
+void TestNetworkSettings::playbackSettings()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, args);
+    QFETCH(QString, hwdec);
+    QFETCH(bool, autoplay);
+    if (!file.isEmpty())
+        writeFile(AppSettings::defaultConfigFile(), file);
+    AppSettings s;
+    QString error;
+    QVERIFY2(load(args, QStringList(), s, &error), qPrintable(error));
+    QCOMPARE(s.hardwareDecoding, hwdec);
+    QCOMPARE(s.autoplayNextEpisode, autoplay);
 }
 
 void TestNetworkSettings::malformedValues()

@@ -2,6 +2,7 @@
 // offscreen window: pictures, subtitles, engine settings, full screen, and
 // many open-play-close cycles.
 #include "config/app_providers.h"
+#include "config/settings.h"
 #include "core/player/mpv_software_view.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
@@ -49,11 +50,26 @@ private slots:
 
     void init() { AppProviders::instance().toolBarProvider()->setIsShow(true); }
 
+    // Whatever the decoding setting, a picture appears: where no hardware
+    // decoder works (no GPU here) the engine decodes in software.
+    void rendersAPicture_data()
+    {
+        QTest::addColumn<QString>("hwdec");
+        QTest::newRow("hardware when it works") << QStringLiteral("auto-safe");
+        QTest::newRow("software") << QStringLiteral("no");
+    }
     void rendersAPicture()
     {
+        QFETCH(QString, hwdec);
+        const AppSettings before = AppSettings::current();
+        AppSettings settings = before;
+        settings.hardwareDecoding = hwdec;
+        AppSettings::setCurrent(settings);
         PlayerStage stage;
         QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
         QVERIFY(stage.startAndWaitLoaded(m_plain));
+        AppSettings::setCurrent(before);
+        QCOMPARE(stage.state->player()->engineProperty(QStringLiteral("hwdec")).toString(), hwdec);
         QTRY_VERIFY_WITH_TIMEOUT(litPixels(stage.view->lastFrame()) > 100, 10000);
         const QImage frame = stage.view->lastFrame();
         QCOMPARE(frame.size(), QSize(320, 180));

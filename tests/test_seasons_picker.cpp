@@ -392,16 +392,31 @@ private slots:
         QCOMPARE(h.opened.size(), 1);
         QCOMPARE(h.opened.at(0).path, QStringLiteral("/video-player"));
         const QVariantList args = h.opened.at(0).arguments.toList();
-        QCOMPARE(args.size(), 2);
+        QCOMPARE(args.size(), 3);
         QCOMPARE(args.at(0), QVariant(false));
         const DownloadList entry = args.at(1).value<DownloadList>();
         QCOMPARE(entry.toJson(), Json::parse(kPickedEntry));
         QVERIFY(!entry.subtitleOn);
-        // What the player page reads from it.
+        // What the player page reads from it: the file's id keys its place;
+        // the last episode of its season has nothing after it.
         const auto read = VideoPlayerState::parseArguments(h.opened.at(0).arguments);
         QVERIFY(!read.isOffline);
         QCOMPARE(read.videoFile->downloadUrl, std::optional<QString>("http://127.0.0.1:9/s2e3-720.mkv"));
+        QCOMPARE(read.recordId, std::optional<QString>("2302"));
+        QCOMPARE(read.titleId, std::optional<QString>("t7"));
+        QVERIFY(read.next.isEmpty());
         QCOMPARE(h.storage->box()->size(), 0);
+
+        // The first episode queues the later ones that have a file to play
+        // (episode 2 has none), each with its file at the same place.
+        await(h.picker->playEpisodeFileTask(0, 0));
+        const auto first = VideoPlayerState::parseArguments(h.opened.last().arguments);
+        QCOMPARE(first.recordId, std::optional<QString>("2101"));
+        QCOMPARE(first.next.size(), 1);
+        QCOMPARE(first.next.at(0).label, QStringLiteral("فصل دو، قسمت سه"));
+        QCOMPARE(first.next.at(0).id, std::optional<QString>("2301"));
+        QCOMPARE(first.next.at(0).downloadUrl, std::optional<QString>("http://127.0.0.1:9/s2e3-1080.mkv"));
+        h.opened.removeLast();
 
         // No address: the player still opens, with nothing to play.
         h.picker->selectSeason(0);
@@ -540,6 +555,8 @@ private slots:
         QCOMPARE(args.at(0), QVariant(false));
         const DownloadList entry = args.at(1).value<DownloadList>();
         QCOMPARE(entry.toJson(), h.picker->content()->downloads->at(1).toJson());
+        // The title's id goes along: the subtitle choice is kept per title.
+        QCOMPARE(VideoPlayerState::parseArguments(h.opened.at(0).arguments).titleId, std::optional<QString>("m3"));
         // Both layouts allow portrait again once the player has closed.
         QCOMPARE(Orientation::instance().requestCount(), before + 1);
     }

@@ -398,6 +398,117 @@ Item {
         }
     }
 
+    // "Resume from …" with a way back to the start; shown for 8 s.
+    Rectangle {
+        id: resumeBar
+        objectName: "resumeBar"
+        visible: playerState.resumeBarShown
+        anchors { horizontalCenter: body.horizontalCenter; top: body.top; topMargin: 16 }
+        width: resumeRow.implicitWidth + 32
+        height: 44
+        radius: 8
+        color: "#d9202020"
+        Row {
+            id: resumeRow
+            anchors.centerIn: parent
+            layoutDirection: Qt.RightToLeft
+            spacing: 16
+            Text {
+                objectName: "resumeText"
+                anchors.verticalCenter: parent.verticalCenter
+                color: page.white
+                font.pixelSize: 15
+                text: playerState.resumeText
+            }
+            Rectangle {
+                objectName: "fromStartButton"
+                anchors.verticalCenter: parent.verticalCenter
+                width: fromStartText.implicitWidth + 20
+                height: 30
+                radius: 6
+                color: page.blueFF
+                Text {
+                    id: fromStartText
+                    anchors.centerIn: parent
+                    color: page.white
+                    font.pixelSize: 14
+                    text: "از ابتدا"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: playerState.playFromStart()
+                }
+            }
+        }
+    }
+
+    // The next episode of the season, played when the countdown ends; low
+    // in the corner, clear of the centre buttons and the seek bar.
+    Rectangle {
+        id: nextCard
+        objectName: "nextCard"
+        visible: playerState.nextCardShown
+        anchors { right: body.right; bottom: body.bottom; rightMargin: 16; bottomMargin: 66 }
+        width: nextGrid.implicitWidth + 24
+        height: nextGrid.implicitHeight + 16
+        radius: 8
+        color: "#e6202020"
+        GridLayout {
+            id: nextGrid
+            anchors.centerIn: parent
+            LayoutMirroring.enabled: true
+            columns: 2
+            rowSpacing: 6
+            columnSpacing: 12
+            Text {
+                color: page.white
+                font.pixelSize: 15
+                font.bold: true
+                text: "قسمت بعد"
+            }
+            Rectangle {
+                Layout.alignment: Qt.AlignVCenter
+                width: 24
+                height: 24
+                radius: 12
+                color: page.blueFF
+                Text {
+                    objectName: "nextCountdown"
+                    anchors.centerIn: parent
+                    color: page.white
+                    font.pixelSize: 12
+                    text: playerState.nextCountdownText
+                }
+            }
+            Text {
+                objectName: "nextLabel"
+                color: "#ccffffff"
+                font.pixelSize: 13
+                text: playerState.nextLabel
+            }
+            Rectangle {
+                objectName: "cancelNextButton"
+                width: cancelText.implicitWidth + 18
+                height: 24
+                radius: 6
+                color: "#33ffffff"
+                Text {
+                    id: cancelText
+                    anchors.centerIn: parent
+                    color: page.white
+                    font.pixelSize: 12
+                    text: "لغو"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: playerState.cancelNext()
+                }
+            }
+        }
+    }
+
     // Hides the controls (and the pointer) 5 s after the last movement.
     Timer {
         id: hideTimer

@@ -3,6 +3,7 @@
 #include "config/app_providers.h"
 #include "config/di.h"
 #include "config/router/router.h"
+#include "core/local_storage/app_data.h"
 #include "features/authentication/presentation/login_page_state.h"
 #include "features/authentication/presentation/splash_page_state.h"
 #include "features/authentication/repositories/authentication_repository.h"
@@ -43,6 +44,11 @@ SplashPageState::Backend SplashPageState::defaultBackend()
     Backend backend;
     backend.startInitData = [] { [[maybe_unused]] auto task = AppProviders::instance().mainProvider()->getInitData(); };
     backend.getUser = fetchProfile;
+    backend.reachUser = []() -> QCoro::Task<Reach> {
+        const auto reply = co_await locator().get<ProfileRespository>().getUserReply();
+        co_return reply.profile ? Reach::profile : (reply.unreachable ? Reach::unreachable : Reach::refused);
+    };
+    backend.hasToken = []() -> QCoro::Task<bool> { co_return !(co_await AppData::getAccessToken()).isEmpty(); };
     backend.goClear = goClear;
     return backend;
 }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QUrl>
 #include <functional>
 
@@ -81,6 +82,31 @@ const QList<Source> &sources()
                 s.requestTimeoutMs = ms;
                 return true;
             } },
+        { "hardwareDecoding", "ORLAVO_HARDWARE_DECODING", "hardware-decoding",
+            [](AppSettings &s, const QString &v, QString *e) {
+                // The engine's own names: letters, digits, "-" and "," only.
+                static const QRegularExpression valid(QStringLiteral("^[a-z0-9,-]+$"));
+                if (!valid.match(v.trimmed()).hasMatch()) {
+                    *e = QStringLiteral("hardware decoding: \"%1\" is not a decoder name (auto-safe, no, ...)")
+                             .arg(v);
+                    return false;
+                }
+                s.hardwareDecoding = v.trimmed();
+                return true;
+            } },
+        { "autoplayNextEpisode", "ORLAVO_AUTOPLAY_NEXT_EPISODE", "autoplay-next-episode",
+            [](AppSettings &s, const QString &v, QString *e) {
+                const QString t = v.trimmed().toLower();
+                if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("on")) {
+                    s.autoplayNextEpisode = true;
+                } else if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("off")) {
+                    s.autoplayNextEpisode = false;
+                } else {
+                    *e = QStringLiteral("autoplay next episode: \"%1\" is not true or false").arg(v);
+                    return false;
+                }
+                return true;
+            } },
     };
     return list;
 }
@@ -156,6 +182,11 @@ void AppSettings::addOptions(QCommandLineParser &parser)
             QStringLiteral("host") },
         { QStringLiteral("request-timeout"), QStringLiteral("Request time-out in milliseconds."),
             QStringLiteral("ms") },
+        { QStringLiteral("hardware-decoding"),
+            QStringLiteral("Video decoding: auto-safe (hardware when it works) or no (software)."),
+            QStringLiteral("mode") },
+        { QStringLiteral("autoplay-next-episode"),
+            QStringLiteral("Play the next episode at the end of one (true or false)."), QStringLiteral("on") },
         { QStringLiteral("config"), QStringLiteral("Settings file to read."), QStringLiteral("file") },
     });
 }

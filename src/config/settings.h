@@ -17,6 +17,11 @@ struct AppSettings {
     QString crashReporterDsn; // empty: reports stay on disk
     QString probeHost;
     int requestTimeoutMs = 45000;
+    // The engine's "hwdec": "auto-safe" tries a hardware decoder and falls
+    // back to software; "no" always decodes in software.
+    QString hardwareDecoding = QStringLiteral("auto-safe");
+    // At the end of an episode the next one of its season plays after a countdown.
+    bool autoplayNextEpisode = true;
     QString configFile; // the file actually read, if any
     // The file that values the program saves (the player's volume) go to: the
     // file named by --config or ORLAVO_CONFIG, else defaultConfigFile().
@@ -27,7 +32,8 @@ struct AppSettings {
     static void setCurrent(const AppSettings &settings);
 
     // Adds --service-url, --media-url, --client-key, --crash-dsn, --probe-host,
-    // --request-timeout and --config to a parser.
+    // --request-timeout, --hardware-decoding, --autoplay-next-episode and
+    // --config to a parser.
     static void addOptions(QCommandLineParser &parser);
     // Defaults < config file < environment < parsed options. Fills an error
     // text and returns false on a malformed value.

@@ -56,7 +56,9 @@ MpvController::MpvController(const Options &options)
     const QByteArray vo = options.videoOutput.toUtf8();
     mpv_set_option_string(mpv, "vo", vo.constData());
     mpv_set_option_string(mpv, "ao", ao.constData());
-    mpv_set_option_string(mpv, "hwdec", "no");
+    // Where no hardware decoder works the engine decodes in software.
+    const QByteArray hwdec = options.hardwareDecoding.isEmpty() ? QByteArray("no") : options.hardwareDecoding.toUtf8();
+    mpv_set_option_string(mpv, "hwdec", hwdec.constData());
     mpv_set_option_string(mpv, "gpu-hwdec-interop", "no");
     // The viewer seeks back after the end rather than losing the picture.
     mpv_set_option_string(mpv, "keep-open", "yes");

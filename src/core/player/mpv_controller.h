@@ -16,6 +16,7 @@ public:
     {
         QString audioOutput = QStringLiteral("auto");
         QString videoOutput = QStringLiteral("libmpv");
+        QString hardwareDecoding = QStringLiteral("no");
     };
 
     // Creates and initialises the core; handle() is null when that failed.

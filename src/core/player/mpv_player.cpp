@@ -1,5 +1,6 @@
 #include "core/player/mpv_player.h"
 
+#include "config/settings.h"
 #include "core/player/mpv_loader.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ void MpvPlayer::ensureCreated()
     if (m_created || m_disposed)
         return;
     m_created = true;
-    m_controller = new MpvController({m_audioOutput, m_videoOutput});
+    m_controller = new MpvController({m_audioOutput, m_videoOutput, AppSettings::current().hardwareDecoding});
     m_handle = m_controller->handle();
     if (!m_handle) {
         delete m_controller;
@@ -99,13 +100,13 @@ void MpvPlayer::setRenderReady()
         return;
     m_renderReady = true;
     if (m_pendingOpen) {
-        const QString address = *m_pendingOpen;
+        const auto [address, startAt] = *m_pendingOpen;
         m_pendingOpen.reset();
-        startLoad(address);
+        startLoad(address, startAt);
     }
 }
 
-void MpvPlayer::open(const QString &address)
+void MpvPlayer::open(const QString &address, double startAt)
 {
     ensureCreated();
     if (!m_handle) {
@@ -119,13 +120,13 @@ void MpvPlayer::open(const QString &address)
         return;
     }
     if (!m_renderReady) {
-        m_pendingOpen = address;
+        m_pendingOpen = qMakePair(address, startAt);
         return;
     }
-    startLoad(address);
+    startLoad(address, startAt);
 }
 
-void MpvPlayer::startLoad(const QString &address)
+void MpvPlayer::startLoad(const QString &address, double startAt)
 {
     if (!m_handle)
         return;
@@ -141,6 +142,12 @@ void MpvPlayer::startLoad(const QString &address)
         return;
     }
     const QByteArray file = address.toUtf8();
+    if (startAt > 0) {
+        const QByteArray start = "start=" + QByteArray::number(startAt, 'f', 3);
+        const char *cmd[] = {"loadfile", file.constData(), "replace", start.constData(), nullptr};
+        mpv_command_async(m_handle->get(), 0, cmd);
+        return;
+    }
     const char *cmd[] = {"loadfile", file.constData(), "replace", nullptr};
     mpv_command_async(m_handle->get(), 0, cmd);
 }

@@ -44,9 +44,10 @@ public:
     void setRenderReady();
     bool renderReady() const { return m_renderReady; }
 
-    // Opens and starts playing `address` (local path or absolute URL). An
-    // empty address stops and plays nothing.
-    Q_INVOKABLE void open(const QString &address);
+    // Opens and starts playing `address` (local path or absolute URL), from
+    // `startAt` seconds when that is above 0. An empty address stops and
+    // plays nothing.
+    Q_INVOKABLE void open(const QString &address, double startAt = 0);
     // Sets a property without waiting for the core.
     Q_INVOKABLE void setEngineProperty(const QString &name, const QString &value);
     // Reads a property as text; null when unavailable.
@@ -99,7 +100,7 @@ signals:
 private:
     void ensureCreated();
     void onPropertyChanged(const QString &name, const QVariant &value);
-    void startLoad(const QString &address);
+    void startLoad(const QString &address, double startAt);
     // Opens the last file again, at `seconds`, after the engine closed it at the end.
     void reopenAt(double seconds);
     void setEndState(bool eofReached, bool closedAtEnd);
@@ -113,7 +114,7 @@ private:
     bool m_created = false;
     bool m_renderReady = false;
     bool m_disposed = false;
-    std::optional<QString> m_pendingOpen;
+    std::optional<QPair<QString, double>> m_pendingOpen;
     QString m_address;
 
     double m_position = 0;

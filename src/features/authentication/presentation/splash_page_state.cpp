@@ -1,5 +1,6 @@
 #include "features/authentication/presentation/splash_page_state.h"
 
+#include "core/network/errors.h"
 #include "core/utils/crash_reporter.h"
 
 #include <QPointer>
@@ -26,14 +27,29 @@ QCoro::Task<> SplashPageState::run()
     co_await QCoro::sleepFor(std::chrono::milliseconds(m_backend.delayMs));
     if (!self)
         co_return;
-    bool signedIn = false;
+    Reach reach = Reach::refused;
     try {
-        signedIn = co_await m_backend.getUser();
+        if (m_backend.reachUser)
+            reach = co_await m_backend.reachUser();
+        else
+            reach = co_await m_backend.getUser() ? Reach::profile : Reach::refused;
+    } catch (const TimeoutError &) {
+        reach = Reach::unreachable;
     } catch (...) {
-        // A time-out or a bad reply must not leave the viewer on the splash.
+        // A bad reply must not leave the viewer on the splash.
         CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("splash getUser"));
     }
     if (!self)
         co_return;
-    m_backend.goClear(QString::fromLatin1(signedIn ? "/desktop-main" : "/desktop-login"));
+    const bool hasToken = reach == Reach::unreachable && m_backend.hasToken && co_await m_backend.hasToken();
+    if (!self)
+        co_return;
+    m_backend.goClear(desktopRoute(hasToken, reach));
+}
+
+QString SplashPageState::desktopRoute(bool hasToken, Reach reach)
+{
+    if (reach == Reach::profile || (reach == Reach::unreachable && hasToken))
+        return QStringLiteral("/desktop-main");
+    return QStringLiteral("/desktop-login");
 }

@@ -14,12 +14,24 @@ class SplashPageState : public QObject
 public:
     static constexpr int kDelayMs = 1000;
 
+    // How the profile request ended.
+    enum class Reach { profile, refused, unreachable };
+    // Where the desktop splash goes: home with a profile, and also with a
+    // stored token when the service could not be reached at all (the viewer
+    // still has the downloads); the sign-in page otherwise.
+    static QString desktopRoute(bool hasToken, Reach reach);
+
     struct Backend
     {
         // Started without waiting.
         std::function<void()> startInitData;
         // True when a profile came back.
         std::function<QCoro::Task<bool>()> getUser;
+        // The desktop's profile request, telling a missing connection apart
+        // from a refusal; when unset getUser decides alone.
+        std::function<QCoro::Task<Reach>()> reachUser;
+        // Whether an access token is stored.
+        std::function<QCoro::Task<bool>()> hasToken;
         std::function<void(const QString &path)> goClear;
         int delayMs = kDelayMs;
     };

@@ -38,11 +38,19 @@ QCoro::Task<bool> removal(QCoro::Task<HttpReply> request)
 
 QCoro::Task<std::optional<ProfileModel>> ProfileRespository::getUser()
 {
+    UserReply result = co_await getUserReply();
+    co_return std::move(result.profile);
+}
+
+QCoro::Task<ProfileRespository::UserReply> ProfileRespository::getUserReply()
+{
     HttpReply reply;
     try {
         reply = co_await apiProvider.getUser();
-    } catch (const HttpClientError &) {
-        co_return std::nullopt;
+    } catch (const HttpClientError &error) {
+        UserReply failed;
+        failed.unreachable = !error.status.has_value();
+        co_return failed;
     }
     // The notifier gets a copy read on its own, so what it keeps and what
     // the caller receives never share state.
@@ -50,7 +58,9 @@ QCoro::Task<std::optional<ProfileModel>> ProfileRespository::getUser()
     ProfileModel returned = ProfileModel::fromJson(reply.data);
     if (ProfileProvider *provider = ProfileProvider::current())
         provider->setProfile(std::move(shared));
-    co_return returned;
+    UserReply result;
+    result.profile = std::move(returned);
+    co_return result;
 }
 
 QCoro::Task<std::optional<FavoriteModel>> ProfileRespository::favorites(qint64 n)

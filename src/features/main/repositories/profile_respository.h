@@ -23,6 +23,13 @@ public:
     // On success ProfileProvider::current() (when there is one) receives its
     // own copy of the profile and has notified before this returns.
     QCoro::Task<std::optional<ProfileModel>> getUser();
+    // getUser that also tells "no reply at all" (refused, unreachable, DNS)
+    // apart from a refusal with a status: `unreachable` is then true.
+    struct UserReply {
+        std::optional<ProfileModel> profile;
+        bool unreachable = false;
+    };
+    QCoro::Task<UserReply> getUserReply();
 
     QCoro::Task<std::optional<FavoriteModel>> favorites(qint64 n);
     QCoro::Task<std::optional<WatchingListModel>> watchingList(qint64 n);

@@ -1,5 +1,8 @@
 #include "features/main/presentation/widgets/seasons_picker.h"
 
+#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/widgets/player_queue.h"
+
 #include "config/app_colors.h"
 #include "core/json/qml_value.h"
 #include "core/local_storage/video_storage.h"
@@ -372,7 +375,9 @@ QCoro::Task<> SeasonsPicker::playEpisodeFileTask(int episode, int file)
     const auto nextRoute = m_backend.nextRoute;
     if (!nextRoute)
         co_return;
-    co_await nextRoute(QString::fromLatin1(kPlayerPath), playerArguments(entry));
+    QVariantList arguments = playerArguments(entry).toList();
+    arguments.append(PlayerQueue::afterEpisode(m_content, episode, file));
+    co_await nextRoute(QString::fromLatin1(kPlayerPath), arguments);
     if (mobile)
         Orientation::instance().requestPortrait();
 }
@@ -403,7 +408,9 @@ QCoro::Task<> SeasonsPicker::playMovieFileTask(int index)
     const auto nextRoute = m_backend.nextRoute;
     if (!nextRoute)
         co_return;
-    co_await nextRoute(QString::fromLatin1(kPlayerPath), playerArguments(entry));
+    QVariantList arguments = playerArguments(entry).toList();
+    arguments.append(VideoPlayerState::extras(std::nullopt, PlayerQueue::titleId(m_content)));
+    co_await nextRoute(QString::fromLatin1(kPlayerPath), arguments);
     Orientation::instance().requestPortrait();
 }
 

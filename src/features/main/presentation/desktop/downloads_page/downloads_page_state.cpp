@@ -131,7 +131,7 @@ DownloadsPageState::TapResult DownloadsPageState::tapAction(int index)
             qInfo().noquote() << "open video";
             const QString path = provider->localPath(id);
             qInfo().noquote() << path;
-            m_backend.push(QStringLiteral("/video-player"), QVariantList { true, path });
+            m_backend.push(QStringLiteral("/video-player"), QVariantList { true, path, QVariantMap { { QStringLiteral("id"), id } } });
             return TapResult::play;
         }
         return provider->enqueue(id) ? TapResult::enqueue : TapResult::none;

@@ -4,7 +4,9 @@
 #include "config/settings.h"
 #include "core/player/player_skip.h"
 #include "core/utils/orientation.h"
+#include "core/utils/persian_date.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -48,10 +50,32 @@ QString subtitleFontDir()
     }();
     return dir;
 }
+
+std::optional<QString> textOf(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString && !value.toString().isEmpty())
+        return value.toString();
+    if (value.metaType().id() == QMetaType::Int || value.metaType().id() == QMetaType::LongLong)
+        return QString::number(value.toLongLong());
+    return std::nullopt;
+}
 } // namespace
 
 VideoPlayerState::VideoPlayerState(QObject *parent) : QObject(parent)
 {
+    m_resumeBarTimer.setSingleShot(true);
+    m_resumeBarTimer.setInterval(kResumeBarMs);
+    connect(&m_resumeBarTimer, &QTimer::timeout, this, [this] { setResumeBarShown(false); });
+    m_saveTimer.setInterval(kSaveEveryMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] {
+        if (m_player && !m_player->paused())
+            savePosition();
+    });
+    m_nextTimer.setInterval(1000);
+    connect(&m_nextTimer, &QTimer::timeout, this, &VideoPlayerState::onCountdownStep);
+    // Connected before the player's own teardown on quit, so the place is
+    // read while the engine still runs.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &VideoPlayerState::savePosition);
     Orientation::instance().setPreferredOrientations(Qt::PortraitOrientation | Qt::LandscapeOrientation |
                                                      Qt::InvertedLandscapeOrientation);
 }
@@ -94,14 +118,91 @@ VideoPlayerState::Arguments VideoPlayerState::parseArguments(const QVariant &arg
         if (!args.videoFile)
             args.videoFile = DownloadList{};
     }
+    if (list.size() > 2) {
+        const QVariantMap extra = list.at(2).toMap();
+        args.recordId = textOf(extra.value(QStringLiteral("id")));
+        args.titleId = textOf(extra.value(QStringLiteral("titleId")));
+        for (const QVariant &item : extra.value(QStringLiteral("next")).toList()) {
+            const QVariantMap m = item.toMap();
+            NextEpisode next;
+            next.label = m.value(QStringLiteral("label")).toString();
+            next.id = textOf(m.value(QStringLiteral("id")));
+            next.downloadUrl = textOf(m.value(QStringLiteral("downloadUrl")));
+            args.next.append(next);
+        }
+    }
     return args;
 }
 
-QString VideoPlayerState::address() const
+QVariantMap VideoPlayerState::extras(const std::optional<QString> &recordId, const std::optional<QString> &titleId,
+                                     const QList<NextEpisode> &next)
 {
-    if (m_args.isOffline)
-        return m_args.filePath.value_or(QString());
-    return m_args.videoFile && m_args.videoFile->downloadUrl ? *m_args.videoFile->downloadUrl : QString();
+    QVariantMap map;
+    if (recordId)
+        map.insert(QStringLiteral("id"), *recordId);
+    if (titleId)
+        map.insert(QStringLiteral("titleId"), *titleId);
+    if (!next.isEmpty()) {
+        QVariantList list;
+        for (const NextEpisode &n : next) {
+            QVariantMap m{{QStringLiteral("label"), n.label}};
+            if (n.id)
+                m.insert(QStringLiteral("id"), *n.id);
+            if (n.downloadUrl)
+                m.insert(QStringLiteral("downloadUrl"), *n.downloadUrl);
+            list.append(m);
+        }
+        map.insert(QStringLiteral("next"), list);
+    }
+    return map;
+}
+
+QString VideoPlayerState::resumeKeyFor(const Arguments &args)
+{
+    if (args.videoFile && args.videoFile->id && !args.videoFile->id->isEmpty())
+        return QStringLiteral("file:") + *args.videoFile->id;
+    if (args.recordId)
+        return QStringLiteral("file:") + *args.recordId;
+    const QString a = addressOf(args);
+    if (a.isEmpty())
+        return QString();
+    if (a.contains(QLatin1String("://"))) {
+        // Signed addresses change their query from one listing to the next.
+        QUrl url(a);
+        url.setQuery(QString());
+        url.setFragment(QString());
+        return QStringLiteral("address:") + url.toString();
+    }
+    return QStringLiteral("address:") + a;
+}
+
+QString VideoPlayerState::subtitleKey() const
+{
+    if (m_args.titleId)
+        return QStringLiteral("title:") + *m_args.titleId;
+    return resumeKey();
+}
+
+QString VideoPlayerState::resumeTextFor(double seconds)
+{
+    const qint64 t = std::max<qint64>(0, qint64(seconds));
+    const qint64 h = t / 3600, m = t / 60 % 60, sec = t % 60;
+    const auto two = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString clock = h > 0 ? QString::number(h) + QLatin1Char(':') + two(m) + QLatin1Char(':') + two(sec)
+                                : two(m) + QLatin1Char(':') + two(sec);
+    return QStringLiteral("ادامه پخش از ") + PersianDate::toPersianDigits(clock);
+}
+
+QString VideoPlayerState::nextCountdownText() const
+{
+    return PersianDate::persianNumber(m_nextRemaining);
+}
+
+QString VideoPlayerState::addressOf(const Arguments &args)
+{
+    if (args.isOffline)
+        return args.filePath.value_or(QString());
+    return args.videoFile && args.videoFile->downloadUrl ? *args.videoFile->downloadUrl : QString();
 }
 
 MpvPlayer *VideoPlayerState::player()
@@ -120,6 +221,12 @@ MpvPlayer *VideoPlayerState::player()
                 AppSettings::openStore()->setValue(kMutedKey, m_player->muted());
         });
         connect(m_player, &MpvPlayer::fileLoaded, this, &VideoPlayerState::onFileLoaded);
+        connect(m_player, &MpvPlayer::positionChanged, this, &VideoPlayerState::onPositionChanged);
+        connect(m_player, &MpvPlayer::atEndChanged, this, &VideoPlayerState::onAtEndChanged);
+        connect(m_player, &MpvPlayer::pausedChanged, this, [this] {
+            if (m_player->paused())
+                savePosition();
+        });
         connect(m_player, &MpvPlayer::pausedChanged, this, &VideoPlayerState::updateKeepAwake);
         connect(m_player, &MpvPlayer::loadedChanged, this, &VideoPlayerState::updateKeepAwake);
         connect(m_player, &MpvPlayer::disposedChanged, this, &VideoPlayerState::updateKeepAwake);
@@ -132,27 +239,148 @@ void VideoPlayerState::start(const QVariant &arguments)
     if (m_closed)
         return;
     m_args = parseArguments(arguments);
-    m_subtitlesChosen = false;
+    if (!m_store)
+        m_store = std::make_unique<ResumeStore>();
     emit argumentsChanged();
+    openCurrent();
+}
+
+void VideoPlayerState::openCurrent()
+{
+    m_subtitlesChosen = false;
+    m_positionKnown = false;
+    setNextCardShown(false);
     emit subtitleOnChanged();
     MpvPlayer *p = player();
-    p->open(address());
-    // Set after the open is issued and before the file is read, so the
-    // cache settings already apply to it.
-    for (const auto &[name, value] : engineProperties())
-        p->setEngineProperty(name, value);
-    // Subtitles: the medium face at 40 on a translucent black box.
-    const QString fonts = subtitleFontDir();
-    if (!fonts.isEmpty()) {
-        p->setEngineProperty(QStringLiteral("sub-fonts-dir"), fonts);
-        p->setEngineProperty(QStringLiteral("sub-font"), QStringLiteral("Vazirmatn Medium"));
+    const QString key = resumeKey();
+    m_resumeFrom = key.isEmpty() ? 0 : ResumeStore::startAt(m_store->position(key));
+    p->open(address(), m_resumeFrom);
+    if (!m_engineTuned) {
+        m_engineTuned = true;
+        // Set after the open is issued and before the file is read, so the
+        // cache settings already apply to it.
+        for (const auto &[name, value] : engineProperties())
+            p->setEngineProperty(name, value);
+        // Subtitles: the medium face at 40 on a translucent black box.
+        const QString fonts = subtitleFontDir();
+        if (!fonts.isEmpty()) {
+            p->setEngineProperty(QStringLiteral("sub-fonts-dir"), fonts);
+            p->setEngineProperty(QStringLiteral("sub-font"), QStringLiteral("Vazirmatn Medium"));
+        }
+        p->setEngineProperty(QStringLiteral("sub-font-size"), QStringLiteral("40"));
+        p->setEngineProperty(QStringLiteral("sub-back-color"), QStringLiteral("#99000000"));
+        p->setEngineProperty(QStringLiteral("sub-border-size"), QStringLiteral("0"));
+        p->setEngineProperty(QStringLiteral("sub-shadow-offset"), QStringLiteral("4"));
+        p->setEngineProperty(QStringLiteral("sub-align-y"), QStringLiteral("bottom"));
     }
-    p->setEngineProperty(QStringLiteral("sub-font-size"), QStringLiteral("40"));
-    p->setEngineProperty(QStringLiteral("sub-back-color"), QStringLiteral("#99000000"));
-    p->setEngineProperty(QStringLiteral("sub-border-size"), QStringLiteral("0"));
-    p->setEngineProperty(QStringLiteral("sub-shadow-offset"), QStringLiteral("4"));
-    p->setEngineProperty(QStringLiteral("sub-align-y"), QStringLiteral("bottom"));
     m_mpris = std::make_unique<Mpris>(p, displayTitle(), m_window);
+    if (m_resumeFrom > 0) {
+        m_resumeText = resumeTextFor(m_resumeFrom);
+        setResumeBarShown(true);
+        m_resumeBarTimer.start();
+    } else {
+        m_resumeBarTimer.stop();
+        setResumeBarShown(false);
+    }
+    m_saveTimer.start();
+}
+
+void VideoPlayerState::setResumeBarShown(bool shown)
+{
+    if (m_resumeBarShown == shown && !shown)
+        return;
+    m_resumeBarShown = shown;
+    emit resumeBarChanged();
+}
+
+void VideoPlayerState::playFromStart()
+{
+    m_resumeBarTimer.stop();
+    setResumeBarShown(false);
+    if (!m_player || m_closed)
+        return;
+    m_resumeFrom = 0;
+    seek(0);
+}
+
+void VideoPlayerState::onPositionChanged()
+{
+    if (m_positionKnown || !m_player->loaded())
+        return;
+    // While a resumed file opens the engine may still say 0 for a moment.
+    if (m_resumeFrom <= 0 || m_player->position() > 0)
+        m_positionKnown = true;
+}
+
+void VideoPlayerState::savePosition()
+{
+    if (!m_store || !m_player || m_player->disposed() || !m_positionKnown)
+        return;
+    const QString key = resumeKey();
+    if (key.isEmpty())
+        return;
+    const double duration = m_player->duration();
+    const double at = m_player->atEnd() && duration > 0 ? duration : m_player->position();
+    m_store->savePosition(key, at, duration);
+}
+
+void VideoPlayerState::onAtEndChanged()
+{
+    if (m_closed)
+        return;
+    if (!m_player->atEnd()) {
+        // Seeking back from the end calls off the next episode.
+        cancelNext();
+        return;
+    }
+    savePosition();
+    if (m_args.next.isEmpty() || !AppSettings::current().autoplayNextEpisode)
+        return;
+    m_nextRemaining = kNextCountdownSeconds;
+    setNextCardShown(true);
+    m_nextTimer.start();
+}
+
+void VideoPlayerState::onCountdownStep()
+{
+    if (--m_nextRemaining > 0) {
+        emit nextCardChanged();
+        return;
+    }
+    playNext();
+}
+
+void VideoPlayerState::setNextCardShown(bool shown)
+{
+    if (!shown)
+        m_nextTimer.stop();
+    if (m_nextCardShown == shown)
+        return;
+    m_nextCardShown = shown;
+    emit nextCardChanged();
+}
+
+void VideoPlayerState::cancelNext()
+{
+    setNextCardShown(false);
+}
+
+void VideoPlayerState::playNext()
+{
+    setNextCardShown(false);
+    if (m_closed || m_args.next.isEmpty())
+        return;
+    savePosition();
+    const NextEpisode next = m_args.next.takeFirst();
+    DownloadList entry;
+    entry.dubbed = QStringLiteral("0");
+    entry.downloadUrl = next.downloadUrl;
+    m_args.isOffline = false;
+    m_args.filePath.reset();
+    m_args.videoFile = entry;
+    m_args.recordId = next.id;
+    emit argumentsChanged();
+    openCurrent();
 }
 
 QString VideoPlayerState::displayTitle() const
@@ -179,8 +407,14 @@ void VideoPlayerState::onFileLoaded()
         m_hasSubtitleTrack = any;
         emit hasSubtitleTrackChanged();
     }
-    m_player->setSubtitleTrack(any ? QStringLiteral("auto") : QStringLiteral("no"));
-    setSubtitleOn(any);
+    // The viewer's last choice for this title wins over "on when there is a track".
+    bool on = any;
+    if (any && m_store) {
+        if (const auto choice = m_store->subtitleChoice(subtitleKey()))
+            on = *choice;
+    }
+    m_player->setSubtitleTrack(on ? QStringLiteral("auto") : QStringLiteral("no"));
+    setSubtitleOn(on);
 }
 
 void VideoPlayerState::setSubtitleOn(bool on)
@@ -197,6 +431,8 @@ void VideoPlayerState::toggleSubtitle()
         return;
     if (m_args.videoFile)
         setSubtitleOn(!m_args.videoFile->subtitleOn);
+    if (m_store && m_hasSubtitleTrack)
+        m_store->saveSubtitleChoice(subtitleKey(), subtitleOn());
     player()->setSubtitleTrack(subtitleOn() ? QStringLiteral("auto") : QStringLiteral("no"));
 }
 
@@ -282,7 +518,12 @@ void VideoPlayerState::close()
     // Leaving full screen restores the window too: the page that entered it
     // must not leave the window stuck there without its title bar.
     setFullScreen(false);
+    // The place is read before the engine goes.
+    savePosition();
     m_closed = true;
+    m_saveTimer.stop();
+    m_resumeBarTimer.stop();
+    m_nextTimer.stop();
     AppProviders::instance().toolBarProvider()->setIsShow(true);
     Orientation::instance().requestPortrait();
     m_mpris.reset();

@@ -5,10 +5,12 @@
 #include "core/player/keep_awake.h"
 #include "core/player/mpris.h"
 #include "core/player/mpv_player.h"
+#include "core/player/resume_store.h"
 #include "features/main/data/model/main_model/video_content_model.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
@@ -28,19 +30,44 @@ class VideoPlayerState : public QObject
     Q_PROPERTY(bool hasSubtitleTrack READ hasSubtitleTrack NOTIFY hasSubtitleTrackChanged)
     Q_PROPERTY(bool fullScreen READ fullScreen NOTIFY fullScreenChanged)
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(bool resumeBarShown READ resumeBarShown NOTIFY resumeBarChanged)
+    Q_PROPERTY(QString resumeText READ resumeText NOTIFY resumeBarChanged)
+    Q_PROPERTY(bool nextCardShown READ nextCardShown NOTIFY nextCardChanged)
+    Q_PROPERTY(QString nextLabel READ nextLabel NOTIFY nextCardChanged)
+    Q_PROPERTY(QString nextCountdownText READ nextCountdownText NOTIFY nextCardChanged)
 public:
     explicit VideoPlayerState(QObject *parent = nullptr);
     ~VideoPlayerState() override;
 
+    // An episode queued after the one playing.
+    struct NextEpisode
+    {
+        QString label;
+        std::optional<QString> id; // its file's id, which keys its download record
+        std::optional<QString> downloadUrl;
+    };
     struct Arguments
     {
         bool isOffline = false;
         std::optional<QString> filePath;
         std::optional<DownloadList> videoFile;
+        // From the optional third element, a map: "id" (the download
+        // record's id), "titleId", "next" (a list of maps with "label", "id"
+        // and "downloadUrl").
+        std::optional<QString> recordId;
+        std::optional<QString> titleId;
+        QList<NextEpisode> next;
     };
-    // Reads [isOffline, path or file entry]; anything else gives an entry
-    // with no address, which plays nothing.
+    // Reads [isOffline, path or file entry, extras?]; anything else gives an
+    // entry with no address, which plays nothing.
     static Arguments parseArguments(const QVariant &arguments);
+    // The extras element that queues `next` after a file of `titleId`.
+    static QVariantMap extras(const std::optional<QString> &recordId, const std::optional<QString> &titleId,
+                              const QList<NextEpisode> &next = {});
+
+    static constexpr int kResumeBarMs = 8000;
+    static constexpr int kSaveEveryMs = 10000;
+    static constexpr int kNextCountdownSeconds = 10;
 
     // The player, made on first use.
     MpvPlayer *player();
@@ -60,10 +87,32 @@ public:
     Q_INVOKABLE void windowVisibilityChanged(int visibility);
     // The teardown every way of leaving runs; safe to call again.
     Q_INVOKABLE void close();
+    // "از ابتدا" on the resume bar.
+    Q_INVOKABLE void playFromStart();
+    Q_INVOKABLE void cancelNext();
+    // Plays the queued episode now (the countdown's end).
+    Q_INVOKABLE void playNext();
+
+    // Where the place of what plays is remembered; empty plays unremembered.
+    QString resumeKey() const { return resumeKeyFor(m_args); }
+    static QString resumeKeyFor(const Arguments &args);
+    // Where the subtitle choice is remembered: the title, else the file.
+    QString subtitleKey() const;
+    bool resumeBarShown() const { return m_resumeBarShown; }
+    QString resumeText() const { return m_resumeText; }
+    bool nextCardShown() const { return m_nextCardShown; }
+    QString nextLabel() const { return m_args.next.isEmpty() ? QString() : m_args.next.first().label; }
+    QString nextCountdownText() const;
+    const Arguments &arguments() const { return m_args; }
+    // The length of one countdown step (a second); tests shorten it.
+    void setCountdownStepMs(int ms) { m_nextTimer.setInterval(ms); }
+    // "ادامه پخش از ۰۱:۰۵".
+    static QString resumeTextFor(double seconds);
 
     bool isOffline() const { return m_args.isOffline; }
     QString filePath() const { return m_args.filePath.value_or(QString()); }
-    QString address() const;
+    QString address() const { return addressOf(m_args); }
+    static QString addressOf(const Arguments &args);
     bool subtitleOn() const { return m_args.videoFile && m_args.videoFile->subtitleOn; }
     bool hasSubtitleTrack() const { return m_hasSubtitleTrack; }
     bool fullScreen() const { return m_fullScreen; }
@@ -85,8 +134,17 @@ signals:
     void hasSubtitleTrackChanged();
     void fullScreenChanged();
     void windowChanged();
+    void resumeBarChanged();
+    void nextCardChanged();
 
 private:
+    void openCurrent();
+    void savePosition();
+    void onPositionChanged();
+    void onAtEndChanged();
+    void onCountdownStep();
+    void setResumeBarShown(bool shown);
+    void setNextCardShown(bool shown);
     void onFileLoaded();
     void setSubtitleOn(bool on);
     void updateKeepAwake();
@@ -101,4 +159,18 @@ private:
     QPointer<QWindow> m_window;
     KeepAwake m_keepAwake;
     std::unique_ptr<Mpris> m_mpris;
+
+    std::unique_ptr<ResumeStore> m_store;
+    bool m_engineTuned = false;
+    double m_resumeFrom = 0;
+    // The engine has reported a place in this file: only then is it saved,
+    // so a page closed before the file opened keeps the earlier place.
+    bool m_positionKnown = false;
+    bool m_resumeBarShown = false;
+    QString m_resumeText;
+    QTimer m_resumeBarTimer;
+    QTimer m_saveTimer;
+    bool m_nextCardShown = false;
+    int m_nextRemaining = 0;
+    QTimer m_nextTimer;
 };

@@ -1,0 +1,148 @@
+#include "core/player/resume_store.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cmath>
+
+ResumeStore::ResumeStore(QString path) : m_path(std::move(path))
+{
+    load();
+}
+
+QString ResumeStore::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/player-memory.json");
+}
+
+template <typename T> void ResumeStore::touch(QStringList &order, QHash<QString, T> &map, const QString &key)
+{
+    order.removeOne(key);
+    order.append(key);
+    while (order.size() > kMaxEntries)
+        map.remove(order.takeFirst());
+}
+
+void ResumeStore::load()
+{
+    QFile file(m_path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        // Kept for a look later; the player starts with an empty memory.
+        m_setAside = m_path + QStringLiteral(".damaged-")
+            + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+        if (!QFile::rename(m_path, m_setAside)) {
+            QFile::remove(m_path);
+            m_setAside = m_path;
+        }
+        qWarning().noquote() << "player memory: damaged file set aside as" << m_setAside;
+        return;
+    }
+    const QJsonObject root = doc.object();
+    for (const QJsonValue &value : root.value(QLatin1String("positions")).toArray()) {
+        const QJsonObject o = value.toObject();
+        const QString key = o.value(QLatin1String("key")).toString();
+        const double seconds = o.value(QLatin1String("position")).toDouble(-1);
+        if (key.isEmpty() || !std::isfinite(seconds) || seconds < 0)
+            continue; // one bad entry costs only itself
+        Position p;
+        p.seconds = seconds;
+        p.duration = std::max(0.0, o.value(QLatin1String("duration")).toDouble());
+        p.watched = o.value(QLatin1String("watched")).toBool();
+        m_positions.insert(key, p);
+        touch(m_positionOrder, m_positions, key);
+    }
+    for (const QJsonValue &value : root.value(QLatin1String("subtitles")).toArray()) {
+        const QJsonObject o = value.toObject();
+        const QString key = o.value(QLatin1String("key")).toString();
+        if (key.isEmpty() || !o.value(QLatin1String("on")).isBool())
+            continue;
+        m_subtitles.insert(key, o.value(QLatin1String("on")).toBool());
+        touch(m_subtitleOrder, m_subtitles, key);
+    }
+}
+
+bool ResumeStore::write() const
+{
+    QJsonArray positions;
+    for (const QString &key : m_positionOrder) {
+        const Position &p = m_positions[key];
+        positions.append(QJsonObject{{QStringLiteral("key"), key},
+                                     {QStringLiteral("position"), p.seconds},
+                                     {QStringLiteral("duration"), p.duration},
+                                     {QStringLiteral("watched"), p.watched}});
+    }
+    QJsonArray subtitles;
+    for (const QString &key : m_subtitleOrder)
+        subtitles.append(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("on"), m_subtitles[key]}});
+    const QJsonObject root{{QStringLiteral("positions"), positions}, {QStringLiteral("subtitles"), subtitles}};
+
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "player memory: cannot write" << m_path;
+        return false;
+    }
+    file.write(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+std::optional<ResumeStore::Position> ResumeStore::position(const QString &key) const
+{
+    const auto it = m_positions.constFind(key);
+    if (it == m_positions.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void ResumeStore::savePosition(const QString &key, double seconds, double duration)
+{
+    if (key.isEmpty() || !std::isfinite(seconds) || !std::isfinite(duration))
+        return;
+    Position p;
+    p.seconds = std::max(0.0, seconds);
+    p.duration = std::max(0.0, duration);
+    p.watched = p.duration > 0 && p.seconds > kWatchedShare * p.duration;
+    m_positions.insert(key, p);
+    touch(m_positionOrder, m_positions, key);
+    write();
+}
+
+double ResumeStore::startAt(const std::optional<Position> &saved)
+{
+    if (!saved || saved->watched || saved->seconds <= kMinResumeSeconds)
+        return 0;
+    if (saved->duration > 0 && saved->seconds >= kWatchedShare * saved->duration)
+        return 0;
+    return saved->seconds;
+}
+
+std::optional<bool> ResumeStore::subtitleChoice(const QString &key) const
+{
+    const auto it = m_subtitles.constFind(key);
+    if (it == m_subtitles.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void ResumeStore::saveSubtitleChoice(const QString &key, bool on)
+{
+    if (key.isEmpty())
+        return;
+    m_subtitles.insert(key, on);
+    touch(m_subtitleOrder, m_subtitles, key);
+    write();
+}

@@ -1,0 +1,60 @@
+#pragma once
+// What the player remembers between runs: where each file was left, whether
+// it was watched to the end, and the viewer's subtitle choice per title. One
+// small JSON file in the app's data folder, replaced whole on every write
+// (write to a temporary file, then rename), so a crash leaves either the old
+// or the new file. A file that cannot be read is moved aside, never a reason
+// not to play.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class ResumeStore
+{
+public:
+    static constexpr int kMaxEntries = 1000;
+    // Positions at or before this many seconds start from the beginning.
+    static constexpr double kMinResumeSeconds = 30;
+    // Past this share of the duration a file counts as watched.
+    static constexpr double kWatchedShare = 0.95;
+
+    struct Position
+    {
+        double seconds = 0;
+        double duration = 0;
+        bool watched = false;
+    };
+
+    explicit ResumeStore(QString path = defaultPath());
+    // "<app data>/player-memory.json".
+    static QString defaultPath();
+
+    QString path() const { return m_path; }
+    // Where a damaged file was moved to on load; empty when none was.
+    QString setAsidePath() const { return m_setAside; }
+
+    std::optional<Position> position(const QString &key) const;
+    // Marks the entry watched past 95 % of a known duration.
+    void savePosition(const QString &key, double seconds, double duration);
+    // The saved place when it is past 30 s and before 95 %, else 0.
+    static double startAt(const std::optional<Position> &saved);
+
+    std::optional<bool> subtitleChoice(const QString &key) const;
+    void saveSubtitleChoice(const QString &key, bool on);
+
+private:
+    void load();
+    bool write() const;
+    // Moves `key` to the newest end of `order`, dropping the oldest beyond the cap.
+    template <typename T> static void touch(QStringList &order, QHash<QString, T> &map, const QString &key);
+
+    QString m_path;
+    QString m_setAside;
+    // Oldest first.
+    QStringList m_positionOrder;
+    QHash<QString, Position> m_positions;
+    QStringList m_subtitleOrder;
+    QHash<QString, bool> m_subtitles;
+};

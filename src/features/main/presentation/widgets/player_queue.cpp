@@ -1,0 +1,55 @@
+#include "features/main/presentation/widgets/player_queue.h"
+
+#include "core/json/json_read.h"
+#include "core/utils/number_to_words.h"
+#include "features/main/presentation/desktop/video_player/video_player_state.h"
+
+namespace PlayerQueue {
+
+std::optional<QString> titleId(const std::optional<VideoContentModel> &content)
+{
+    if (!content || !content->movie)
+        return std::nullopt;
+    if (content->movie->id && !content->movie->id->isEmpty())
+        return content->movie->id;
+    if (content->movie->imdbId && !content->movie->imdbId->isEmpty())
+        return content->movie->imdbId;
+    return std::nullopt;
+}
+
+QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int episode, int file)
+{
+    std::optional<QString> recordId;
+    QList<VideoPlayerState::NextEpisode> next;
+    const qint64 season = content ? content->selectedSeason - 1 : -1;
+    if (content && content->streamData && season >= 0 && season < content->streamData->size()) {
+        const auto &episodes = content->streamData->at(season).episodes;
+        if (episodes && episode >= 0 && episode < episodes->size()) {
+            const auto &files = episodes->at(episode).files;
+            if (files && file >= 0 && file < files->size() && files->at(file).id)
+                recordId = QString::number(*files->at(file).id);
+            for (qsizetype e = episode + 1; e < episodes->size(); ++e) {
+                const auto &list = episodes->at(e).files;
+                if (!list || list->isEmpty())
+                    continue;
+                const Files &picked = file < list->size() ? list->at(file) : list->first();
+                VideoPlayerState::NextEpisode n;
+                n.label = QStringLiteral("فصل ") + NumberToWords::getWord(content->selectedSeason)
+                    + QStringLiteral("، قسمت ") + NumberToWords::getWord(qint64(e) + 1);
+                if (picked.id)
+                    n.id = QString::number(*picked.id);
+                try {
+                    if (!picked.downloadUrl.isEmpty())
+                        n.downloadUrl = picked.downloadUrl.at(0);
+                } catch (const FormatError &) {
+                }
+                if (!n.downloadUrl)
+                    continue;
+                next.append(n);
+            }
+        }
+    }
+    return VideoPlayerState::extras(recordId, titleId(content), next);
+}
+
+} // namespace PlayerQueue

@@ -1,0 +1,342 @@
+// What the player remembers from one opening to the next, seen on the real
+// page with generated files: the place a film was left (read back from the
+// engine), the resume bar and its "از ابتدا", a film watched to the end, a
+// damaged memory file, the subtitle choice per title, and the next episode
+// of a season. Any QML warning fails.
+#include "config/app_providers.h"
+#include "config/settings.h"
+#include "core/json/json.h"
+#include "core/player/resume_store.h"
+#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "player_media.h"
+#include "seasons_fakes.h"
+#include "ui_qml_loader.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+#include <cmath>
+#include <memory>
+
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:QImageData::create\nleak:QRasterPaintEngine::QRasterPaintEngine\nleak:libQt6Gui.so\n"
+           "leak:libQt6Quick.so\n";
+}
+
+namespace {
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
+        g_warnings << message;
+    g_previous(type, context, message);
+}
+
+double enginePosition(MpvPlayer *player)
+{
+    return player->engineProperty(QStringLiteral("time-pos")).toString().toDouble();
+}
+
+struct OpenPage
+{
+    UiQmlLoader loader;
+    QQuickItem *page = nullptr;
+    VideoPlayerState *state = nullptr;
+    MpvPlayer *player = nullptr;
+
+    QQuickWindow *window() { return loader.window(); }
+    QQuickItem *item(const char *name) { return page->findChild<QQuickItem *>(QLatin1String(name)); }
+    bool shown(const char *name)
+    {
+        QQuickItem *i = item(name);
+        return i && i->isVisible();
+    }
+    QString text(const char *name) { return item(name)->property("text").toString(); }
+    void click(const char *name)
+    {
+        QQuickItem *i = item(name);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+    }
+};
+
+// One episode with one file, as the service lists it.
+QString episode(int id, const QString &address)
+{
+    return QStringLiteral("{\"files\": [{\"id\": %1, \"downloadUrl\": [\"%2\"], \"subtitleUrlList\": []}]}")
+        .arg(id)
+        .arg(address);
+}
+
+QVariantMap streamed(const QString &address)
+{
+    return {{QStringLiteral("downloadUrl"), address}, {QStringLiteral("dubbed"), QStringLiteral("0")}};
+}
+} // namespace
+
+class TestPlayerResumeQml : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_film;
+    QString m_subbedA;
+    QString m_subbedB;
+
+    // Opens the page on `arguments` and waits until the file plays.
+    void open(OpenPage &p, const QVariant &arguments)
+    {
+        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"), {{QStringLiteral("extra"), arguments}},
+                               QSize(640, 400));
+        QVERIFY2(p.page, qPrintable(p.loader.errorString()));
+        p.state = p.page->findChild<VideoPlayerState *>();
+        QVERIFY(p.state);
+        p.player = p.state->player();
+        p.player->setAudioOutput(QStringLiteral("null"));
+        QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
+        QVERIFY(QTest::qWaitForWindowExposed(p.window()));
+        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
+        QTRY_VERIFY(p.player->duration() > 1);
+    }
+
+    // Seeks to `seconds`, waits until the engine is there, and closes.
+    static void leaveAt(OpenPage &p, double seconds)
+    {
+        p.state->seek(seconds);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(p.player->position() - seconds) < 1, 10000);
+        p.state->close();
+        QVERIFY(p.player->disposed());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        g_previous = qInstallMessageHandler(collectWarnings);
+        std::setlocale(LC_NUMERIC, "C");
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+        m_film = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("film.mkv"), false, 60);
+        m_subbedA = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("a.mkv"), true, 4);
+        m_subbedB = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("b.mkv"), true, 4);
+        QVERIFY(!m_film.isEmpty() && !m_subbedA.isEmpty() && !m_subbedB.isEmpty());
+    }
+
+    void init()
+    {
+        g_warnings.clear();
+        QFile::remove(ResumeStore::defaultPath());
+        AppSettings::setCurrent(AppSettings::defaults());
+    }
+    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n')))); }
+
+    void filmResumesWhereItWasLeft()
+    {
+        const QVariant args = QVariantList{true, m_film, QVariantMap{{QStringLiteral("id"), QStringLiteral("77")}}};
+        {
+            OpenPage p;
+            open(p, args);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(!p.shown("resumeBar")); // nothing remembered yet
+            // Pausing writes the place at once: a crash after it loses nothing.
+            p.state->seek(40);
+            QTRY_VERIFY_WITH_TIMEOUT(std::abs(p.player->position() - 40) < 1, 10000);
+            QTest::keyClick(p.window(), Qt::Key_Space);
+            QTRY_VERIFY(p.player->paused());
+            const auto written = ResumeStore().position(QStringLiteral("file:77"));
+            QVERIFY(written && std::abs(written->seconds - 40) < 1);
+            leaveAt(p, 40);
+        }
+        OpenPage p;
+        open(p, args);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(std::abs(enginePosition(p.player) - 40) <= 1);
+        QVERIFY(p.shown("resumeBar"));
+        QCOMPARE(p.text("resumeText"), QStringLiteral("ادامه پخش از ۰۰:۴۰"));
+        if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
+            QTest::qWait(300);
+            QDir().mkpath(shots);
+            QVERIFY(p.window()->grabWindow().save(shots + QStringLiteral("/resume-bar.png")));
+        }
+        p.click("fromStartButton");
+        QTRY_VERIFY(enginePosition(p.player) < 1);
+        QVERIFY(!p.shown("resumeBar"));
+    }
+
+    // Watched to 97 % and played again: from the start, without a bar.
+    void watchedFilmStartsFromZero()
+    {
+        const QVariant args = QVariantList{true, m_film};
+        {
+            OpenPage p;
+            open(p, args);
+            if (QTest::currentTestFailed())
+                return;
+            leaveAt(p, 58.2);
+        }
+        const auto saved = ResumeStore().position(QStringLiteral("address:") + m_film);
+        QVERIFY(saved && saved->watched);
+        OpenPage p;
+        open(p, args);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(p.player->position() > 0);
+        QVERIFY(enginePosition(p.player) < 5);
+        QVERIFY(!p.shown("resumeBar"));
+    }
+
+    // A memory file cut in the middle of a write is set aside; the film plays
+    // and its place is remembered afresh.
+    void damagedMemoryIsSetAside()
+    {
+        {
+            ResumeStore store;
+            store.savePosition(QStringLiteral("file:1"), 100, 600);
+            store.savePosition(QStringLiteral("file:2"), 200, 600);
+        }
+        const QString path = ResumeStore::defaultPath();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.resize(file.size() / 2);
+        file.close();
+
+        const QVariant args = QVariantList{true, m_film};
+        {
+            OpenPage p;
+            open(p, args);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY(p.player->position() > 0);
+            leaveAt(p, 35);
+        }
+        const QStringList aside =
+            QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")});
+        QCOMPARE(aside.size(), 1);
+        ResumeStore reread;
+        QVERIFY(reread.setAsidePath().isEmpty());
+        QVERIFY(!reread.position(QStringLiteral("file:1")));
+        QCOMPARE(std::lround(reread.position(QStringLiteral("address:") + m_film)->seconds), 35);
+        for (const QString &name : aside)
+            QFile::remove(QFileInfo(path).absolutePath() + QLatin1Char('/') + name);
+    }
+
+    // Turned off for a title: off for its other files, the default elsewhere.
+    void subtitleChoiceFollowsTheTitle()
+    {
+        const auto argsFor = [](const QString &file, const QString &title) {
+            return QVariant(QVariantList{false, streamed(file), QVariantMap{{QStringLiteral("titleId"), title}}});
+        };
+        {
+            OpenPage p;
+            open(p, argsFor(m_subbedA, QStringLiteral("t1")));
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(p.state->hasSubtitleTrack());
+            QVERIFY(p.state->subtitleOn());
+            p.state->toggleSubtitle();
+            QVERIFY(!p.state->subtitleOn());
+            p.state->close();
+        }
+        struct Case
+        {
+            QString file;
+            QString title;
+            bool on;
+        };
+        const QList<Case> cases{{m_subbedB, QStringLiteral("t1"), false}, {m_subbedA, QStringLiteral("t2"), true}};
+        for (const Case &c : cases) {
+            OpenPage p;
+            open(p, argsFor(c.file, c.title));
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(p.state->subtitleOn(), c.on);
+            const QString sid = p.player->engineProperty(QStringLiteral("sid")).toString();
+            QCOMPARE(sid == QLatin1String("no"), !c.on);
+        }
+    }
+
+    void nextEpisodePlaysAfterTheCountdown_data()
+    {
+        QTest::addColumn<bool>("autoplay");
+        QTest::newRow("setting on") << true;
+        QTest::newRow("setting off") << false;
+    }
+    void nextEpisodePlaysAfterTheCountdown()
+    {
+        QFETCH(bool, autoplay);
+        AppSettings settings = AppSettings::defaults();
+        settings.autoplayNextEpisode = autoplay;
+        AppSettings::setCurrent(settings);
+
+        // Played from the seasons section, as a viewer does.
+        const QString json = QStringLiteral("{\"tvshow\": {\"id\": \"s5\", \"name\": \"x\"}, \"streamData\": "
+                                            "[{\"seasonNumber\": 1, \"episodes\": [%1, %2]}]}")
+                                 .arg(episode(501, m_subbedA), episode(502, m_subbedB));
+        seasonsfakes::Harness h;
+        h.picker->setContent(VideoContentModel::fromJson(Json::parse(json.toStdString())));
+        h.picker->setAccessToken(QStringLiteral("token"));
+        seasonsfakes::await(h.picker->playEpisodeFileTask(0, 0));
+        QCOMPARE(h.opened.size(), 1);
+
+        OpenPage p;
+        open(p, h.opened.at(0).arguments);
+        if (QTest::currentTestFailed())
+            return;
+        p.state->setCountdownStepMs(autoplay ? 300 : 1000);
+        QCOMPARE(p.state->address(), m_subbedA);
+        QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
+        p.state->seek(p.player->duration() - 0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(p.player->atEnd(), 15000);
+        if (!autoplay) {
+            QVERIFY(!p.shown("nextCard"));
+            QVERIFY(!p.state->nextCardShown());
+            QCOMPARE(p.state->address(), m_subbedA);
+            return;
+        }
+        QVERIFY(p.shown("nextCard"));
+        QCOMPARE(p.text("nextLabel"), QStringLiteral("فصل یک، قسمت دو"));
+        QCOMPARE(p.text("nextCountdown"), QStringLiteral("۱۰"));
+        if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QVERIFY(p.window()->grabWindow().save(shots + QStringLiteral("/next-episode.png")));
+        }
+        QTRY_COMPARE(p.text("nextCountdown"), QStringLiteral("۹"));
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), 15000);
+        QCOMPARE(p.state->address(), m_subbedB);
+        QVERIFY(!p.shown("nextCard"));
+        QVERIFY(p.state->arguments().next.isEmpty());
+        QCOMPARE(p.state->resumeKey(), QStringLiteral("file:502"));
+        QTRY_VERIFY(p.player->position() > 0);
+        // The finished episode is remembered as watched.
+        QVERIFY(ResumeStore().position(QStringLiteral("file:501"))->watched);
+    }
+
+    // The cancel control stops the countdown; nothing else starts.
+    void cancelledCountdownPlaysNothing()
+    {
+        const QVariant args = QVariantList{
+            false, streamed(m_subbedA),
+            VideoPlayerState::extras(QStringLiteral("601"), QStringLiteral("s6"),
+                                     {{QStringLiteral("قسمت دو"), QStringLiteral("602"), m_subbedB}})};
+        OpenPage p;
+        open(p, args);
+        if (QTest::currentTestFailed())
+            return;
+        p.state->seek(p.player->duration() - 0.5);
+        QTRY_VERIFY_WITH_TIMEOUT(p.shown("nextCard"), 15000);
+        p.click("cancelNextButton");
+        QVERIFY(!p.shown("nextCard"));
+        QVERIFY(!p.state->nextCardShown());
+        QCOMPARE(p.state->address(), m_subbedA);
+        QCOMPARE(p.state->arguments().next.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPlayerResumeQml)
+#include "test_player_resume_qml.moc"
