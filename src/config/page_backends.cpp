@@ -3,6 +3,7 @@
 #include "config/app_providers.h"
 #include "config/di.h"
 #include "config/router/router.h"
+#include "config/settings.h"
 #include "features/authentication/presentation/login_page_state.h"
 #include "features/authentication/presentation/splash_page_state.h"
 #include "features/authentication/repositories/authentication_repository.h"
@@ -35,6 +36,7 @@ LoginPageState::Backend LoginPageState::defaultBackend()
     backend.getUser = []() -> QCoro::Task<> { co_await fetchProfile(); };
     backend.goClear = goClear;
     backend.push = [](const QString &path, const QString &phone) { Router::instance().go(path, phone); };
+    backend.back = [] { Router::instance().backRoute(); };
     return backend;
 }
 
@@ -44,6 +46,8 @@ SplashPageState::Backend SplashPageState::defaultBackend()
     backend.startInitData = [] { [[maybe_unused]] auto task = AppProviders::instance().mainProvider()->getInitData(); };
     backend.getUser = fetchProfile;
     backend.goClear = goClear;
+    backend.probe = [] { return probeHost(AppSettings::current().probeHost); };
+    backend.currentPath = [] { return Router::instance().currentPath(); };
     return backend;
 }
 

@@ -16,6 +16,8 @@ struct AppSettings {
     QString clientKey;
     QString crashReporterDsn; // empty: reports stay on disk
     QString probeHost;
+    // The phone-shaped screen set ("layout = mobile") instead of the desktop one.
+    bool mobileLayout = false;
     int requestTimeoutMs = 45000;
     QString configFile; // the file actually read, if any
     // The file that values the program saves (the player's volume) go to: the
@@ -27,7 +29,7 @@ struct AppSettings {
     static void setCurrent(const AppSettings &settings);
 
     // Adds --service-url, --media-url, --client-key, --crash-dsn, --probe-host,
-    // --request-timeout and --config to a parser.
+    // --layout, --request-timeout and --config to a parser.
     static void addOptions(QCommandLineParser &parser);
     // Defaults < config file < environment < parsed options. Fills an error
     // text and returns false on a malformed value.
