@@ -60,6 +60,7 @@ HomePageState::Backend HomePageState::defaultBackend()
     backend.failed = [main] { return main->homeFailed(); };
     backend.feed = [main] { return main->homeModel().homeContent.mixedContent; };
     backend.slides = [main] { return main->slideshowList(); };
+    backend.stories = [main] { return main->notificationList(); };
     backend.callAllApi = [main] { main->startCallAllApi(); };
     backend.getHomeData = [main] { main->startGetHomeData(); };
     backend.push = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };
