@@ -70,6 +70,8 @@ QVariant DownloadsListModel::data(const QModelIndex &index, int role) const
         return DownloadRow::actionIcon(row.state);
     case ActionBackgroundRole:
         return DownloadRow::actionBackground(row.state);
+    case MobileLineRole:
+        return row.fileSize.isEmpty() ? row.episodeTitle : row.fileSize;
     default:
         return {};
     }
@@ -87,6 +89,7 @@ QHash<int, QByteArray> DownloadsListModel::roleNames() const
         { PercentRole, "percent" },
         { ActionIconRole, "actionIcon" },
         { ActionBackgroundRole, "actionBackground" },
+        { MobileLineRole, "mobileLine" },
     };
 }
 
@@ -111,6 +114,8 @@ QList<int> DownloadsListModel::changedRoles(const DownloadRow &a, const Download
         roles << EpisodeTitleRole;
     if (a.fileSize != b.fileSize)
         roles << FileSizeRole;
+    if (a.episodeTitle != b.episodeTitle || a.fileSize != b.fileSize)
+        roles << MobileLineRole;
     if (a.percent != b.percent)
         roles << PercentRole;
     return roles;

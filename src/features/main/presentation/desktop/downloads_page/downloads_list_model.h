@@ -48,6 +48,8 @@ public:
         PercentRole,
         ActionIconRole, // asset path of the action button's icon
         ActionBackgroundRole, // "dark" or "blueGradient"
+        // The phone row's blue line: a movie's size, else an episode's label.
+        MobileLineRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
