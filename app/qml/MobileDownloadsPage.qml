@@ -114,7 +114,7 @@ Rectangle {
             Rectangle {
                 visible: row.downloading
                 LayoutMirroring.enabled: false
-                x: posterImage.x + (page.LayoutMirroring.enabled ? posterImage.width - width - 4 : 4)
+                x: posterImage.x + 4 // x is never mirrored
                 y: posterImage.y + 4
                 width: badgeText.implicitWidth + 8
                 height: 20
