@@ -127,33 +127,41 @@ Rectangle {
         }
     }
 
-    // The progress of the story on show, at the top.
-    Rectangle {
-        id: track
-        objectName: "storyMark"
+    // One mark per announcement at the top: those seen are full, the one on
+    // show fills over its 5 seconds.
+    Row {
+        id: marks
+        objectName: "storyMarks"
         visible: story.ready && story.stories.length > 0
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 12
-        height: 3
-        radius: 1.5
-        color: Qt.rgba(1, 1, 1, 0.35)
+        spacing: 4
+        property real fraction: 0
 
-        Rectangle {
-            id: fill
-            objectName: "storyMarkFill"
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.left: parent.left
-            radius: 1.5
-            color: AppColors.white
-            property real fraction: 0
-            width: parent.width * fraction
+        Repeater {
+            model: story.stories.length
+            Rectangle {
+                required property int index
+                objectName: "storyMark"
+                width: (marks.width - marks.spacing * (story.stories.length - 1)) / story.stories.length
+                height: 3
+                radius: 1.5
+                color: Qt.rgba(1, 1, 1, 0.35)
+                Rectangle {
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left
+                    radius: 1.5
+                    color: AppColors.white
+                    width: parent.width * (parent.index < story.index ? 1 : parent.index === story.index ? marks.fraction : 0)
+                }
+            }
         }
         NumberAnimation {
             id: progress
-            target: fill
+            target: marks
             property: "fraction"
             from: 0
             to: 1
