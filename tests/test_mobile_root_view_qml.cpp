@@ -5,6 +5,7 @@
 // switches sections and keeps the snack bars above it. Any QML warning fails
 // the run.
 #include "qml_probe.h"
+#include "service_http.h"
 #include "service_process.h"
 #include "tinted_image_provider.h"
 #include "ui_fakes.h"
@@ -96,6 +97,28 @@ QQuickItem *shownButton(QQuickWindow *window, const QString &title)
 QPoint centreOf(const QQuickItem *item)
 {
     return windowRect(item).center().toPoint();
+}
+
+// The imdbId of the first title of that kind in the first home page.
+QString firstOfKind(const ServiceProcess &service, const std::string &kind)
+{
+    ServiceHttp http(service);
+    const Json home = http.getJson("/home?api=true&scrollIndex=0");
+    QString found;
+    std::function<void(const Json &)> visit = [&](const Json &node) {
+        if (!found.isEmpty())
+            return;
+        if (node.is_object() && node.contains("type") && node["type"].is_string() && node["type"].get<std::string>() == kind) {
+            const char *idKey = node.contains("imdbId") ? "imdbId" : "imdb_id";
+            if (node.contains(idKey) && node[idKey].is_string())
+                found = QString::fromStdString(node[idKey].get<std::string>());
+        }
+        if (node.is_structured())
+            for (const Json &child : node)
+                visit(child);
+    };
+    visit(home);
+    return found;
 }
 
 bool inPhoneSet(const QString &path)
@@ -266,6 +289,65 @@ private slots:
             SnackBarQueue::instance().closeSnackBar();
 
         click(shownText(m_window, QStringLiteral("خانه")));
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        for (const QString &path : m_shown)
+            QVERIFY2(inPhoneSet(path), qPrintable(path));
+    }
+
+    void movieDetailsPlayThroughTheFileSheet()
+    {
+        Router &router = Router::instance();
+        const QString movie = firstOfKind(*m_service, "movie");
+        QVERIFY(!movie.isEmpty());
+        router.go(QStringLiteral("/mobile-movie-details"), QVariantList{ QStringLiteral("movie"), movie });
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "playControl") && shownNamed(m_window, "playControl")->isEnabled(), 10000);
+        QVERIFY(shownText(m_window, QStringLiteral("ژانر فیلم")));
+        QVERIFY(!shownNamed(m_window, "allEpisodesHeader"));
+        settle();
+        press(QStringLiteral("پخش آنلاین"));
+        QTRY_VERIFY(shownNamed(m_window, "playMovie"));
+        settle();
+        click(shownNamed(m_window, "playMovie"));
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details", "/video-player" }));
+        settle();
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        settle();
+    }
+
+    void seriesEpisodesShowAndHide()
+    {
+        Router &router = Router::instance();
+        const QString series = firstOfKind(*m_service, "tvshow");
+        QVERIFY(!series.isEmpty());
+        router.go(QStringLiteral("/mobile-movie-details"), QVariantList{ QStringLiteral("tvshow"), series });
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "allEpisodesHeader"), 10000);
+        QVERIFY(shownText(m_window, QStringLiteral("ژانر سریال")));
+        QVERIFY(!shownNamed(m_window, "playControl"));
+        QQuickItem *body = shownNamed(m_window, "episodesBody");
+        QVERIFY(body);
+        // Shown when read: the chips and the episode cards.
+        QTRY_VERIFY(body->height() > 0);
+        QVERIFY(shownNamed(m_window, "seasonChip"));
+        settle();
+
+        QQuickItem *toggle = shownNamed(m_window, "episodesToggle");
+        QVERIFY(toggle);
+        // The toggle sits low on the page: bring it into view first.
+        QQuickItem *scroll = shownNamed(m_window, "detailsScroll");
+        QVERIFY(scroll);
+        const double shift = toggle->mapToScene(QPointF()).y() - m_window->height() / 2.0;
+        scroll->setProperty("contentY", qMax(0.0, scroll->property("contentY").toDouble() + shift));
+        settle();
+        click(toggle);
+        QTRY_COMPARE(body->height(), 0.0);
+        QTRY_VERIFY(!shownNamed(m_window, "seasonChip"));
+        click(toggle);
+        QTRY_VERIFY(body->height() > 0);
+        QTRY_VERIFY(shownNamed(m_window, "seasonChip"));
+        router.backRoute();
         QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
         for (const QString &path : m_shown)
             QVERIFY2(inPhoneSet(path), qPrintable(path));
