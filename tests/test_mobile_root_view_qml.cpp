@@ -27,6 +27,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
@@ -260,6 +261,8 @@ private slots:
         router.backRoute();
         QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
         settle();
+        // Closing the player asks for the desktop title bar: the phone set has none.
+        QVERIFY(!shownText(m_window, QStringLiteral("Orlavo")));
         router.backRoute();
         QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
         QTRY_VERIFY(shownNamed(m_window, "bottomNavBar"));

@@ -20,8 +20,7 @@ Rectangle {
         id: story
         onStoryRestarted: {
             progress.restart();
-            if (pages.currentIndex !== story.index)
-                pages.positionViewAtIndex(story.index, ListView.Beginning);
+            pages.currentIndex = story.index;
         }
     }
 
@@ -65,9 +64,8 @@ Rectangle {
             highlightRangeMode: ListView.StrictlyEnforceRange
             boundsBehavior: Flickable.StopAtBounds
             model: story.stories
-            currentIndex: story.index
             highlightMoveDuration: 250
-            onMovementEnded: story.showPage(indexAt(contentX + width / 2, height / 2))
+            onMovementEnded: story.showPage(currentIndex)
 
             delegate: Item {
                 id: storyItem

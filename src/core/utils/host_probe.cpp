@@ -1,5 +1,6 @@
 #include "core/utils/host_probe.h"
 
+#include <QCoro/QCoroSignal>
 #include <QHostInfo>
 #include <QPointer>
 #include <memory>
