@@ -19,6 +19,7 @@
 #include "core/widgets/snack_bar_queue.h"
 #include "page_registry.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
@@ -168,6 +169,17 @@ class TestMobileRootViewQml : public QObject
     // The stack view's transition settles before the next tap.
     void settle() { QTest::qWait(450); }
 
+    // With ORLAVO_SHOTS_DIR set, a picture of the window goes there.
+    void shoot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ORLAVO_SHOTS_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QTest::qWait(1200); // pictures come in and fade
+        QVERIFY(m_window->grabWindow().save(dir + QLatin1Char('/') + name));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -222,6 +234,7 @@ private slots:
         QTRY_VERIFY(shownNamed(m_window, "phoneField"));
         QVERIFY(shownText(m_window, QStringLiteral("شماره همراه خود را وارد کنید")));
         settle();
+        shoot(QStringLiteral("t-phone-page.png"));
 
         typeInto("phoneField", QStringLiteral("09123456789"));
         press(QStringLiteral("دریافت کد تایید"));
@@ -240,6 +253,7 @@ private slots:
 
         // The first box has the keyboard; the code goes to the number of the route.
         QTRY_VERIFY(shownNamed(m_window, "codeBox0") && shownNamed(m_window, "codeBox0")->hasActiveFocus());
+        shoot(QStringLiteral("t-code-page.png"));
         for (const QChar c : QStringLiteral("1234"))
             QTest::keyClick(m_window, c.toLatin1());
         press(QStringLiteral("تایید"));
@@ -250,6 +264,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "homeCard"), 10000);
         QTRY_VERIFY(shownNamed(m_window, "bottomNavBar"));
         settle();
+        shoot(QStringLiteral("t-home.png"));
         click(shownNamed(m_window, "homeCard"));
         QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
         settle();
@@ -344,6 +359,7 @@ private slots:
         const double shift = toggle->mapToScene(QPointF()).y() - m_window->height() / 2.0;
         scroll->setProperty("contentY", qMax(0.0, scroll->property("contentY").toDouble() + shift));
         settle();
+        shoot(QStringLiteral("t-details-series-seasons.png"));
         click(toggle);
         QTRY_COMPARE(body->height(), 0.0);
         QTRY_VERIFY(!shownNamed(m_window, "seasonChip"));
@@ -354,6 +370,34 @@ private slots:
         QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
         for (const QString &path : m_shown)
             QVERIFY2(inPhoneSet(path), qPrintable(path));
+    }
+
+    void storyOpensFromTheHomeThumbnailsAndClosesByPullingDown()
+    {
+        Router &router = Router::instance();
+        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        // Signed in: the announcements are there, as thumbnails under the slides.
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "storyThumbnail"), 10000);
+        QQuickItem *scroll = shownNamed(m_window, "homeScroll");
+        QVERIFY(scroll);
+        scroll->setProperty("contentY", scroll->property("originY"));
+        settle();
+        click(shownNamed(m_window, "storyThumbnail"));
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-story" }));
+        QTRY_VERIFY(shownNamed(m_window, "storyMarks"));
+        QVERIFY(shownNamed(m_window, "storyTitle"));
+        settle();
+        shoot(QStringLiteral("t-story.png"));
+
+        // A pull down of more than 80 pixels goes back.
+        QPoint at(m_window->width() / 2, m_window->height() / 3);
+        QTest::mousePress(m_window, Qt::LeftButton, {}, at);
+        for (int i = 0; i < 15; ++i) {
+            at.ry() += 12;
+            QTest::mouseMove(m_window, at, 16);
+        }
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, at, 16);
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
     }
 
     void noQmlWarnings()
