@@ -389,7 +389,8 @@ private slots:
         settle();
         shoot(QStringLiteral("t-story.png"));
 
-        // A pull down of more than 80 pixels goes back.
+        // A pull down of more than 80 pixels goes back (well before the stories run out).
+        QCOMPARE(router.currentPath(), QStringLiteral("/mobile-story"));
         QPoint at(m_window->width() / 2, m_window->height() / 3);
         QTest::mousePress(m_window, Qt::LeftButton, {}, at);
         for (int i = 0; i < 15; ++i) {
@@ -397,7 +398,7 @@ private slots:
             QTest::mouseMove(m_window, at, 16);
         }
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, at, 16);
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-main" }, 1500);
     }
 
     void noQmlWarnings()
