@@ -222,7 +222,7 @@ QVariantMap MovieDetailsPageState::cardRatings() const
 QString MovieDetailsPageState::rateButtonText() const
 {
     const QString label = QStringLiteral("امتیاز شما");
-    return isRated() ? label + QStringLiteral(": ") + persianNumber(userRate()) : label;
+    return isRated() ? label + QStringLiteral(": ") + PersianDate::persianNumber(userRate()) : label;
 }
 
 QString MovieDetailsPageState::metaScoreText() const
