@@ -142,7 +142,7 @@ private slots:
         while (story.storyTimer().isActive() && shown.size() < 10) {
             shown << story.stories().at(story.index()).toMap().value(QStringLiteral("title")).toString();
             QCOMPARE(f.backs, 0);
-            emit story.storyTimer().timeout();
+            QVERIFY(QMetaObject::invokeMethod(&story.storyTimer(), "timeout", Qt::DirectConnection));
         }
         QCOMPARE(shown, (QStringList{ "t2", "t3", "t4" }));
         QCOMPARE(f.backs, 1);
