@@ -4,7 +4,8 @@ import QtQuick.Controls.Basic
 import Orlavo.Core
 
 // Home on a phone: the slides, the announcements as story thumbnails, then
-// one full-width card per title; further pages load as the end comes near.
+// one full-width card per title, all in one scroll; further pages load as
+// the end comes near.
 Rectangle {
     id: page
 
@@ -20,28 +21,24 @@ Rectangle {
         mobile: true
     }
 
-    ListView {
+    Flickable {
         id: scroll
         objectName: "homeScroll"
         anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height + 24
         boundsBehavior: Flickable.StopAtBounds
-        spacing: 16
-        model: home.feed
-        cacheBuffer: Math.max(0, Math.round(height))
         ScrollBar.vertical: ScrollBar {}
 
         // Every change goes to the state: it tells the viewer's scrolling
-        // from a layout change. The header sits above the origin.
-        function report() {
-            home.onScrolled(contentY - originY, contentHeight, height);
-        }
-        onContentYChanged: report()
-        onContentHeightChanged: report()
-        onHeightChanged: report()
+        // from a layout change.
+        onContentYChanged: home.onScrolled(contentY, contentHeight, height)
+        onContentHeightChanged: home.onScrolled(contentY, contentHeight, height)
+        onHeightChanged: home.onScrolled(contentY, contentHeight, height)
 
-        header: Column {
+        Column {
+            id: column
             width: scroll.width
-            bottomPadding: 16
             spacing: 16
 
             MobileSlideshowWidget {
@@ -106,43 +103,42 @@ Rectangle {
                     }
                 }
             }
-        }
 
-        delegate: Item {
-            id: row
-            required property string name
-            required property string year
-            required property string storyline
-            required property string poster
-            required property var orlavoRate
-            required property var metaScore
-            required property var imdbRate
-            required property var type
-            required property var imdbId
-            width: scroll.width
-            height: card.height
+            // The cards take their full height in the page's one scroll, but
+            // only those in sight (and a screen's worth either side) exist: a
+            // list that does not scroll by itself stays over the visible part.
+            Item {
+                id: cards
+                readonly property real cardWidth: width - Common.padding().left - Common.padding().right
+                readonly property real cardHeight: cardWidth / 0.75
+                readonly property real gap: 16
+                readonly property real visibleTop: Math.max(0, Math.min(height - list.height, scroll.contentY - y))
+                width: parent.width
+                height: home.feed.count > 0 ? home.feed.count * (cardHeight + gap) - gap : 0
+                visible: home.feed.count > 0
 
-            DesktopMovieCard {
-                id: card
-                objectName: "homeCard"
-                x: Common.padding().left
-                width: parent.width - Common.padding().left - Common.padding().right
-                height: width / 0.75
-                name: row.name
-                year: row.year
-                storyline: row.storyline
-                poster: row.poster
-                orlavoRate: row.orlavoRate
-                metaScore: row.metaScore
-                imdbRate: row.imdbRate
-                onTapped: home.openTitle(row.type, row.imdbId)
+                ListView {
+                    id: list
+                    objectName: "homeCards"
+                    y: cards.visibleTop
+                    width: parent.width
+                    height: Math.min(cards.height, scroll.height)
+                    interactive: false
+                    spacing: cards.gap
+                    cacheBuffer: Math.max(0, Math.round(scroll.height))
+                    contentY: cards.visibleTop
+                    model: home.feed
+                    delegate: DesktopMovieCard {
+                        required property var type
+                        required property var imdbId
+                        objectName: "homeCard"
+                        x: Common.padding().left
+                        width: cards.cardWidth
+                        height: cards.cardHeight
+                        onTapped: home.openTitle(type, imdbId)
+                    }
+                }
             }
-        }
-
-        footer: Column {
-            width: scroll.width
-            topPadding: 16
-            bottomPadding: 24
 
             LoadingIndicator {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -160,19 +160,19 @@ Rectangle {
                     width: Math.min(parent.width, implicitWidth)
                     spacing: 16
                     RatingGroup {
-                        visible: detailsState.cardRatings.orlavoRate !== null
+                        visible: detailsState.cardRatings.orlavoRate !== undefined && detailsState.cardRatings.orlavoRate !== null
                         value: visible ? detailsState.cardRatings.orlavoRate : ""
                         valueColor: AppColors.blueE9
                         iconPath: "assets/image/svg/logo.svg"
                     }
                     RatingGroup {
-                        visible: detailsState.cardRatings.metaScore !== null
+                        visible: detailsState.cardRatings.metaScore !== undefined && detailsState.cardRatings.metaScore !== null
                         value: visible ? detailsState.cardRatings.metaScore : ""
                         valueColor: AppColors.green42
                         iconPath: "assets/image/png/metacritic.png"
                     }
                     RatingGroup {
-                        visible: detailsState.cardRatings.imdbRate !== null
+                        visible: detailsState.cardRatings.imdbRate !== undefined && detailsState.cardRatings.imdbRate !== null
                         value: visible ? detailsState.cardRatings.imdbRate : ""
                         valueColor: AppColors.yellow34
                         iconPath: "assets/image/svg/star.svg"
