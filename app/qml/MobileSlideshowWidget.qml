@@ -111,9 +111,10 @@ Item {
         repeat: true
         running: widget.hasSlides && !view.moving && !view.dragging
         onTriggered: {
-            // A single slide moves onto itself.
+            // On to the next slide (a lower offset is a higher index); a
+            // single slide moves onto itself.
             advance.from = view.offset;
-            advance.to = Math.round(view.offset) + 1;
+            advance.to = Math.round(view.offset) - 1;
             advance.restart();
         }
     }
