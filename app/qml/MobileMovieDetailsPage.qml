@@ -246,7 +246,9 @@ Rectangle {
                             font: AppStyles.bold18Style
                             color: AppColors.white
                             wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignRight // the end: the left, mirrored
+                            // At the end of the line: the left.
+                            LayoutMirroring.enabled: false
+                            horizontalAlignment: Text.AlignLeft
                         }
                         Text {
                             width: parent.width
