@@ -154,10 +154,9 @@ Rectangle {
                     url: detailsState.posterUrl
                 }
 
-                Flow {
+                Row {
                     objectName: "ratingsRow"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(parent.width, implicitWidth)
                     spacing: 16
                     RatingGroup {
                         visible: detailsState.cardRatings.orlavoRate !== undefined && detailsState.cardRatings.orlavoRate !== null
