@@ -128,9 +128,6 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addVersionOption();
     AppSettings::addOptions(parser);
-    const QCommandLineOption layoutOpt(QStringLiteral("layout"),
-        QStringLiteral("Screen set: desktop or mobile."), QStringLiteral("desktop|mobile"),
-        QStringLiteral("desktop"));
     const QCommandLineOption startOpt(
         QStringLiteral("start-route"), QStringLiteral("First route to show."), QStringLiteral("PATH"));
     const QCommandLineOption argsOpt(QStringLiteral("route-args"),
@@ -143,7 +140,7 @@ int main(int argc, char **argv)
         QStringLiteral("Size the window is first created with (the shown window "
                        "takes 82 % x 88 % of it)."),
         QStringLiteral("WxH"));
-    parser.addOptions({ layoutOpt, startOpt, argsOpt, shotOpt, delayOpt, sizeOpt });
+    parser.addOptions({ startOpt, argsOpt, shotOpt, delayOpt, sizeOpt });
     parser.process(app);
     if (!gui) {
         std::fprintf(stderr, "orlavo: no display found: set DISPLAY or WAYLAND_DISPLAY (or QT_QPA_PLATFORM=offscreen)\n");
@@ -157,10 +154,7 @@ int main(int argc, char **argv)
     AppSettings::setCurrent(settings);
 
     DevOptions dev;
-    const QString layout = parser.value(layoutOpt);
-    if (layout != QLatin1String("desktop") && layout != QLatin1String("mobile"))
-        return fail(QStringLiteral("--layout must be desktop or mobile"));
-    dev.mobile = layout == QLatin1String("mobile");
+    dev.mobile = settings.mobileLayout;
     dev.startRoute = parser.value(startOpt);
     if (parser.isSet(argsOpt)) {
         dev.routeArgs = Router::parseExtra(parser.value(argsOpt), &error);
@@ -223,10 +217,8 @@ int main(int argc, char **argv)
     loadFonts();
     PageRegistry::s_mobileLayout = dev.mobile;
     Router &router = Router::instance();
-    router.setInitialLocation(dev.startRoute.isEmpty()
-            ? QString::fromLatin1(dev.mobile ? Router::kMobileStart : Router::kDesktopStart)
-            : dev.startRoute,
-        dev.routeArgs);
+    router.setMobileLayout(dev.mobile);
+    router.setInitialLocation(dev.startRoute, dev.routeArgs);
     if (dev.mobile)
         AppProviders::instance().toolBarProvider()->setIsShow(false);
 
@@ -260,10 +252,11 @@ int main(int argc, char **argv)
         [window] { QMetaObject::invokeMethod(window, "loadStacks"); },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     // A refused sign-in (401) anywhere sends the viewer to the sign-in page.
-    QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &router,
-        [&router] { router.go(QStringLiteral("/desktop-login"), {}, true); });
+    QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &router, &Router::goToSignIn);
     if (dev.mobile) {
-        window->resize(dev.windowSize.isValid() ? dev.windowSize : QSize(390, 844));
+        // A phone held upright; narrower than 360 the cards and bars break.
+        window->setMinimumWidth(360);
+        window->resize(dev.windowSize.isValid() ? dev.windowSize : QSize(412, 915));
         window->setTitle(QStringLiteral("Orlavo"));
         window->show();
     } else {

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void malformedValues();
     void savedValuesGoToTheSettingsFile_data();
     void savedValuesGoToTheSettingsFile();
+    void layoutFromFileEnvironmentOrOption_data();
+    void layoutFromFileEnvironmentOrOption();
 
 private:
     bool load(const QStringList &args, const QStringList &env, AppSettings &out, QString *error);
@@ -147,6 +149,40 @@ void TestNetworkSettings::precedence()
     QCOMPARE(s.requestTimeoutMs, timeoutMs);
     QCOMPARE(s.crashReporterDsn, crashDsn);
     QCOMPARE(s.mediaUrl, QStringLiteral("http://127.0.0.1:8750/"));
+}
+
+void TestNetworkSettings::layoutFromFileEnvironmentOrOption_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("mobile"); // 1 mobile, 0 desktop, -1 refused
+
+    QTest::newRow("default desktop") << "" << QStringList() << QStringList() << 0;
+    QTest::newRow("file") << "layout=mobile\n" << QStringList() << QStringList() << 1;
+    QTest::newRow("env over file") << "layout=mobile\n" << QStringList { "ORLAVO_LAYOUT=desktop" } << QStringList() << 0;
+    QTest::newRow("option over env")
+        << "" << QStringList { "ORLAVO_LAYOUT=desktop" } << QStringList { "--layout", "mobile" } << 1;
+    QTest::newRow("case and blanks") << "" << QStringList { "ORLAVO_LAYOUT= Mobile " } << QStringList() << 1;
+    QTest::newRow("unknown value") << "" << QStringList() << QStringList { "--layout", "tablet" } << -1;
+}
+
+void TestNetworkSettings::layoutFromFileEnvironmentOrOption()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, args);
+    QFETCH(int, mobile);
+    if (!file.isEmpty())
+        writeFile(AppSettings::defaultConfigFile(), file);
+    AppSettings s;
+    QString error;
+    const bool loaded = load(args, env, s, &error);
+    QCOMPARE(loaded, mobile >= 0);
+    if (loaded)
+        QCOMPARE(s.mobileLayout, mobile == 1);
+    else
+        QVERIFY2(error.contains(QStringLiteral("--layout")), qPrintable(error));
 }
 
 void TestNetworkSettings::malformedValues_data()

@@ -4,6 +4,7 @@
 #include "ui_fakes.h"
 
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -16,6 +17,7 @@ struct Calls
     int profiles = 0;
     QStringList clears;
     QStringList pushes;
+    int backs = 0;
     bool loginAnswer = true;
     bool validAnswer = true;
     bool loginThrows = false;
@@ -43,6 +45,7 @@ LoginPageState::Backend backendFor(Calls &calls)
     };
     backend.goClear = [&calls](const QString &path) { calls.clears << path; };
     backend.push = [&calls](const QString &path, const QString &phone) { calls.pushes << path + QLatin1Char(' ') + phone; };
+    backend.back = [&calls] { ++calls.backs; };
     return backend;
 }
 
@@ -265,6 +268,45 @@ private slots:
         QCOMPARE(state.codes().first(), QStringLiteral("7"));
     }
 
+    // The phone code page has no phone field: it validates the number its
+    // route brought, whatever a stray field value says.
+    void mobileCodePageValidatesTheRoutesNumber()
+    {
+        Calls calls;
+        LoginPageState state(backendFor(calls));
+        state.setMobile(true);
+        state.setPhone(QStringLiteral("09999999999"));
+        state.setRoutePhone(QStringLiteral(" 09123456789 "));
+        state.onPastedCode(QStringLiteral("1234"));
+        QCoro::waitFor(state.runSubmitCode());
+        QCOMPARE(calls.codes, QStringList{QStringLiteral("09123456789/1234")});
+        QCOMPARE(calls.clears, QStringList{QStringLiteral("/mobile-main")});
+
+        // Without a number from the route the service is asked with none, and refuses.
+        Calls empty;
+        empty.validAnswer = false;
+        LoginPageState bare(backendFor(empty));
+        bare.setMobile(true);
+        bare.setPhone(QStringLiteral("09999999999"));
+        bare.onPastedCode(QStringLiteral("1234"));
+        QCoro::waitFor(bare.runSubmitCode());
+        QCOMPARE(empty.codes, QStringList{QStringLiteral("/1234")});
+        QVERIFY(empty.clears.isEmpty());
+    }
+
+    void mobileChangeNumberClosesTheCodePage()
+    {
+        Calls calls;
+        LoginPageState state(backendFor(calls));
+        state.setMobile(true);
+        state.setRoutePhone(QStringLiteral("09123456789"));
+        state.setCode(0, QStringLiteral("7"));
+        state.changeNumber();
+        QCOMPARE(calls.backs, 1);
+        QVERIFY(calls.codes.isEmpty());
+        QVERIFY(calls.clears.isEmpty());
+    }
+
     void textsCarouselWithOnePageStaysPut()
     {
         Calls calls;
@@ -315,6 +357,82 @@ private slots:
         QCOMPARE(clears.first(), path);
         QTest::qWait(50);
         QCOMPARE(clears.size(), 1);
+    }
+
+    void phoneSplashFollowsTheLookUp_data()
+    {
+        QTest::addColumn<int>("probe"); // HostProbeResult
+        QTest::addColumn<int>("profile"); // 1 found, 0 none, -1 the request failed
+        QTest::addColumn<QString>("shownAfter"); // the path shown when the profile came back
+        QTest::addColumn<int>("profileAsks");
+        QTest::addColumn<QStringList>("clears");
+        const QStringList home{ QStringLiteral("/mobile-main") };
+        const QStringList signIn{ QStringLiteral("/mobile-login") };
+        QTest::newRow("reached, signed in") << int(HostProbeResult::Reached) << 1 << "/splash" << 1 << home;
+        QTest::newRow("reached, refused: already on the sign-in page")
+            << int(HostProbeResult::Reached) << 0 << "/mobile-login" << 1 << QStringList();
+        QTest::newRow("reached, profile failed otherwise")
+            << int(HostProbeResult::Reached) << -1 << "/splash" << 1 << signIn;
+        QTest::newRow("offline: home without asking") << int(HostProbeResult::NetworkError) << 1 << "/splash" << 0 << home;
+        QTest::newRow("no usable address: stays") << int(HostProbeResult::NoAddress) << 1 << "/splash" << 0 << QStringList();
+    }
+    void phoneSplashFollowsTheLookUp()
+    {
+        QFETCH(int, probe);
+        QFETCH(int, profile);
+        QFETCH(QString, shownAfter);
+        QFETCH(int, profileAsks);
+        QFETCH(QStringList, clears);
+        int initStarted = 0;
+        int probes = 0;
+        int asks = 0;
+        QString shown = QStringLiteral("/splash");
+        QStringList went;
+        SplashPageState::Backend backend;
+        backend.delayMs = 150;
+        backend.startInitData = [&] { ++initStarted; };
+        backend.probe = [&]() -> QCoro::Task<HostProbeResult> {
+            ++probes;
+            co_return co_await uifakes::later(HostProbeResult(probe));
+        };
+        backend.getUser = [&]() -> QCoro::Task<bool> {
+            ++asks;
+            shown = shownAfter;
+            if (profile < 0)
+                co_return co_await uifakes::failLater();
+            co_return co_await uifakes::later(profile == 1);
+        };
+        backend.currentPath = [&] { return shown; };
+        backend.goClear = [&](const QString &to) { went << to; };
+        SplashPageState splash(backend);
+        splash.setMobile(true);
+
+        QElapsedTimer clock;
+        clock.start();
+        splash.start();
+        QTest::qWait(60);
+        QCOMPARE(probes, 0); // the look-up waits for the second to pass
+        QTRY_COMPARE_WITH_TIMEOUT(probes, 1, 2000);
+        QVERIFY(clock.elapsed() >= 150);
+        QTRY_COMPARE_WITH_TIMEOUT(went, clears, 2000);
+        QTest::qWait(50);
+        QCOMPARE(went, clears);
+        QCOMPARE(asks, profileAsks);
+        QCOMPARE(initStarted, 0);
+    }
+
+    void probeReadsTheLookUp()
+    {
+        QCOMPARE(QCoro::waitFor(probeHost(QStringLiteral("localhost"))), HostProbeResult::Reached);
+        QCOMPARE(QCoro::waitFor(probeHost(QStringLiteral("127.0.0.1"))), HostProbeResult::Reached);
+        QHostInfo failed;
+        failed.setError(QHostInfo::HostNotFound);
+        QCOMPARE(classifyHostInfo(failed), HostProbeResult::NetworkError);
+        QHostInfo unknown;
+        unknown.setError(QHostInfo::UnknownError);
+        QCOMPARE(classifyHostInfo(unknown), HostProbeResult::NetworkError);
+        QHostInfo none;
+        QCOMPARE(classifyHostInfo(none), HostProbeResult::NoAddress);
     }
 };
 

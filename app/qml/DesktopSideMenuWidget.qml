@@ -9,6 +9,7 @@ Item {
     id: widget
 
     default property alias content: pageArea.data
+    readonly property alias pageSlot: pageArea
     // Each shell frame has its own menu, which starts from home.
     property int shellId: 0
 

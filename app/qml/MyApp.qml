@@ -25,8 +25,10 @@ Window {
         anchors.fill: parent
         spacing: 0
 
+        // The phone set has no desktop title bar, whatever the player asks for.
         TitleBarSlot {
             Layout.fillWidth: true
+            visible: !PageRegistry.mobileLayout
         }
 
         Item {

@@ -26,7 +26,15 @@ Item {
         clip: true
     }
 
-    SnackBarHost {}
+    // Snack bars end at the window's bottom, or above the phone's bottom bar.
+    Item {
+        anchors.fill: parent
+        anchors.bottomMargin: Router.mobileLayout && Router.shellOnTop ? 64 : 0
+        clip: true
+        z: 1000
+
+        SnackBarHost {}
+    }
 
     MobileProfileDeleteSheet {}
 

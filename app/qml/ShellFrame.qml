@@ -1,23 +1,42 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Orlavo.Core
 import Orlavo
 
-// The shell: the side menu around the inner stack of the main sections.
-DesktopSideMenuWidget {
+// The shell: the inner stack of the main sections in its frame, the side
+// menu on the desktop or the bottom bar on a phone.
+Item {
     id: frame
 
-    required shellId
+    required property int shellId
     required property var initialPages
 
     function pushPage(page: var) {
         inner.push(PageRegistry.pageUrl(page.page), { routePath: page.path, extra: page.extra });
     }
 
+    Component {
+        id: sideMenu
+        DesktopSideMenuWidget {
+            shellId: frame.shellId
+        }
+    }
+    Component {
+        id: bottomNav
+        MobileBottomNavFrame {
+            shellId: frame.shellId
+        }
+    }
+    Loader {
+        id: chrome
+        anchors.fill: parent
+        sourceComponent: PageRegistry.mobileLayout ? bottomNav : sideMenu
+    }
+
     StackView {
         id: inner
         objectName: "shellStack"
+        parent: chrome.item ? chrome.item.pageSlot : frame
         anchors.fill: parent
         clip: true
     }

@@ -18,6 +18,9 @@ Item {
     readonly property color white: "#ffffff"
 
     property bool controlsShown: true
+    // The phone set: a tap shows or hides the controls, and the targets are
+    // sized for a finger.
+    readonly property bool touch: Router.mobileLayout
 
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
@@ -162,12 +165,18 @@ Item {
             }
 
             MouseArea {
+                objectName: "videoTapArea"
                 anchors.fill: parent
-                hoverEnabled: true
-                cursorShape: page.controlsShown ? Qt.ArrowCursor : Qt.BlankCursor
-                onPositionChanged: page.showControls()
-                onClicked: page.showControls()
-                onDoubleClicked: playerState.toggleFullScreen()
+                hoverEnabled: !page.touch
+                cursorShape: page.controlsShown || page.touch ? Qt.ArrowCursor : Qt.BlankCursor
+                onPositionChanged: if (!page.touch) page.showControls()
+                onClicked: {
+                    if (page.touch && page.controlsShown)
+                        page.controlsShown = false;
+                    else
+                        page.showControls();
+                }
+                onDoubleClicked: if (!page.touch) playerState.toggleFullScreen()
             }
 
             Item {
@@ -188,8 +197,9 @@ Item {
                     PlayerIconButton {
                         id: backButton
                         anchors.verticalCenter: parent.verticalCenter
+                        objectName: "skipBackButton"
                         kind: "skip"
-                        size: 32
+                        size: page.touch ? 48 : 32
                         accessibleName: "۱۵ ثانیه عقب"
                         onClicked: { playerState.skipBack(); page.showControls(); }
                     }
@@ -199,17 +209,18 @@ Item {
                         objectName: "playButton"
                         anchors.verticalCenter: parent.verticalCenter
                         kind: playerState.player.paused ? "play" : "pause"
+                        size: page.touch ? 72 : 48
                         accessibleName: playerState.player.paused ? "پخش" : "توقف"
-                        size: 48
                         onClicked: { playerState.player.togglePause(); page.showControls(); }
                     }
                     Item { width: primary.unit; height: 1 }
                     PlayerIconButton {
                         id: forwardButton
                         anchors.verticalCenter: parent.verticalCenter
+                        objectName: "skipForwardButton"
                         kind: "skip"
                         mirrored: true
-                        size: 32
+                        size: page.touch ? 48 : 32
                         accessibleName: "۱۵ ثانیه جلو"
                         onClicked: { playerState.skipForward(); page.showControls(); }
                     }
@@ -235,7 +246,7 @@ Item {
                     enabled: playerState.player.duration > 0
                     // The track is thin, the band that takes the pointer is not:
                     // the thumb must lie inside it to be grabbed.
-                    height: 24
+                    height: page.touch ? 44 : 24
                     // The keys belong to the page (space, arrows), not to the bar.
                     focusPolicy: Qt.NoFocus
 
@@ -295,9 +306,9 @@ Item {
                     handle: Rectangle {
                         x: seekBar.leftPadding + seekBar.visualPosition * (seekBar.availableWidth - width)
                         y: seekBar.topPadding + seekBar.availableHeight / 2 - height / 2
-                        width: 12
-                        height: 12
-                        radius: 6
+                        width: page.touch ? 22 : 12
+                        height: width
+                        radius: width / 2
                         color: page.blueE9
                     }
                 }

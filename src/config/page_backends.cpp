@@ -4,6 +4,7 @@
 #include "config/di.h"
 #include "config/router/router.h"
 #include "core/local_storage/app_data.h"
+#include "config/settings.h"
 #include "features/authentication/presentation/login_page_state.h"
 #include "features/authentication/presentation/splash_page_state.h"
 #include "features/authentication/repositories/authentication_repository.h"
@@ -36,6 +37,7 @@ LoginPageState::Backend LoginPageState::defaultBackend()
     backend.getUser = []() -> QCoro::Task<> { co_await fetchProfile(); };
     backend.goClear = goClear;
     backend.push = [](const QString &path, const QString &phone) { Router::instance().go(path, phone); };
+    backend.back = [] { Router::instance().backRoute(); };
     return backend;
 }
 
@@ -50,6 +52,8 @@ SplashPageState::Backend SplashPageState::defaultBackend()
     };
     backend.hasToken = []() -> QCoro::Task<bool> { co_return !(co_await AppData::getAccessToken()).isEmpty(); };
     backend.goClear = goClear;
+    backend.probe = [] { return probeHost(AppSettings::current().probeHost); };
+    backend.currentPath = [] { return Router::instance().currentPath(); };
     return backend;
 }
 
@@ -62,6 +66,7 @@ HomePageState::Backend HomePageState::defaultBackend()
     backend.failed = [main] { return main->homeFailed(); };
     backend.feed = [main] { return main->homeModel().homeContent.mixedContent; };
     backend.slides = [main] { return main->slideshowList(); };
+    backend.stories = [main] { return main->notificationList(); };
     backend.callAllApi = [main] { main->startCallAllApi(); };
     backend.getHomeData = [main] { main->startGetHomeData(); };
     backend.push = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };

@@ -70,6 +70,16 @@ const QList<Source> &sources()
             [](AppSettings &s, const QString &v, QString *e) {
                 return setText(s.probeHost, v, "probe host", false, e);
             } },
+        { "layout", "ORLAVO_LAYOUT", "layout",
+            [](AppSettings &s, const QString &v, QString *e) {
+                const QString layout = v.trimmed().toLower();
+                if (layout != QLatin1String("desktop") && layout != QLatin1String("mobile")) {
+                    *e = QStringLiteral("layout: \"%1\" is neither desktop nor mobile").arg(v);
+                    return false;
+                }
+                s.mobileLayout = layout == QLatin1String("mobile");
+                return true;
+            } },
         { "requestTimeoutMs", "ORLAVO_REQUEST_TIMEOUT", "request-timeout",
             [](AppSettings &s, const QString &v, QString *e) {
                 bool ok = false;
@@ -180,6 +190,8 @@ void AppSettings::addOptions(QCommandLineParser &parser)
             QStringLiteral("dsn") },
         { QStringLiteral("probe-host"), QStringLiteral("Host name looked up to test connectivity."),
             QStringLiteral("host") },
+        { QStringLiteral("layout"), QStringLiteral("Screen set: desktop or mobile."),
+            QStringLiteral("desktop|mobile") },
         { QStringLiteral("request-timeout"), QStringLiteral("Request time-out in milliseconds."),
             QStringLiteral("ms") },
         { QStringLiteral("hardware-decoding"),

@@ -16,6 +16,8 @@ struct AppSettings {
     QString clientKey;
     QString crashReporterDsn; // empty: reports stay on disk
     QString probeHost;
+    // The phone-shaped screen set ("layout = mobile") instead of the desktop one.
+    bool mobileLayout = false;
     int requestTimeoutMs = 45000;
     // The engine's "hwdec": "auto-safe" tries a hardware decoder and falls
     // back to software; "no" always decodes in software.
@@ -32,8 +34,8 @@ struct AppSettings {
     static void setCurrent(const AppSettings &settings);
 
     // Adds --service-url, --media-url, --client-key, --crash-dsn, --probe-host,
-    // --request-timeout, --hardware-decoding, --autoplay-next-episode and
-    // --config to a parser.
+    // --layout, --request-timeout, --hardware-decoding, --autoplay-next-episode
+    // and --config to a parser.
     static void addOptions(QCommandLineParser &parser);
     // Defaults < config file < environment < parsed options. Fills an error
     // text and returns false on a malformed value.

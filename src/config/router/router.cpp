@@ -109,9 +109,20 @@ QVariant Router::parseExtra(const QString &json, QString *error)
 void Router::setInitialLocation(const QString &path, const QVariant &extra)
 {
     // The platform may hand "/" or nothing: both mean the usual start.
-    m_initialLocation
-        = (path.isEmpty() || path == QLatin1String("/")) ? QString::fromLatin1(kDesktopStart) : path;
+    m_initialLocation = (path.isEmpty() || path == QLatin1String("/"))
+        ? QString::fromLatin1(m_mobileLayout ? kMobileStart : kDesktopStart)
+        : path;
     m_initialExtra = extra;
+}
+
+QString Router::signInPath() const
+{
+    return QString::fromLatin1(m_mobileLayout ? kMobileSignIn : kDesktopSignIn);
+}
+
+void Router::goToSignIn()
+{
+    go(signInPath(), {}, true);
 }
 
 void Router::start()

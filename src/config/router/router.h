@@ -50,10 +50,16 @@ class Router : public QObject {
     Q_PROPERTY(QString initialLocation READ initialLocation CONSTANT)
     // The desktop splash is the first page: the window shows its face until the stacks load.
     Q_PROPERTY(bool startsWithSplash READ startsWithSplash CONSTANT)
+    // The phone-shaped screen set runs (chosen at start).
+    Q_PROPERTY(bool mobileLayout READ isMobileLayout CONSTANT)
+    // The top-most entry is a shell frame (its bars show).
+    Q_PROPERTY(bool shellOnTop READ isShellOnTop NOTIFY stackChanged)
 public:
     static constexpr const char *kDesktopStart = "/desktop-splash";
     static constexpr const char *kMobileStart = "/splash";
     static constexpr const char *kNotFoundPage = "NotFoundPage";
+    static constexpr const char *kDesktopSignIn = "/desktop-login";
+    static constexpr const char *kMobileSignIn = "/mobile-login";
 
     // No default constructor: QML must take the program's router from create().
     explicit Router(QObject *parent);
@@ -79,6 +85,15 @@ public:
     QString initialLocation() const { return m_initialLocation; }
     bool startsWithSplash() const { return m_initialLocation == QLatin1String(kDesktopStart); }
     void setInitialLocation(const QString &path, const QVariant &extra = {});
+    bool isMobileLayout() const { return m_mobileLayout; }
+    // Before start(): the screen set decides where a refused or ended sign-in leads.
+    void setMobileLayout(bool mobile) { m_mobileLayout = mobile; }
+    // The sign-in page of the screen set that runs.
+    QString signInPath() const;
+    // A refused sign-in (or a sign-out): the sign-in page with the stack cleared.
+    Q_INVOKABLE void goToSignIn();
+    bool isShellOnTop() const { return !m_stack.isEmpty() && m_stack.last().shellId != 0; }
+
     // Shows the initial location (with its extra value, if one was given).
     Q_INVOKABLE void start();
 
@@ -156,4 +171,5 @@ private:
     QPointer<QWindow> m_rootWindow;
     QString m_initialLocation = QString::fromLatin1(kDesktopStart);
     QVariant m_initialExtra;
+    bool m_mobileLayout = false;
 };

@@ -65,6 +65,14 @@ void LoginPageState::setMobile(bool mobile)
     emit mobileChanged();
 }
 
+void LoginPageState::setRoutePhone(const QString &phone)
+{
+    if (phone == m_routePhone)
+        return;
+    m_routePhone = phone;
+    emit routePhoneChanged();
+}
+
 void LoginPageState::advanceCarousel()
 {
     // With fewer pages than the target the carousel stays where it is.
@@ -134,7 +142,9 @@ QCoro::Task<> LoginPageState::runSubmitCode()
         co_return;
     setLoading(true);
     QPointer<LoginPageState> self(this);
-    const QString phone = m_phone.trimmed();
+    // The phone code page has no field of its own: the code belongs to the
+    // number the phone page sent it to.
+    const QString phone = (m_mobile ? m_routePhone : m_phone).trimmed();
     bool valid = false;
     try {
         valid = co_await m_backend.validateOTP(phone, code);
@@ -172,6 +182,11 @@ void LoginPageState::onPastedCode(const QString &code)
 
 void LoginPageState::changeNumber()
 {
+    if (m_mobile) {
+        if (m_backend.back)
+            m_backend.back();
+        return;
+    }
     if (m_isPhoneStage)
         return;
     m_isPhoneStage = true;

@@ -23,6 +23,8 @@ class LoginPageState : public QObject
     Q_PROPERTY(int carouselPage READ carouselPage WRITE setCarouselPage NOTIFY carouselPageChanged)
     Q_PROPERTY(int carouselPageCount READ carouselPageCount CONSTANT)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
+    // The phone code page: the number its route brought (what the code was sent to).
+    Q_PROPERTY(QString routePhone READ routePhone WRITE setRoutePhone NOTIFY routePhoneChanged)
 public:
     static constexpr int kPhoneMaxLength = 11;
     static constexpr int kCodeBoxes = 4;
@@ -39,6 +41,8 @@ public:
         std::function<QCoro::Task<>()> getUser;
         std::function<void(const QString &path)> goClear;
         std::function<void(const QString &path, const QString &phone)> push;
+        // Closes the top-most page (the phone code page's "change number").
+        std::function<void()> back;
     };
     static Backend defaultBackend();
 
@@ -61,6 +65,9 @@ public:
     int carouselPageCount() const { return 1; }
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
+    QString routePhone() const { return m_routePhone; }
+    // Anything but text (a missing extra value) leaves no number.
+    void setRoutePhone(const QString &phone);
 
     // The phone stage's button. Ignored while a request runs.
     Q_INVOKABLE void submitPhone();
@@ -68,7 +75,8 @@ public:
     Q_INVOKABLE void submitCode();
     // A whole code pasted into one box: spread over the four boxes.
     Q_INVOKABLE void onPastedCode(const QString &code);
-    // "تغییر شماره همراه": back to the phone stage, keeping what was typed.
+    // "تغییر شماره همراه": back to the phone stage, keeping what was typed;
+    // on the phone code page, back to the phone page.
     Q_INVOKABLE void changeNumber();
     // The texts carousel's timer: next page, or back to the first from page 2.
     void advanceCarousel();
@@ -84,6 +92,7 @@ signals:
     void isPhoneStageChanged();
     void carouselPageChanged();
     void mobileChanged();
+    void routePhoneChanged();
     // The boxes were filled by a paste: no box keeps the focus.
     void focusCleared();
 
@@ -93,6 +102,7 @@ private:
 
     Backend m_backend;
     QString m_phone;
+    QString m_routePhone;
     QStringList m_codes = QStringList(kCodeBoxes);
     bool m_isLoading = false;
     bool m_isPhoneStage = true;

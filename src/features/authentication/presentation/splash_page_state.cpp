@@ -12,6 +12,14 @@ SplashPageState::SplashPageState(QObject *parent) : SplashPageState(defaultBacke
 
 SplashPageState::SplashPageState(Backend backend, QObject *parent) : QObject(parent), m_backend(std::move(backend)) {}
 
+void SplashPageState::setMobile(bool mobile)
+{
+    if (mobile == m_mobile)
+        return;
+    m_mobile = mobile;
+    emit mobileChanged();
+}
+
 void SplashPageState::start()
 {
     [[maybe_unused]] auto task = run();
@@ -22,6 +30,10 @@ QCoro::Task<> SplashPageState::run()
     if (m_started)
         co_return;
     m_started = true;
+    if (m_mobile) {
+        co_await runMobile();
+        co_return;
+    }
     QPointer<SplashPageState> self(this);
     m_backend.startInitData();
     co_await QCoro::sleepFor(std::chrono::milliseconds(m_backend.delayMs));
@@ -52,4 +64,44 @@ QString SplashPageState::desktopRoute(bool hasToken, Reach reach)
     if (reach == Reach::profile || (reach == Reach::unreachable && hasToken))
         return QStringLiteral("/desktop-main");
     return QStringLiteral("/desktop-login");
+}
+
+QCoro::Task<bool> SplashPageState::fetchUser()
+{
+    try {
+        co_return co_await m_backend.getUser();
+    } catch (...) {
+        // A time-out or a bad reply must not leave the viewer on the splash.
+        CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("splash getUser"));
+    }
+    co_return false;
+}
+
+QCoro::Task<> SplashPageState::runMobile()
+{
+    QPointer<SplashPageState> self(this);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(m_backend.delayMs));
+    if (!self)
+        co_return;
+    const HostProbeResult probe = co_await m_backend.probe();
+    if (!self)
+        co_return;
+    if (probe == HostProbeResult::NetworkError) {
+        // Offline: the home screen, which shows what it can.
+        m_backend.goClear(QStringLiteral("/mobile-main"));
+        co_return;
+    }
+    if (probe != HostProbeResult::Reached)
+        co_return;
+    const bool signedIn = co_await fetchUser();
+    if (!self)
+        co_return;
+    if (signedIn) {
+        m_backend.goClear(QStringLiteral("/mobile-main"));
+        co_return;
+    }
+    // A refused sign-in has moved on to the sign-in page already; any other
+    // failure would leave the viewer on the splash for good.
+    if (!m_backend.currentPath || m_backend.currentPath() == QLatin1String("/splash"))
+        m_backend.goClear(QStringLiteral("/mobile-login"));
 }

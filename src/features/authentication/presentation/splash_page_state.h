@@ -1,6 +1,10 @@
 #pragma once
-// The desktop splash: loads the init data in the background, waits a second,
-// asks for the profile and opens the home screen or the sign-in screen.
+// The splash: waits a second and decides between the home screen and the
+// sign-in screen. The desktop one loads the init data in the background and
+// asks for the profile; the phone one first probes the connection by a name
+// look-up and opens the home screen straight away when there is none.
+#include "core/utils/host_probe.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroTask>
@@ -11,6 +15,7 @@ class SplashPageState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
 public:
     static constexpr int kDelayMs = 1000;
 
@@ -33,6 +38,10 @@ public:
         // Whether an access token is stored.
         std::function<QCoro::Task<bool>()> hasToken;
         std::function<void(const QString &path)> goClear;
+        // The phone set's connectivity probe.
+        std::function<QCoro::Task<HostProbeResult>()> probe;
+        // The path shown now: a refused sign-in may have moved the viewer on.
+        std::function<QString()> currentPath;
         int delayMs = kDelayMs;
     };
     static Backend defaultBackend();
@@ -40,11 +49,21 @@ public:
     explicit SplashPageState(QObject *parent = nullptr);
     SplashPageState(Backend backend, QObject *parent = nullptr);
 
+    bool isMobile() const { return m_mobile; }
+    void setMobile(bool mobile);
+
     // After the page's first frame.
     Q_INVOKABLE void start();
     QCoro::Task<> run();
 
+signals:
+    void mobileChanged();
+
 private:
+    QCoro::Task<bool> fetchUser();
+    QCoro::Task<> runMobile();
+
     Backend m_backend;
     bool m_started = false;
+    bool m_mobile = false;
 };

@@ -1,6 +1,8 @@
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 
 #include "core/json/json_read.h"
+#include "core/json/qml_value.h"
+#include "core/utils/persian_date.h"
 #include "core/utils/crash_reporter.h"
 #include "core/utils/media_url.h"
 #include "core/widgets/common.h"
@@ -204,6 +206,23 @@ int MovieDetailsPageState::userRate() const
 bool MovieDetailsPageState::isRated() const
 {
     return userRate() != 0;
+}
+
+QVariantMap MovieDetailsPageState::cardRatings() const
+{
+    const MovieContent *t = title();
+    if (!t)
+        return { { QStringLiteral("orlavoRate"), QVariant() }, { QStringLiteral("metaScore"), QVariant() },
+            { QStringLiteral("imdbRate"), QVariant() } };
+    return { { QStringLiteral("orlavoRate"), qmlvalue::of(t->orlavoRate) },
+        { QStringLiteral("metaScore"), qmlvalue::of(t->metaScore) },
+        { QStringLiteral("imdbRate"), qmlvalue::of(t->imdbRate) } };
+}
+
+QString MovieDetailsPageState::rateButtonText() const
+{
+    const QString label = QStringLiteral("امتیاز شما");
+    return isRated() ? label + QStringLiteral(": ") + PersianDate::persianNumber(userRate()) : label;
 }
 
 QString MovieDetailsPageState::metaScoreText() const

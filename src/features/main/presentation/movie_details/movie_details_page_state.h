@@ -54,6 +54,10 @@ class MovieDetailsPageState : public QObject
     Q_PROPERTY(QString metaScoreText READ metaScoreText NOTIFY contentChanged)
     Q_PROPERTY(QString imdbRateText READ imdbRateText NOTIFY contentChanged)
     Q_PROPERTY(QString orlavoRateText READ orlavoRateText NOTIFY contentChanged)
+    // The phone layout's ratings row, as on a home card: each value null when absent.
+    Q_PROPERTY(QVariantMap cardRatings READ cardRatings NOTIFY contentChanged)
+    // The phone layout's rate button: "امتیاز شما", with ": " and the rating once rated.
+    Q_PROPERTY(QString rateButtonText READ rateButtonText NOTIFY flagsChanged)
     Q_PROPERTY(QString orlavoVotesText READ orlavoVotesText NOTIFY contentChanged)
     Q_PROPERTY(MovieCommentsModel *comments READ comments CONSTANT)
     Q_PROPERTY(bool commentsLoading READ commentsLoading NOTIFY commentsLoadingChanged)
@@ -96,6 +100,8 @@ public:
     MovieDetailsPageState(Backend backend, QObject *parent = nullptr);
     ~MovieDetailsPageState() override;
 
+    QVariantMap cardRatings() const;
+    QString rateButtonText() const;
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
 

@@ -86,6 +86,8 @@ QVariant DownloadsListModel::data(const QModelIndex &index, int role) const
         return DownloadRow::actionBackground(row.state);
     case ActionNameRole:
         return DownloadRow::actionName(row.state);
+    case MobileLineRole:
+        return row.fileSize.isEmpty() ? row.episodeTitle : row.fileSize;
     default:
         return {};
     }
@@ -104,6 +106,7 @@ QHash<int, QByteArray> DownloadsListModel::roleNames() const
         { ActionIconRole, "actionIcon" },
         { ActionBackgroundRole, "actionBackground" },
         { ActionNameRole, "actionName" },
+        { MobileLineRole, "mobileLine" },
     };
 }
 
@@ -128,6 +131,8 @@ QList<int> DownloadsListModel::changedRoles(const DownloadRow &a, const Download
         roles << EpisodeTitleRole;
     if (a.fileSize != b.fileSize)
         roles << FileSizeRole;
+    if (a.episodeTitle != b.episodeTitle || a.fileSize != b.fileSize)
+        roles << MobileLineRole;
     if (a.percent != b.percent)
         roles << PercentRole;
     return roles;

@@ -51,6 +51,8 @@ public:
         ActionIconRole, // asset path of the action button's icon
         ActionBackgroundRole, // "dark" or "blueGradient"
         ActionNameRole,
+        // The phone row's blue line: a movie's size, else an episode's label.
+        MobileLineRole,
     };
 
     using QAbstractListModel::QAbstractListModel;

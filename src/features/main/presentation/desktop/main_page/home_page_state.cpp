@@ -53,6 +53,12 @@ void HomePageState::openTitle(const QVariant &type, const QVariant &imdbId)
                    QVariantList{ textOrNull(type), textOrNull(imdbId) });
 }
 
+void HomePageState::openStory(int index)
+{
+    if (index >= 0 && index < m_stories.size())
+        m_backend.push(QStringLiteral("/mobile-story"), index);
+}
+
 void HomePageState::refresh()
 {
     m_feed.setFeed(m_backend.feed());
@@ -69,6 +75,18 @@ void HomePageState::refresh()
     if (slides != m_slides) {
         m_slides = slides;
         emit slidesChanged();
+    }
+    QVariantList stories;
+    if (m_backend.stories) {
+        for (const NotificationModel &story : m_backend.stories())
+            stories.append(QVariantMap{
+                { QStringLiteral("image"), MediaUrl::upload(story.imageUrl) },
+                { QStringLiteral("title"), story.title.value_or(QString()) },
+            });
+    }
+    if (stories != m_stories) {
+        m_stories = stories;
+        emit storiesChanged();
     }
     const bool loading = m_backend.isLoading();
     const bool failed = !loading && m_backend.failed && m_backend.failed();

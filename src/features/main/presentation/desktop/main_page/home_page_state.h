@@ -4,6 +4,7 @@
 // MainProvider; this mirrors it for the views.
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/main_model/movie_content.h"
+#include "features/main/data/model/main_model/notification_model.h"
 #include "features/main/data/model/main_model/slideshow_model.h"
 #include "features/main/presentation/desktop/main_page/home_feed_model.h"
 
@@ -24,6 +25,8 @@ class HomePageState : public QObject
     // The last feed page failed: the view shows a notice with a retry.
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
+    // The announcements as story thumbnails (phone layout): picture and title.
+    Q_PROPERTY(QVariantList stories READ stories NOTIFY storiesChanged)
 public:
     // A further page is asked for when less than this is left to scroll.
     static constexpr double kPagingDistance = 300;
@@ -39,6 +42,8 @@ public:
         std::function<bool()> failed;
         std::function<QList<MovieContent>()> feed;
         std::function<QList<SlideshowModel>()> slides;
+        // The announcements; empty when not given.
+        std::function<QList<NotificationModel>()> stories;
         // Both started without waiting.
         std::function<void()> callAllApi;
         std::function<void()> getHomeData;
@@ -53,6 +58,7 @@ public:
 
     HomeFeedModel *feed() { return &m_feed; }
     QVariantList slides() const { return m_slides; }
+    QVariantList stories() const { return m_stories; }
     bool isLoading() const { return m_isLoading; }
     bool failed() const { return m_failed; }
     bool isMobile() const { return m_mobile; }
@@ -68,6 +74,8 @@ public:
     Q_INVOKABLE bool retry();
     // A card or a slide: the details of [type, imdbId] (each text or null).
     Q_INVOKABLE void openTitle(const QVariant &type, const QVariant &imdbId);
+    // A story thumbnail: the story screen from the announcement at `index`.
+    Q_INVOKABLE void openStory(int index);
 
 public slots:
     // Re-reads the shared state.
@@ -75,6 +83,7 @@ public slots:
 
 signals:
     void slidesChanged();
+    void storiesChanged();
     void isLoadingChanged();
     void failedChanged();
     void mobileChanged();
@@ -83,6 +92,7 @@ private:
     Backend m_backend;
     HomeFeedModel m_feed;
     QVariantList m_slides;
+    QVariantList m_stories;
     bool m_isLoading = false;
     bool m_failed = false;
     bool m_mobile = false;

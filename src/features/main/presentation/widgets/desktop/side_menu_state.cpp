@@ -76,7 +76,7 @@ void SideMenuState::tap(PageNameEnum page)
         if (m_signOut)
             m_signOut();
         if (m_router)
-            m_router->go(QStringLiteral("/desktop-login"), {}, true);
+            m_router->goToSignIn();
         return;
     }
     for (const SideMenuEntry &e : entries()) {

@@ -1,0 +1,427 @@
+// The program's root view in the phone set (MyApp.qml with the route stacks
+// and every page, from the app's QML) in a 412 x 915 offscreen window against
+// the stand-in service: a viewer walks from the splash through sign-in to a
+// title and the player and back, never leaving the phone set; the bottom bar
+// switches sections and keeps the snack bars above it. Any QML warning fails
+// the run.
+#include "qml_probe.h"
+#include "service_http.h"
+#include "service_process.h"
+#include "tinted_image_provider.h"
+#include "ui_fakes.h"
+
+#include "config/app_colors.h"
+#include "config/di.h"
+#include "config/router/router.h"
+#include "config/settings.h"
+#include "core/local_storage/app_data.h"
+#include "core/network/http_client.h"
+#include "core/widgets/snack_bar_queue.h"
+#include "page_registry.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFontDatabase>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+
+using qmlprobe::allItems;
+
+namespace {
+void loadFonts()
+{
+    QDirIterator it(QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
+    QString family;
+    while (it.hasNext()) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
+        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
+            family = families.first();
+    }
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(14);
+        QGuiApplication::setFont(font);
+    }
+}
+
+bool isShown(const QQuickItem *item)
+{
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0.01)
+            return false;
+    return true;
+}
+
+QRectF windowRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// A shown item inside the window with exactly `text` (a Text), or named `name`.
+QQuickItem *shownText(QQuickWindow *window, const QString &text)
+{
+    const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+    for (QQuickItem *item : allItems(window->contentItem())) {
+        if (!item->inherits("QQuickText") || item->property("text").toString() != text)
+            continue;
+        const QRectF r = windowRect(item);
+        if (isShown(item) && !r.isEmpty() && inside.intersects(r))
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem *shownNamed(QQuickWindow *window, const char *name)
+{
+    const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+    for (QQuickItem *item : qmlprobe::allNamed(window->contentItem(), QString::fromLatin1(name)))
+        if (isShown(item) && inside.intersects(windowRect(item)))
+            return item;
+    return nullptr;
+}
+
+QQuickItem *shownButton(QQuickWindow *window, const QString &title)
+{
+    for (QQuickItem *item : allItems(window->contentItem()))
+        if (item->property("title").toString() == title && isShown(item))
+            return item;
+    return nullptr;
+}
+
+QPoint centreOf(const QQuickItem *item)
+{
+    return windowRect(item).center().toPoint();
+}
+
+// The imdbId of the first title of that kind in the first home page.
+QString firstOfKind(const ServiceProcess &service, const std::string &kind)
+{
+    ServiceHttp http(service);
+    const Json home = http.getJson("/home?api=true&scrollIndex=0");
+    QString found;
+    std::function<void(const Json &)> visit = [&](const Json &node) {
+        if (!found.isEmpty())
+            return;
+        if (node.is_object() && node.contains("type") && node["type"].is_string() && node["type"].get<std::string>() == kind) {
+            const char *idKey = node.contains("imdbId") ? "imdbId" : "imdb_id";
+            if (node.contains(idKey) && node[idKey].is_string())
+                found = QString::fromStdString(node[idKey].get<std::string>());
+        }
+        if (node.is_structured())
+            for (const Json &child : node)
+                visit(child);
+    };
+    visit(home);
+    return found;
+}
+
+bool inPhoneSet(const QString &path)
+{
+    return path == QLatin1String("/splash") || path == QLatin1String("/video-player")
+        || path.startsWith(QLatin1String("/mobile-"));
+}
+} // namespace
+
+class TestMobileRootViewQml : public QObject
+{
+    Q_OBJECT
+    uifakes::CrashReportsInTempDir m_reports;
+    qmlprobe::QmlWarnings m_warnings;
+    QTemporaryDir m_home;
+    QTemporaryDir m_tokens;
+    std::unique_ptr<ServiceProcess> m_service;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    // Every path the router showed, in order.
+    QStringList m_shown;
+
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(item));
+    }
+
+    // Taps the part of `item` that is on screen above the bottom bar.
+    void tapShownPart(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QRectF shown = windowRect(item).intersected(QRectF(0, 0, m_window->width(), m_window->height() - 64));
+        QVERIFY(!shown.isEmpty());
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, shown.center().toPoint());
+    }
+
+    void press(const QString &title)
+    {
+        QQuickItem *button = shownButton(m_window, title);
+        QVERIFY2(button, qPrintable(title));
+        click(button);
+    }
+
+    void typeInto(const char *name, const QString &text)
+    {
+        QQuickItem *field = shownNamed(m_window, name);
+        QVERIFY2(field, name);
+        click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
+    // The stack view's transition settles before the next tap.
+    void settle() { QTest::qWait(450); }
+
+    // With ORLAVO_SHOTS_DIR set, a picture of the window goes there.
+    void shoot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ORLAVO_SHOTS_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QTest::qWait(1200); // pictures come in and fade
+        QVERIFY(m_window->grabWindow().save(dir + QLatin1Char('/') + name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("HOME", m_home.path().toUtf8());
+        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
+
+        AppSettings settings = AppSettings::defaults();
+        settings.serviceUrl = m_service->baseUrl();
+        settings.mediaUrl = m_service->baseUrl();
+        settings.requestTimeoutMs = 10000;
+        settings.probeHost = QStringLiteral("localhost");
+        settings.mobileLayout = true;
+        AppSettings::setCurrent(settings);
+        AppData::useFileStoreIn(m_tokens.path());
+        setupLocator();
+        QCoro::waitFor(AppData::saveAccessToken(QString()));
+        QCoro::waitFor(AppData::saveRefreshToken(QString()));
+
+        // As the program starts the phone set.
+        loadFonts();
+        PageRegistry::s_mobileLayout = true;
+        Router &router = Router::instance();
+        router.setMobileLayout(true);
+        router.setInitialLocation(QString());
+        QCOMPARE(router.initialLocation(), QStringLiteral("/splash"));
+        connect(&router, &Router::stackChanged, this, [this] { m_shown << Router::instance().currentPath(); });
+        QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &router, &Router::goToSignIn);
+
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        router.setRootWindow(m_window);
+        m_window->resize(412, 915);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        QMetaObject::invokeMethod(m_window, "loadStacks");
+    }
+
+    void walkFromTheSplashToThePlayerAndBack()
+    {
+        Router &router = Router::instance();
+        // Signed out: the splash probes, asks for the profile, is refused.
+        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-login" }, 10000);
+        QVERIFY(m_shown.startsWith(QStringLiteral("/splash")));
+        QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+        QVERIFY(shownText(m_window, QStringLiteral("شماره همراه خود را وارد کنید")));
+        settle();
+        shoot(QStringLiteral("t-phone-page.png"));
+
+        typeInto("phoneField", QStringLiteral("09123456789"));
+        press(QStringLiteral("دریافت کد تایید"));
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-login", "/mobile-otp-verification" }));
+        QTRY_VERIFY(shownText(m_window, QStringLiteral("کد تایید ارسال شده را وارد کنید")));
+        settle();
+
+        // "تغییر شماره همراه" closes the code page; the number is still there.
+        click(shownText(m_window, QStringLiteral("تغییر شماره همراه")));
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-login" });
+        settle();
+        QCOMPARE(shownNamed(m_window, "phoneField")->property("text").toString(), QStringLiteral("09123456789"));
+        press(QStringLiteral("دریافت کد تایید"));
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-login", "/mobile-otp-verification" }));
+        settle();
+
+        // The first box has the keyboard; the code goes to the number of the route.
+        QTRY_VERIFY(shownNamed(m_window, "codeBox0") && shownNamed(m_window, "codeBox0")->hasActiveFocus());
+        shoot(QStringLiteral("t-code-page.png"));
+        for (const QChar c : QStringLiteral("1234"))
+            QTest::keyClick(m_window, c.toLatin1());
+        press(QStringLiteral("تایید"));
+        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-main" }, 10000);
+        QVERIFY(!QCoro::waitFor(AppData::getAccessToken()).isEmpty());
+
+        // Home: slides, cards and the bottom bar; a card opens the title above the shell.
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "homeCard"), 10000);
+        QTRY_VERIFY(shownNamed(m_window, "bottomNavBar"));
+        settle();
+        shoot(QStringLiteral("t-home.png"));
+        tapShownPart(shownNamed(m_window, "homeCard"));
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        settle();
+        QVERIFY(!shownNamed(m_window, "bottomNavBar"));
+
+        router.go(QStringLiteral("/video-player"), QVariantList{ true, QStringLiteral("/nonexistent/file.mp4") });
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details", "/video-player" }));
+        settle();
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        settle();
+        // Closing the player asks for the desktop title bar: the phone set has none.
+        QVERIFY(!shownText(m_window, QStringLiteral("Orlavo")));
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_VERIFY(shownNamed(m_window, "bottomNavBar"));
+
+        for (const QString &path : m_shown)
+            QVERIFY2(inPhoneSet(path), qPrintable(path));
+    }
+
+    void bottomBarSwitchesSectionsAndHoldsTheSnackBarsAbove()
+    {
+        Router &router = Router::instance();
+        settle();
+        click(shownText(m_window, QStringLiteral("جستجو")));
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-search" });
+        settle();
+        click(shownText(m_window, QStringLiteral("پروفایل")));
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-profile" });
+        settle();
+
+        const QString text = QStringLiteral("لطفا به حساب کاربری خود وارد شوید.");
+        SnackBarQueue::instance().showSnackBar(text, AppColors::color(AppColors::red40));
+        QTRY_VERIFY(shownText(m_window, text));
+        QQuickItem *bar = shownNamed(m_window, "bottomNavBar");
+        QVERIFY(bar);
+        QTRY_VERIFY(qAbs(windowRect(shownNamed(m_window, "snackBar")).bottom() - windowRect(bar).top()) < 0.5);
+        while (SnackBarQueue::instance().isVisible())
+            SnackBarQueue::instance().closeSnackBar();
+
+        click(shownText(m_window, QStringLiteral("خانه")));
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        for (const QString &path : m_shown)
+            QVERIFY2(inPhoneSet(path), qPrintable(path));
+    }
+
+    void movieDetailsPlayThroughTheFileSheet()
+    {
+        Router &router = Router::instance();
+        const QString movie = firstOfKind(*m_service, "movie");
+        QVERIFY(!movie.isEmpty());
+        router.go(QStringLiteral("/mobile-movie-details"), QVariantList{ QStringLiteral("movie"), movie });
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "playControl") && shownNamed(m_window, "playControl")->isEnabled(), 10000);
+        QVERIFY(shownText(m_window, QStringLiteral("ژانر فیلم")));
+        QVERIFY(!shownNamed(m_window, "allEpisodesHeader"));
+        settle();
+        press(QStringLiteral("پخش آنلاین"));
+        QTRY_VERIFY(shownNamed(m_window, "playMovie"));
+        settle();
+        click(shownNamed(m_window, "playMovie"));
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details", "/video-player" }));
+        settle();
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        settle();
+    }
+
+    void seriesEpisodesShowAndHide()
+    {
+        Router &router = Router::instance();
+        const QString series = firstOfKind(*m_service, "tvshow");
+        QVERIFY(!series.isEmpty());
+        router.go(QStringLiteral("/mobile-movie-details"), QVariantList{ QStringLiteral("tvshow"), series });
+        QTRY_VERIFY_WITH_TIMEOUT(qmlprobe::byName(m_window->contentItem(), "allEpisodesHeader")
+                && isShown(qmlprobe::byName(m_window->contentItem(), "allEpisodesHeader")), 10000);
+        QVERIFY(!shownNamed(m_window, "playControl"));
+        QQuickItem *body = qmlprobe::byName(m_window->contentItem(), "episodesBody");
+        QVERIFY(body);
+        // Shown when read: the chips and the episode cards.
+        QTRY_VERIFY(body->height() > 0);
+        settle();
+
+        QQuickItem *toggle = qmlprobe::byName(m_window->contentItem(), "episodesToggle");
+        QVERIFY(toggle);
+        // The toggle sits low on the page: bring it into view first.
+        QQuickItem *scroll = shownNamed(m_window, "detailsScroll");
+        QVERIFY(scroll);
+        const double shift = toggle->mapToScene(QPointF()).y() - m_window->height() / 2.0;
+        scroll->setProperty("contentY", qMax(0.0, scroll->property("contentY").toDouble() + shift));
+        settle();
+        QVERIFY(shownNamed(m_window, "seasonChip"));
+        shoot(QStringLiteral("t-details-series-seasons.png"));
+        click(toggle);
+        QTRY_COMPARE(body->height(), 0.0);
+        QTRY_VERIFY(!shownNamed(m_window, "seasonChip"));
+        click(toggle);
+        QTRY_VERIFY(body->height() > 0);
+        QTRY_VERIFY(shownNamed(m_window, "seasonChip"));
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        for (const QString &path : m_shown)
+            QVERIFY2(inPhoneSet(path), qPrintable(path));
+    }
+
+    void storyOpensFromTheHomeThumbnailsAndClosesByPullingDown()
+    {
+        Router &router = Router::instance();
+        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        // Signed in: the announcements are there, as thumbnails under the slides.
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "storyThumbnail"), 10000);
+        QQuickItem *scroll = shownNamed(m_window, "homeScroll");
+        QVERIFY(scroll);
+        scroll->setProperty("contentY", scroll->property("originY"));
+        settle();
+        click(shownNamed(m_window, "storyThumbnail"));
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-story" }));
+        QTRY_VERIFY(shownNamed(m_window, "storyMarks"));
+        QVERIFY(shownNamed(m_window, "storyTitle"));
+        settle();
+        shoot(QStringLiteral("t-story.png"));
+
+        // A pull down of more than 80 pixels goes back (well before the stories run out).
+        QCOMPARE(router.currentPath(), QStringLiteral("/mobile-story"));
+        QPoint at(m_window->width() / 2, 120);
+        QTest::mousePress(m_window, Qt::LeftButton, {}, at);
+        for (int i = 0; i < 40; ++i) {
+            at.ry() += 14;
+            QTest::mouseMove(m_window, at, 16);
+        }
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, at, 16);
+        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-main" }, 1500);
+    }
+
+    void noQmlWarnings()
+    {
+        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.text()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_service.reset();
+    }
+};
+
+QTEST_MAIN(TestMobileRootViewQml)
+#include "test_mobile_root_view_qml.moc"
