@@ -94,6 +94,7 @@ QCoro::Task<bool> removalLater(Answer answer)
 template<class Page>
 struct FakeList
 {
+    explicit FakeList(QString p) : prefix(std::move(p)) {}
     QString prefix;
     int pages = 3;
     int perPage = 5;
@@ -234,9 +235,9 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(int, answer);
         qint64 now = 0;
-        FakeList<FavoriteModel> favourites{ QStringLiteral("f") };
-        FakeList<WatchListModel> movies{ QStringLiteral("m") };
-        FakeList<WatchListModel> series{ QStringLiteral("s") };
+        FakeList<FavoriteModel> favourites(QStringLiteral("f"));
+        FakeList<WatchListModel> movies(QStringLiteral("m"));
+        FakeList<WatchListModel> series(QStringLiteral("s"));
         const QList<Answer> script{ Answer::Page, Answer(answer) };
 
         std::unique_ptr<QObject> owner;
@@ -300,8 +301,8 @@ private slots:
     // waits for its first page.
     void tabBarSwitchesWithoutLoading()
     {
-        FakeList<WatchListModel> movies{ QStringLiteral("m") };
-        FakeList<WatchListModel> series{ QStringLiteral("s") };
+        FakeList<WatchListModel> movies(QStringLiteral("m"));
+        FakeList<WatchListModel> series(QStringLiteral("s"));
         // The series answer late.
         WatchListPageState::Backend b;
         b.movieWatchList = [&movies](qint64 n) { return movies(n); };

@@ -57,8 +57,8 @@ QCoro::Task<bool> lookupProbeHost()
     // The answer may come at once for a literal address: listen first.
     auto answer = qCoro(probe.get(), &HostProbe::done);
     probe->lookup(AppSettings::current().probeHost);
-    const auto found = co_await std::move(answer);
-    co_return found.value_or(false);
+    const bool found = co_await std::move(answer);
+    co_return found;
 }
 } // namespace
 
