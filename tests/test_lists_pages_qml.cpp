@@ -9,7 +9,8 @@
 #include "ui_fakes.h"
 #include "ui_qml_loader.h"
 
-#include "config/app_providers.h"
+#include "features/main/presentation/provider/profile_provider.h"
+#include "tinted_image_provider.h"
 #include "core/widgets/mobile_profile_widget.h"
 #include "features/main/presentation/library/favorite_page_state.h"
 #include "features/main/presentation/library/profile_page_state.h"
@@ -100,6 +101,7 @@ private slots:
     void desktopFavourites()
     {
         UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
         QQuickItem *page = loader.load(QStringLiteral("DesktopFavoritePage.qml"), {}, QSize(1200, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<FavoritePageState *>();
@@ -143,6 +145,7 @@ private slots:
     void desktopWatchList()
     {
         UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
         QQuickItem *page = loader.load(QStringLiteral("DesktopWatchListPage.qml"), {}, QSize(1200, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<WatchListPageState *>();
@@ -173,6 +176,7 @@ private slots:
     void mobileFavourites()
     {
         UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
         QQuickItem *page = loader.load(QStringLiteral("MobileFavoritesPage.qml"), {}, QSize(400, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<FavoritePageState *>();
@@ -194,6 +198,7 @@ private slots:
     void mobileWatchList()
     {
         UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
         QQuickItem *page = loader.load(QStringLiteral("MobileWatchListPage.qml"), {}, QSize(400, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<WatchListPageState *>();
@@ -215,7 +220,8 @@ private slots:
     // "شماره همراه"; the mobile card shows them above the four menu entries.
     void profiles()
     {
-        AppProviders::instance().profileProvider()->setProfile(std::nullopt);
+        ProfileProvider provider; // the one the pages show
+        QCOMPARE(ProfileProvider::current(), &provider);
         {
             UiQmlLoader loader;
             QQuickItem *page = loader.load(QStringLiteral("DesktopProfilePage.qml"), {}, QSize(1200, 800));
@@ -230,6 +236,7 @@ private slots:
             QVERIFY(drawn(byName(page, "profilePicture")));
         }
         UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
         QQuickItem *page = loader.load(QStringLiteral("MobileProfilePage.qml"), {}, QSize(400, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<ProfilePageState *>();

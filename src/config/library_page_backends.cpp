@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QHostInfo>
+#include <QPointer>
 
 #include <memory>
 
@@ -86,7 +87,10 @@ WatchListPageState::Backend WatchListPageState::defaultBackend()
 
 ProfilePageState::Backend ProfilePageState::defaultBackend()
 {
-    ProfileProvider *provider = AppProviders::instance().profileProvider();
+    // The one getUser reports to; the program's shared one once it exists.
+    QPointer<ProfileProvider> provider = ProfileProvider::current();
+    if (!provider)
+        provider = AppProviders::instance().profileProvider();
     Backend b;
     b.notifier = provider;
     b.profile = [provider]() -> std::optional<ProfileModel> {
