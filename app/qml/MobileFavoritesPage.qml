@@ -122,7 +122,9 @@ Rectangle {
                         color: AppColors.greyTextB5
                         horizontalAlignment: Text.AlignLeft
                     }
+                    // From the line start: the right, mirrored.
                     Row {
+                        anchors.left: parent.left
                         spacing: 16
                         RatingGroup {
                             value: row.imdbRateText

@@ -102,9 +102,11 @@ Rectangle {
                     Keys.onReturnPressed: profile.activate(entry.index)
                     Keys.onEnterPressed: profile.activate(entry.index)
 
+                    // From the line start: the right, mirrored.
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        x: 16
+                        anchors.left: parent.left
+                        anchors.leftMargin: 16
                         spacing: 12
                         SvgIcon {
                             anchors.verticalCenter: parent.verticalCenter
