@@ -2,19 +2,18 @@
 // mobile, against the stand-in service signed in as the demo viewer: what
 // each draws, paging a grid to its end by scrolling (requests counted at the
 // service), the tab bar, and the delete sheet asked from a card.
-#include "qml_probe.h"
-#include "qt_quick_leak_suppressions.h"
-#include "service_process.h"
-#include "service_sign_in.h"
-#include "ui_fakes.h"
-#include "ui_qml_loader.h"
-
-#include "features/main/presentation/provider/profile_provider.h"
-#include "tinted_image_provider.h"
 #include "core/widgets/mobile_profile_widget.h"
 #include "features/main/presentation/library/favorite_page_state.h"
 #include "features/main/presentation/library/profile_page_state.h"
 #include "features/main/presentation/library/watch_list_page_state.h"
+#include "features/main/presentation/provider/profile_provider.h"
+#include "qml_probe.h"
+#include "qt_quick_leak_suppressions.h"
+#include "service_process.h"
+#include "service_sign_in.h"
+#include "tinted_image_provider.h"
+#include "ui_fakes.h"
+#include "ui_qml_loader.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -30,7 +29,7 @@ const QString kDemoPhone = QStringLiteral("09123456789");
 int requestsInLog(const ServiceProcess &service, const QString &path)
 {
     const QRegularExpression line(QStringLiteral("^GET %1 ").arg(QRegularExpression::escape(path)),
-                                  QRegularExpression::MultilineOption);
+        QRegularExpression::MultilineOption);
     return int(service.logText().count(line));
 }
 
@@ -61,8 +60,7 @@ void scrollToEnd(QQuickItem *scroll)
 
 } // namespace
 
-class TestListsPagesQml : public QObject
-{
+class TestListsPagesQml : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
@@ -154,7 +152,7 @@ private slots:
         QQuickItem *tabs = byName(page, "watchListTabs");
         QVERIFY(drawn(tabs));
         QCOMPARE(texts(drawnNamed(tabs, u"")).filter(QRegularExpression(QStringLiteral("."))),
-                 (QStringList{ QStringLiteral("فیلم ها"), QStringLiteral("سریال ها") }));
+            (QStringList { QStringLiteral("فیلم ها"), QStringLiteral("سریال ها") }));
         const QString movie = state->movies()->index(0).data(LibraryTitlesModel::NameRole).toString();
         const QString series = state->tvshows()->index(0).data(LibraryTitlesModel::NameRole).toString();
         QTRY_VERIFY(texts(drawnNamed(page, u"cardName")).contains(movie));
@@ -182,7 +180,8 @@ private slots:
         auto *state = page->findChild<FavoritePageState *>();
         QVERIFY(state && state->isMobile());
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->titles()->count() == 20, 10000);
-        QVERIFY(texts(qmlprobe::allNamed(byName(page, "favoritesAppBar"), u"")).contains(QStringLiteral("علاقه مندی ها")));
+        QVERIFY(texts(qmlprobe::allNamed(byName(page, "favoritesAppBar"), u""))
+                    .contains(QStringLiteral("علاقه مندی ها")));
         const QString first = state->titles()->index(0).data(LibraryTitlesModel::NameRole).toString();
         QTRY_COMPARE(texts(drawnNamed(page, u"favoriteName")).value(0), first);
 
@@ -204,7 +203,8 @@ private slots:
         auto *state = page->findChild<WatchListPageState *>();
         QVERIFY(state && state->isMobile());
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->movies()->count() == 20, 10000);
-        QVERIFY(texts(qmlprobe::allNamed(byName(page, "watchListAppBar"), u"")).contains(QStringLiteral("لیست تماشا")));
+        QVERIFY(texts(qmlprobe::allNamed(byName(page, "watchListAppBar"), u""))
+                    .contains(QStringLiteral("لیست تماشا")));
         QVERIFY(drawn(byName(page, "watchListTabs")));
         QTRY_VERIFY(drawnNamed(page, u"watchListDelete").size() >= 4);
         QVERIFY(!drawn(byName(page, "watchListLoading")));
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(!state->isMovieTab());
         click(drawnNamed(page, u"watchListDelete").value(1));
         QCOMPARE(MobileProfileWidget::instance().sheetName(),
-                 state->tvshows()->index(1).data(LibraryTitlesModel::NameRole).toString());
+            state->tvshows()->index(1).data(LibraryTitlesModel::NameRole).toString());
     }
 
     // The profiles: the desktop row shows the name and the phone under
@@ -232,7 +232,8 @@ private slots:
             QTRY_VERIFY(drawn(byName(page, "nameField")));
             QCOMPARE(byName(page, "nameField")->property("text").toString(), state->name());
             QCOMPARE(byName(page, "contactField")->property("text").toString(), kDemoPhone);
-            QCOMPARE(byName(page, "contactLabel")->property("text").toString(), QStringLiteral("شماره همراه"));
+            QCOMPARE(
+                byName(page, "contactLabel")->property("text").toString(), QStringLiteral("شماره همراه"));
             QVERIFY(drawn(byName(page, "profilePicture")));
         }
         UiQmlLoader loader;
@@ -245,8 +246,8 @@ private slots:
         QCOMPARE(byName(page, "profileName")->property("text").toString(), state->name());
         QCOMPARE(byName(page, "profileContact")->property("text").toString(), kDemoPhone);
         QTRY_COMPARE(texts(drawnNamed(page, u"profileMenuText")),
-                     (QStringList{ QStringLiteral("لیست تماشا"), QStringLiteral("علاقه\u200cمندی ها"),
-                                   QStringLiteral("دانلود ها"), QStringLiteral("خروج از حساب") }));
+            (QStringList { QStringLiteral("لیست تماشا"), QStringLiteral("علاقه\u200cمندی ها"),
+                QStringLiteral("دانلود ها"), QStringLiteral("خروج از حساب") }));
     }
 };
 

@@ -4,22 +4,20 @@
 // mobile watch list card opens with, deleting after the sheet answers, the
 // profile's contact and the mobile menu with its sign-out.
 #include "client_test_kit.h"
-#include "service_process.h"
-#include "service_sign_in.h"
-#include "ui_fakes.h"
-
 #include "config/router/router.h"
 #include "core/widgets/mobile_profile_widget.h"
 #include "features/main/presentation/library/favorite_page_state.h"
 #include "features/main/presentation/library/profile_page_state.h"
 #include "features/main/presentation/library/watch_list_page_state.h"
 #include "features/main/presentation/widgets/desktop/side_menu_state.h"
+#include "service_process.h"
+#include "service_sign_in.h"
+#include "ui_fakes.h"
 
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
-
 #include <stdexcept>
 
 namespace {
@@ -29,14 +27,13 @@ const QString kDemoPhone = QStringLiteral("09123456789");
 int requestsInLog(const ServiceProcess &service, const QString &method, const QString &path)
 {
     const QRegularExpression line(QStringLiteral("^%1 %2 ").arg(method, QRegularExpression::escape(path)),
-                                  QRegularExpression::MultilineOption);
+        QRegularExpression::MultilineOption);
     return int(service.logText().count(line));
 }
 
 // The viewer moving a list of `rows` cards (100 px each) in an 800 px view
 // from its top to its end. True when that asked for a page.
-template<class State>
-bool scrollToEnd(State &state, int rows)
+template <class State> bool scrollToEnd(State &state, int rows)
 {
     const double content = rows * 100.0 + 2000;
     state.onScrolled(0, content, 800);
@@ -53,8 +50,8 @@ QStringList ids(LibraryTitlesModel *model)
 
 MovieContent title(const QString &id, const QString &type = QStringLiteral("movie"))
 {
-    return MovieContent::fromJson(Json{ { "imdb_id", id.toStdString() }, { "type", type.toStdString() },
-                                        { "name", ("name " + id).toStdString() } });
+    return MovieContent::fromJson(Json { { "imdb_id", id.toStdString() }, { "type", type.toStdString() },
+        { "name", ("name " + id).toStdString() } });
 }
 
 QList<MovieContent> titles(const QString &prefix, int count, const QString &type = QStringLiteral("movie"))
@@ -68,8 +65,7 @@ QList<MovieContent> titles(const QString &prefix, int count, const QString &type
 // What a fake list answers to each request, in order.
 enum class Answer { Page, Null, Throw };
 
-template<class Page>
-QCoro::Task<std::optional<Page>> answerLater(Answer answer, Page page)
+template <class Page> QCoro::Task<std::optional<Page>> answerLater(Answer answer, Page page)
 {
     uifakes::PendingAnswer pending;
     co_await QCoro::sleepFor(std::chrono::milliseconds(20));
@@ -91,10 +87,11 @@ QCoro::Task<bool> removalLater(Answer answer)
 
 // A fake list: page n holds `perPage` titles and points at n + 1, the last
 // page points at nothing; answers are taken from `script` while it lasts.
-template<class Page>
-struct FakeList
-{
-    explicit FakeList(QString p) : prefix(std::move(p)) {}
+template <class Page> struct FakeList {
+    explicit FakeList(QString p)
+        : prefix(std::move(p))
+    {
+    }
     QString prefix;
     int pages = 3;
     int perPage = 5;
@@ -112,16 +109,14 @@ struct FakeList
     }
 };
 
-struct Pushes
-{
+struct Pushes {
     QStringList paths;
     QVariantList arguments;
 };
 
 } // namespace
 
-class TestListsState : public QObject
-{
+class TestListsState : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
@@ -181,7 +176,8 @@ private slots:
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         QVERIFY(signInClient(service, m_tokens.path(), kDemoPhone));
         const auto asked = [&service](const char *kind) {
-            return requestsInLog(service, QStringLiteral("GET"), QStringLiteral("/api/wishlist/") + QLatin1String(kind));
+            return requestsInLog(
+                service, QStringLiteral("GET"), QStringLiteral("/api/wishlist/") + QLatin1String(kind));
         };
 
         qint64 now = 0;
@@ -201,7 +197,8 @@ private slots:
         for (const bool movies : { true, false }) {
             if (state.isMovieTab() != movies)
                 state.switchTab();
-            for (int guard = 0; (movies ? state.movieCursor() : state.tvshowCursor()) && guard < 10; ++guard) {
+            for (int guard = 0; (movies ? state.movieCursor() : state.tvshowCursor()) && guard < 10;
+                 ++guard) {
                 QVERIFY(scrollToEnd(state, state.shown()->count()));
                 QTRY_VERIFY_WITH_TIMEOUT(!state.isLoading(), 10000);
             }
@@ -224,8 +221,8 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("answer");
-        for (const char *screen : { "favourites desktop", "favourites mobile", "watch list movies",
-                                    "watch list series" }) {
+        for (const char *screen :
+            { "favourites desktop", "favourites mobile", "watch list movies", "watch list series" }) {
             QTest::addRow("%s, no reply", screen) << QString::fromLatin1(screen) << int(Answer::Null);
             QTest::addRow("%s, time-out", screen) << QString::fromLatin1(screen) << int(Answer::Throw);
         }
@@ -238,7 +235,7 @@ private slots:
         FakeList<FavoriteModel> favourites(QStringLiteral("f"));
         FakeList<WatchListModel> movies(QStringLiteral("m"));
         FakeList<WatchListModel> series(QStringLiteral("s"));
-        const QList<Answer> script{ Answer::Page, Answer(answer) };
+        const QList<Answer> script { Answer::Page, Answer(answer) };
 
         std::unique_ptr<QObject> owner;
         std::function<bool()> scroll;
@@ -281,7 +278,7 @@ private slots:
 
         QVERIFY(scroll());
         QTRY_VERIFY(!loading());
-        QCOMPARE(*asked, (QList<qint64>{ 0, 1 }));
+        QCOMPARE(*asked, (QList<qint64> { 0, 1 }));
         QCOMPARE(shown(), firstPage);
 
         // Only the viewer's scrolling asks again, and not at once.
@@ -291,7 +288,7 @@ private slots:
         now += ScrollPager::backOffMs(1);
         QVERIFY(scroll());
         QTRY_VERIFY(!loading());
-        QCOMPARE(*asked, (QList<qint64>{ 0, 1, 1 }));
+        QCOMPARE(*asked, (QList<qint64> { 0, 1, 1 }));
         QCOMPARE(shown().size(), 10);
         QCOMPARE(shown().mid(0, 5), firstPage);
     }
@@ -307,7 +304,8 @@ private slots:
         WatchListPageState::Backend b;
         b.movieWatchList = [&movies](qint64 n) { return movies(n); };
         bool seriesAnswered = false;
-        b.tvshowWatchList = [&series, &seriesAnswered](qint64 n) -> QCoro::Task<std::optional<WatchListModel>> {
+        b.tvshowWatchList
+            = [&series, &seriesAnswered](qint64 n) -> QCoro::Task<std::optional<WatchListModel>> {
             series.asked << n;
             uifakes::PendingAnswer pending;
             co_await QCoro::sleepFor(std::chrono::milliseconds(300));
@@ -321,8 +319,8 @@ private slots:
         QSignalSpy tabs(&state, &WatchListPageState::isMovieTabChanged);
         QVERIFY(state.isMovieTab());
         state.start();
-        QCOMPARE(movies.asked, QList<qint64>{ 0 });
-        QCOMPARE(series.asked, QList<qint64>{ 0 });
+        QCOMPARE(movies.asked, QList<qint64> { 0 });
+        QCOMPARE(series.asked, QList<qint64> { 0 });
         QTRY_COMPARE(state.movies()->count(), 5);
         QVERIFY(!seriesAnswered);
         QVERIFY(state.isLoading()); // one flag for both tabs
@@ -352,12 +350,18 @@ private slots:
         QTest::addColumn<bool>("mobile");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("type");
-        QTest::newRow("favourites desktop") << "favourites" << false << "/desktop-movie-details" << "own";
-        QTest::newRow("favourites mobile") << "favourites" << true << "/mobile-movie-details" << "own";
-        QTest::newRow("movies desktop") << "movies" << false << "/desktop-movie-details" << "own";
-        QTest::newRow("series desktop") << "series" << false << "/desktop-movie-details" << "own";
-        QTest::newRow("movies mobile") << "movies" << true << "/mobile-movie-details" << "movie";
-        QTest::newRow("series mobile") << "series" << true << "/mobile-movie-details" << "tvshow";
+        QTest::newRow("favourites desktop") << "favourites" << false << "/desktop-movie-details"
+                                            << "own";
+        QTest::newRow("favourites mobile") << "favourites" << true << "/mobile-movie-details"
+                                           << "own";
+        QTest::newRow("movies desktop") << "movies" << false << "/desktop-movie-details"
+                                        << "own";
+        QTest::newRow("series desktop") << "series" << false << "/desktop-movie-details"
+                                        << "own";
+        QTest::newRow("movies mobile") << "movies" << true << "/mobile-movie-details"
+                                       << "movie";
+        QTest::newRow("series mobile") << "series" << true << "/mobile-movie-details"
+                                       << "tvshow";
     }
     void cardOpensDetails()
     {
@@ -369,7 +373,7 @@ private slots:
         const auto oddPage = [](qint64) -> QCoro::Task<std::optional<WatchListModel>> {
             WatchListModel page;
             page.mixedContent = { title(QStringLiteral("tt1"), QStringLiteral("odd")),
-                                  title(QStringLiteral("tt2"), QStringLiteral("odd")) };
+                title(QStringLiteral("tt2"), QStringLiteral("odd")) };
             page.scrollIndex = std::nullopt;
             co_return page;
         };
@@ -411,9 +415,9 @@ private slots:
         }
         open(1);
         open(7); // no such card
-        QCOMPARE(pushes.paths, QStringList{ path });
+        QCOMPARE(pushes.paths, QStringList { path });
         const QString expectedType = type == QLatin1String("own") ? QStringLiteral("odd") : type;
-        QCOMPARE(pushes.arguments.first().toList(), (QVariantList{ expectedType, QStringLiteral("tt2") }));
+        QCOMPARE(pushes.arguments.first().toList(), (QVariantList { expectedType, QStringLiteral("tt2") }));
     }
 
     // Deleting: the sheet asks with the title's name; only a confirmation
@@ -427,20 +431,21 @@ private slots:
         QTest::addColumn<QStringList>("expectedRemovals");
         const QVariant yes(true);
         const QVariant none;
-        struct Screen
-        {
+        struct Screen {
             const char *name;
             const char *removal;
         };
-        for (const Screen s : { Screen{ "favourites", "favorite tt1" }, Screen{ "movies", "movie tt1" },
-                                Screen{ "series", "tvshow tt1" } }) {
+        for (const Screen s : { Screen { "favourites", "favorite tt1" }, Screen { "movies", "movie tt1" },
+                 Screen { "series", "tvshow tt1" } }) {
             const QString name = QString::fromLatin1(s.name);
-            const QStringList one{ QString::fromLatin1(s.removal) };
+            const QStringList one { QString::fromLatin1(s.removal) };
             QTest::addRow("%s confirmed", s.name) << name << yes << int(Answer::Page) << one;
             QTest::addRow("%s confirmed, service refuses", s.name) << name << yes << int(Answer::Null) << one;
-            QTest::addRow("%s confirmed, service times out", s.name) << name << yes << int(Answer::Throw) << one;
+            QTest::addRow("%s confirmed, service times out", s.name)
+                << name << yes << int(Answer::Throw) << one;
             QTest::addRow("%s cancelled", s.name) << name << none << int(Answer::Page) << QStringList();
-            QTest::addRow("%s answered false", s.name) << name << QVariant(false) << int(Answer::Page) << QStringList();
+            QTest::addRow("%s answered false", s.name)
+                << name << QVariant(false) << int(Answer::Page) << QStringList();
         }
     }
     void deletion()
@@ -468,7 +473,7 @@ private slots:
         const auto page = [](qint64) -> QCoro::Task<std::optional<WatchListModel>> {
             WatchListModel p;
             p.mixedContent = { title(QStringLiteral("tt0")), title(QStringLiteral("tt1")),
-                               title(QStringLiteral("tt2")) };
+                title(QStringLiteral("tt2")) };
             p.scrollIndex = std::nullopt;
             co_return p;
         };
@@ -508,11 +513,12 @@ private slots:
         }
         QAbstractItemModelTester tester(shown);
         QCoro::waitFor(remove(1));
-        QCOMPARE(asked, QStringList{ QStringLiteral("name tt1") });
+        QCOMPARE(asked, QStringList { QStringLiteral("name tt1") });
         QCOMPARE(removals, expectedRemovals);
-        QCOMPARE(ids(shown), expectedRemovals.isEmpty()
-                                 ? (QStringList{ QStringLiteral("tt0"), QStringLiteral("tt1"), QStringLiteral("tt2") })
-                                 : (QStringList{ QStringLiteral("tt0"), QStringLiteral("tt2") }));
+        QCOMPARE(ids(shown),
+            expectedRemovals.isEmpty()
+                ? (QStringList { QStringLiteral("tt0"), QStringLiteral("tt1"), QStringLiteral("tt2") })
+                : (QStringList { QStringLiteral("tt0"), QStringLiteral("tt2") }));
     }
 
     // The real sheet: its name is the card's; a sheet opened over another
@@ -531,7 +537,8 @@ private slots:
             removals << id;
             return removalLater(Answer::Page);
         };
-        b.confirmDelete = [](QString name) { return MobileProfileWidget::instance().showDeleteBottomSheet(name); };
+        b.confirmDelete
+            = [](QString name) { return MobileProfileWidget::instance().showDeleteBottomSheet(name); };
         FavoritePageState state(b);
         QCoro::waitFor(state.getData());
         MobileProfileWidget &sheet = MobileProfileWidget::instance();
@@ -544,13 +551,13 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(state.titles()->count(), 4);
         sheet.confirm();
-        QTRY_COMPARE(ids(state.titles()), (QStringList{ "tt0", "tt1", "tt2" }));
+        QTRY_COMPARE(ids(state.titles()), (QStringList { "tt0", "tt1", "tt2" }));
 
         state.requestDelete(1);
         sheet.dismiss();
         QTest::qWait(20);
-        QCOMPARE(ids(state.titles()), (QStringList{ "tt0", "tt1", "tt2" }));
-        QTRY_COMPARE(removals, QStringList{ "tt3" });
+        QCOMPARE(ids(state.titles()), (QStringList { "tt0", "tt1", "tt2" }));
+        QTRY_COMPARE(removals, QStringList { "tt3" });
     }
 
     // At the service: a confirmed removal sticks, so the list loaded again
@@ -572,7 +579,8 @@ private slots:
             QCOMPARE(sheet.sheetOpen(), true);
             sheet.confirm();
             QTRY_VERIFY(!ids(state.titles()).contains(gone));
-            QTRY_COMPARE(requestsInLog(service, QStringLiteral("DELETE"), QStringLiteral("/api/favorite")), 1);
+            QTRY_COMPARE(
+                requestsInLog(service, QStringLiteral("DELETE"), QStringLiteral("/api/favorite")), 1);
         }
         FavoritePageState again;
         again.start();
@@ -586,7 +594,8 @@ private slots:
         const QString series = ids(list.tvshows()).first();
         list.requestDelete(0);
         sheet.confirm();
-        QTRY_COMPARE(requestsInLog(service, QStringLiteral("DELETE"), QStringLiteral("/api/wishlist/tvshow")), 1);
+        QTRY_COMPARE(
+            requestsInLog(service, QStringLiteral("DELETE"), QStringLiteral("/api/wishlist/tvshow")), 1);
         WatchListPageState reopened;
         reopened.start();
         QTRY_VERIFY_WITH_TIMEOUT(!reopened.isLoading() && reopened.tvshows()->count() == 20, 10000);
@@ -604,13 +613,25 @@ private slots:
         QTest::addColumn<bool>("picture");
         QTest::newRow("phone and e-mail")
             << R"({"user":{"username":"سارا","phone":"09121112233","email":"s@x.ir","image":"a.png"}})"
-            << "09121112233" << "شماره همراه" << "سارا" << true;
-        QTest::newRow("e-mail only") << R"({"user":{"username":"سارا","email":"s@x.ir"}})" << "s@x.ir" << "ایمیل"
+            << "09121112233"
+            << "شماره همراه"
+            << "سارا" << true;
+        QTest::newRow("e-mail only") << R"({"user":{"username":"سارا","email":"s@x.ir"}})"
+                                     << "s@x.ir"
+                                     << "ایمیل"
                                      << "سارا" << false;
-        QTest::newRow("empty phone") << R"({"user":{"phone":"","email":"s@x.ir","image":""}})" << "s@x.ir"
-                                     << "ایمیل" << "" << false;
-        QTest::newRow("no user") << R"({})" << "" << "ایمیل" << "" << false;
-        QTest::newRow("no profile") << "" << "" << "ایمیل" << "" << false;
+        QTest::newRow("empty phone") << R"({"user":{"phone":"","email":"s@x.ir","image":""}})"
+                                     << "s@x.ir"
+                                     << "ایمیل"
+                                     << "" << false;
+        QTest::newRow("no user") << R"({})"
+                                 << ""
+                                 << "ایمیل"
+                                 << "" << false;
+        QTest::newRow("no profile") << ""
+                                    << ""
+                                    << "ایمیل"
+                                    << "" << false;
     }
     void profileContact()
     {
@@ -696,14 +717,15 @@ private slots:
         for (const QVariant &entry : menu)
             shown << entry.toMap().value(QStringLiteral("icon")).toString() + u' '
                     + entry.toMap().value(QStringLiteral("text")).toString();
-        QCOMPARE(shown, (QStringList{ QStringLiteral("assets/image/svg/watchlist-line.svg لیست تماشا"),
-                                      QStringLiteral("assets/image/svg/heart.svg علاقه\u200cمندی ها"),
-                                      QStringLiteral("assets/image/svg/downloads.svg دانلود ها"),
-                                      QStringLiteral("assets/image/svg/logout.svg خروج از حساب") }));
+        QCOMPARE(shown,
+            (QStringList { QStringLiteral("assets/image/svg/watchlist-line.svg لیست تماشا"),
+                QStringLiteral("assets/image/svg/heart.svg علاقه\u200cمندی ها"),
+                QStringLiteral("assets/image/svg/downloads.svg دانلود ها"),
+                QStringLiteral("assets/image/svg/logout.svg خروج از حساب") }));
 
         const QStringList before = router.paths();
-        const QStringList targets{ QStringLiteral("/mobile-watchlist"), QStringLiteral("/mobile-favorites"),
-                                   QStringLiteral("/mobile-downloads") };
+        const QStringList targets { QStringLiteral("/mobile-watchlist"), QStringLiteral("/mobile-favorites"),
+            QStringLiteral("/mobile-downloads") };
         for (int i = 0; i < targets.size(); ++i) {
             state.activate(i);
             QCOMPARE(router.currentPath(), targets.at(i));
@@ -712,9 +734,9 @@ private slots:
         }
 
         state.activate(ProfilePageState::SignOut);
-        QCOMPARE(router.paths(), QStringList{ QStringLiteral("/mobile-login") });
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/mobile-login") });
         router.backRoute();
-        QCOMPARE(router.paths(), QStringList{ QStringLiteral("/mobile-login") });
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/mobile-login") });
         QTRY_COMPARE(clienttest::storedAccessToken(), QString());
         QTRY_COMPARE(clienttest::storedRefreshToken(), QString());
     }

@@ -15,7 +15,6 @@
 #include <QCoro/QCoroSignal>
 #include <QHostInfo>
 #include <QPointer>
-
 #include <memory>
 
 namespace {
@@ -35,8 +34,7 @@ void push(const QString &path, const QVariant &arguments)
 }
 
 // Resolves the public host; true when it gave an address with a raw form.
-class HostProbe : public QObject
-{
+class HostProbe : public QObject {
     Q_OBJECT
 public:
     void lookup(const QString &host)

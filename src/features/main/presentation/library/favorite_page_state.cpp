@@ -4,10 +4,15 @@
 
 #include <QPointer>
 
-FavoritePageState::FavoritePageState(QObject *parent) : FavoritePageState(defaultBackend(), parent) {}
+FavoritePageState::FavoritePageState(QObject *parent)
+    : FavoritePageState(defaultBackend(), parent)
+{
+}
 
 FavoritePageState::FavoritePageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend)), m_pager(kDesktopPagingDistance, m_backend.clock)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+    , m_pager(kDesktopPagingDistance, m_backend.clock)
 {
     // A page landing or a card removed can end the spinner's rule too.
     connect(&m_titles, &LibraryTitlesModel::countChanged, this, &FavoritePageState::isLoadingChanged);
@@ -66,9 +71,9 @@ QCoro::Task<> FavoritePageState::getData()
         m_titles.append(page->mixedContent);
         m_cursor = page->scrollIndex;
     }
-    m_pager.finished(!page                          ? ScrollPager::Outcome::Failed
-                     : page->mixedContent.isEmpty() ? ScrollPager::Outcome::Empty
-                                                    : ScrollPager::Outcome::Added);
+    m_pager.finished(!page                 ? ScrollPager::Outcome::Failed
+            : page->mixedContent.isEmpty() ? ScrollPager::Outcome::Empty
+                                           : ScrollPager::Outcome::Added);
     setLoading(false);
 }
 
@@ -79,7 +84,7 @@ void FavoritePageState::openTitle(int row)
     const MovieContent &title = m_titles.titles().at(row);
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
     m_backend.push(QString::fromLatin1(m_mobile ? "/mobile-movie-details" : "/desktop-movie-details"),
-                   QVariantList{ textOrNull(title.type), textOrNull(title.imdbId) });
+        QVariantList { textOrNull(title.type), textOrNull(title.imdbId) });
 }
 
 void FavoritePageState::requestDelete(int row)

@@ -6,16 +6,14 @@
 #include "features/main/data/model/profile_model/favorite_model.h"
 #include "features/main/presentation/library/library_titles_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
-class FavoritePageState : public QObject
-{
+class FavoritePageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LibraryTitlesModel *titles READ titles CONSTANT)
@@ -28,8 +26,7 @@ public:
     static constexpr double kDesktopPagingDistance = 400;
     static constexpr double kMobilePagingDistance = 200;
 
-    struct Backend
-    {
+    struct Backend {
         std::function<QCoro::Task<std::optional<FavoriteModel>>(qint64 n)> favorites;
         std::function<QCoro::Task<bool>(QString imdbId)> deleteFavorite;
         // The delete sheet with the title's name: true when the viewer confirms.

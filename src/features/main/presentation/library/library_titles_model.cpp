@@ -18,7 +18,8 @@ QVariant LibraryTitlesModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const MovieContent &title = m_titles.at(index.row());
-    const auto textOrZero = [](const QVariant &v) { return v.isValid() ? v.toString() : QStringLiteral("0"); };
+    const auto textOrZero
+        = [](const QVariant &v) { return v.isValid() ? v.toString() : QStringLiteral("0"); };
     switch (role) {
     case NameRole:
         return title.name.value_or(QString());
@@ -85,15 +86,15 @@ void LibraryTitlesModel::removeAt(int row)
 namespace library {
 
 namespace {
-QCoro::Task<> awaitRemoval(QCoro::Task<bool> request, QString what, QString imdbId)
-{
-    try {
-        if (!co_await std::move(request))
-            qCWarning(lcLibrary).noquote() << what << "refused for" << imdbId;
-    } catch (...) {
-        reportError(std::current_exception(), what);
+    QCoro::Task<> awaitRemoval(QCoro::Task<bool> request, QString what, QString imdbId)
+    {
+        try {
+            if (!co_await std::move(request))
+                qCWarning(lcLibrary).noquote() << what << "refused for" << imdbId;
+        } catch (...) {
+            reportError(std::current_exception(), what);
+        }
     }
-}
 } // namespace
 
 void sendRemoval(QCoro::Task<bool> request, const QString &what, const QString &imdbId)
@@ -102,7 +103,7 @@ void sendRemoval(QCoro::Task<bool> request, const QString &what, const QString &
 }
 
 int rowOf(const LibraryTitlesModel &model, int row, const std::optional<QString> &imdbId,
-          const std::optional<QString> &name)
+    const std::optional<QString> &name)
 {
     const auto &titles = model.titles();
     const auto same = [&](const MovieContent &t) { return t.imdbId == imdbId && t.name == name; };

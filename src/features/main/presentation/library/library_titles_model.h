@@ -5,12 +5,11 @@
 #include "features/main/data/model/main_model/movie_content.h"
 
 #include <QAbstractListModel>
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
 
-class LibraryTitlesModel : public QAbstractListModel
-{
+class LibraryTitlesModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the list screens' states")
@@ -53,5 +52,6 @@ namespace library {
 void sendRemoval(QCoro::Task<bool> request, const QString &what, const QString &imdbId);
 // The row that holds `imdbId`, looked for at `row` first: the list may have
 // changed while the viewer was asked. -1 when the title is gone.
-int rowOf(const LibraryTitlesModel &model, int row, const std::optional<QString> &imdbId, const std::optional<QString> &name);
+int rowOf(const LibraryTitlesModel &model, int row, const std::optional<QString> &imdbId,
+    const std::optional<QString> &name);
 } // namespace library

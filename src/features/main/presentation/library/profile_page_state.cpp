@@ -4,12 +4,10 @@
 #include "features/main/presentation/provider/error_report.h"
 
 #include <QPointer>
-
 #include <iterator>
 
 namespace {
-struct MenuRow
-{
+struct MenuRow {
     const char *icon;
     const char *text;
     const char *path; // null: sign-out
@@ -28,9 +26,14 @@ bool present(const OptText &text)
 }
 } // namespace
 
-ProfilePageState::ProfilePageState(QObject *parent) : ProfilePageState(defaultBackend(), parent) {}
+ProfilePageState::ProfilePageState(QObject *parent)
+    : ProfilePageState(defaultBackend(), parent)
+{
+}
 
-ProfilePageState::ProfilePageState(Backend backend, QObject *parent) : QObject(parent), m_backend(std::move(backend))
+ProfilePageState::ProfilePageState(Backend backend, QObject *parent)
+    : QObject(parent)
+    , m_backend(std::move(backend))
 {
     if (m_backend.notifier)
         connect(m_backend.notifier, SIGNAL(profileChanged()), this, SIGNAL(profileChanged()));
@@ -88,8 +91,8 @@ QVariantList ProfilePageState::menu() const
 {
     QVariantList rows;
     for (const MenuRow &row : kMenu)
-        rows.append(QVariantMap{ { QStringLiteral("icon"), QString::fromUtf8(row.icon) },
-                                 { QStringLiteral("text"), QString::fromUtf8(row.text) } });
+        rows.append(QVariantMap { { QStringLiteral("icon"), QString::fromUtf8(row.icon) },
+            { QStringLiteral("text"), QString::fromUtf8(row.text) } });
     return rows;
 }
 

@@ -5,17 +5,15 @@
 // the viewer's lists and sign-out.
 #include "features/main/data/model/profile_model/profile_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
-class ProfilePageState : public QObject
-{
+class ProfilePageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -30,8 +28,7 @@ class ProfilePageState : public QObject
     // The mobile menu: maps {icon, text}, in order.
     Q_PROPERTY(QVariantList menu READ menu CONSTANT)
 public:
-    struct Backend
-    {
+    struct Backend {
         // Emits profileChanged() whenever profile() changes.
         QPointer<QObject> notifier;
         std::function<std::optional<ProfileModel>()> profile;

@@ -4,10 +4,16 @@
 
 #include <QPointer>
 
-WatchListPageState::WatchListPageState(QObject *parent) : WatchListPageState(defaultBackend(), parent) {}
+WatchListPageState::WatchListPageState(QObject *parent)
+    : WatchListPageState(defaultBackend(), parent)
+{
+}
 
 WatchListPageState::WatchListPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend)), m_movies(m_backend.clock), m_tvshows(m_backend.clock)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+    , m_movies(m_backend.clock)
+    , m_tvshows(m_backend.clock)
 {
     // A card removed or a page landing can empty or fill the tab shown.
     for (LibraryTitlesModel *model : { &m_movies.titles, &m_tvshows.titles })
@@ -89,8 +95,8 @@ QCoro::Task<> WatchListPageState::load(bool movies)
         auto request = movies ? m_backend.movieWatchList(cursor) : m_backend.tvshowWatchList(cursor);
         page = co_await std::move(request);
     } catch (...) {
-        reportError(std::current_exception(),
-                    QString::fromLatin1(movies ? "movieWatchList" : "tvshowWatchList"));
+        reportError(
+            std::current_exception(), QString::fromLatin1(movies ? "movieWatchList" : "tvshowWatchList"));
     }
     if (!self)
         co_return;
@@ -98,9 +104,9 @@ QCoro::Task<> WatchListPageState::load(bool movies)
         list.titles.append(page->mixedContent);
         list.cursor = page->scrollIndex;
     }
-    list.pager.finished(!page                          ? ScrollPager::Outcome::Failed
-                        : page->mixedContent.isEmpty() ? ScrollPager::Outcome::Empty
-                                                       : ScrollPager::Outcome::Added);
+    list.pager.finished(!page              ? ScrollPager::Outcome::Failed
+            : page->mixedContent.isEmpty() ? ScrollPager::Outcome::Empty
+                                           : ScrollPager::Outcome::Added);
     setBusy(list, false);
 }
 
@@ -113,10 +119,11 @@ void WatchListPageState::openTitle(int row)
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
     if (m_mobile) {
         m_backend.push(QStringLiteral("/mobile-movie-details"),
-                       QVariantList{ QString::fromLatin1(m_isMovieTab ? "movie" : "tvshow"), textOrNull(title.imdbId) });
+            QVariantList {
+                QString::fromLatin1(m_isMovieTab ? "movie" : "tvshow"), textOrNull(title.imdbId) });
     } else {
         m_backend.push(QStringLiteral("/desktop-movie-details"),
-                       QVariantList{ textOrNull(title.type), textOrNull(title.imdbId) });
+            QVariantList { textOrNull(title.type), textOrNull(title.imdbId) });
     }
 }
 
@@ -142,8 +149,10 @@ QCoro::Task<> WatchListPageState::runDelete(int row)
         co_return;
     const QString imdbId = title.imdbId.value_or(QString());
     if (movies)
-        library::sendRemoval(m_backend.deleteMovieWishList(imdbId), QStringLiteral("deleteMovieWishList"), imdbId);
+        library::sendRemoval(
+            m_backend.deleteMovieWishList(imdbId), QStringLiteral("deleteMovieWishList"), imdbId);
     else
-        library::sendRemoval(m_backend.deleteTvshowWishList(imdbId), QStringLiteral("deleteTvshowWishList"), imdbId);
+        library::sendRemoval(
+            m_backend.deleteTvshowWishList(imdbId), QStringLiteral("deleteTvshowWishList"), imdbId);
     titles.removeAt(at);
 }

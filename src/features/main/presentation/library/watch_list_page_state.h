@@ -7,16 +7,14 @@
 #include "features/main/data/model/profile_model/watch_list_model.h"
 #include "features/main/presentation/library/library_titles_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
-class WatchListPageState : public QObject
-{
+class WatchListPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LibraryTitlesModel *movies READ movies CONSTANT)
@@ -32,8 +30,7 @@ class WatchListPageState : public QObject
 public:
     static constexpr double kPagingDistance = 200;
 
-    struct Backend
-    {
+    struct Backend {
         std::function<QCoro::Task<std::optional<WatchListModel>>(qint64 n)> movieWatchList;
         std::function<QCoro::Task<std::optional<WatchListModel>>(qint64 n)> tvshowWatchList;
         std::function<QCoro::Task<bool>(QString imdbId)> deleteMovieWishList;
@@ -86,9 +83,11 @@ signals:
     void mobileChanged();
 
 private:
-    struct Tab
-    {
-        explicit Tab(std::function<qint64()> clock) : pager(kPagingDistance, std::move(clock)) {}
+    struct Tab {
+        explicit Tab(std::function<qint64()> clock)
+            : pager(kPagingDistance, std::move(clock))
+        {
+        }
         LibraryTitlesModel titles;
         std::optional<qint64> cursor = 0;
         bool busy = false;
