@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kSchemaVersion = 1;
 constexpr int64_t kRefreshTtlMs = 30LL * 24 * 3600 * 1000;
+// The number the README and the run script suggest signing in with.
+constexpr const char *kDemoPhone = "09123456789";
 
 std::string hex(const unsigned char *data, size_t size)
 {
@@ -245,7 +247,40 @@ UserRecord Store::userForPhone(const std::string &phone)
     Statement fill(h, "UPDATE users SET username = ?, email = ?, image = ? WHERE id = ?");
     fill.bind(1, u.username).bind(2, u.email).bind(3, u.image).bind(4, id).run();
     seedWatching(id);
+    if (phone == kDemoPhone)
+        seedLibrary(id);
     return u;
+}
+
+// The demo viewer starts with favourites and both watch lists long enough to page through a few times.
+void Store::seedLibrary(int64_t userId)
+{
+    SeededRandom rnd(static_cast<uint64_t>(userId) * 104729u + 7u);
+    std::vector<const Title *> movies;
+    std::vector<const Title *> series;
+    for (const Title &t : m_catalogue.titles)
+        (t.type == "tvshow" ? series : movies).push_back(&t);
+    const auto pick = [&rnd](std::vector<const Title *> from, size_t count) {
+        for (size_t i = from.size(); i > 1; --i)
+            std::swap(from[i - 1], from[static_cast<size_t>(rnd.range(0, int(i) - 1))]);
+        from.resize(std::min(count, from.size()));
+        return from;
+    };
+    const int64_t now = nowMs();
+    const auto put = [&](const char *table, const std::vector<const Title *> &titles) {
+        Statement s(m_db->handle(),
+            (std::string("INSERT OR IGNORE INTO ") + table + "(user_id, title_id, kind, added_ms) VALUES (?, ?, ?, ?)")
+                .c_str());
+        int64_t at = now;
+        for (const Title *t : titles)
+            s.bind(1, userId).bind(2, t->id).bind(3, t->type).bind(4, at--).run();
+    };
+    std::vector<const Title *> favourites = pick(movies, 30);
+    for (const Title *t : pick(series, 25))
+        favourites.push_back(t);
+    put("favorites", pick(favourites, favourites.size()));
+    put("wishlist", pick(movies, 50));
+    put("wishlist", pick(series, 45));
 }
 
 // A new viewer starts with a few titles half watched, so the continue-watching list has something to page.

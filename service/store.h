@@ -110,6 +110,7 @@ private:
     void writeCatalogue();
     void loadCatalogue();
     void seedWatching(int64_t userId);
+    void seedLibrary(int64_t userId);
     void setMembership(const char *table, int64_t userId, const Title &t, bool on);
 
     mutable std::mutex m_mutex;

@@ -3,6 +3,8 @@
 // repeaters and views included) and the warnings the QML engine printed.
 #include <QList>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -40,6 +42,25 @@ inline QQuickItem *byName(QQuickItem *root, QStringView name)
 inline QQuickItem *byName(QQuickItem *root, const char *name)
 {
     return byName(root, QString::fromUtf8(name));
+}
+
+// Drawn: visible, with a size, at least partly inside its window.
+inline bool drawn(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0 || !item->window())
+        return false;
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRectF(QPointF(0, 0), QSizeF(item->window()->size())).intersects(box);
+}
+
+// The drawn items under `root` named `name`, in breadth-first order.
+inline QList<QQuickItem *> drawnNamed(QQuickItem *root, QStringView name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : allNamed(root, name))
+        if (drawn(item))
+            found << item;
+    return found;
 }
 
 // Collects warnings that name a .qml file while it lives; one at a time.

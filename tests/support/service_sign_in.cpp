@@ -6,7 +6,7 @@
 
 #include "config/settings.h"
 
-bool signInClient(const ServiceProcess &service, const QString &tokenDir)
+bool signInClient(const ServiceProcess &service, const QString &tokenDir, const QString &phone)
 {
     clienttest::setUp(service.baseUrl(), tokenDir);
     AppSettings settings = AppSettings::current();
@@ -15,7 +15,7 @@ bool signInClient(const ServiceProcess &service, const QString &tokenDir)
     AppSettings::setCurrent(settings);
 
     ServiceHttp http(service);
-    const ServiceHttp::Tokens tokens = http.signIn();
+    const ServiceHttp::Tokens tokens = http.signIn(phone.toStdString());
     if (tokens.access.empty())
         return false;
     clienttest::storeTokens(QString::fromStdString(tokens.access), QString::fromStdString(tokens.refresh));

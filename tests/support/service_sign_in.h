@@ -7,4 +7,5 @@
 class ServiceProcess;
 
 // False when the service refused the sign-in.
-bool signInClient(const ServiceProcess &service, const QString &tokenDir);
+bool signInClient(const ServiceProcess &service, const QString &tokenDir,
+                  const QString &phone = QStringLiteral("09120000000"));

@@ -1,9 +1,11 @@
 #include "features/main/presentation/provider/profile_provider.h"
 
 namespace {
-QPointer<ProfileProvider> &currentInstance()
+// A plain pointer on purpose: the program's provider lives in a static that
+// is destroyed after this one, and its destructor still reads it.
+ProfileProvider *&currentInstance()
 {
-    static QPointer<ProfileProvider> instance;
+    static ProfileProvider *instance = nullptr;
     return instance;
 }
 } // namespace
@@ -22,7 +24,7 @@ ProfileProvider::~ProfileProvider()
 
 ProfileProvider *ProfileProvider::current()
 {
-    return currentInstance().data();
+    return currentInstance();
 }
 
 void ProfileProvider::setProfile(std::optional<ProfileModel> profile)
