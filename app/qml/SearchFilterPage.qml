@@ -1,0 +1,259 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Orlavo.Core
+
+// The filter screen of both layouts: the kind, six drop-downs and two check
+// boxes over a copy of the results screen's parameter. Desktop adds the
+// summary panel of chips.
+Rectangle {
+    id: page
+
+    property string routePath
+    property var extra
+    property bool mobile: false
+
+    color: AppColors.black06
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    focus: true
+    Keys.onEscapePressed: filter.close()
+
+    SearchFilterPageState {
+        id: filter
+        mobile: page.mobile
+    }
+
+    // Reads its choices and the chosen one again at every change of the state.
+    component Drop: FilterDropDown {
+        id: drop
+        required property SearchFilterPageState filterState
+        property string field
+        choices: drop.filterState.revision >= 0 ? drop.filterState.choices(drop.field) : []
+        chosenIndex: drop.filterState.revision >= 0 ? drop.filterState.chosenIndex(drop.field) : -1
+        onPicked: index => drop.filterState.pick(drop.field, index)
+    }
+
+    Item {
+        id: topBar
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: page.mobile ? 16 : 24
+        height: 40
+        Text {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: page.mobile ? "فیلتر ها" : "جستجوی پیشرفته"
+            font: AppStyles.bold20Style
+            color: AppColors.white
+        }
+        SvgIcon {
+            objectName: "filterClose"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            path: "assets/image/svg/close-circle.svg"
+            iconWidth: 28
+            color: AppColors.white
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -8
+                cursorShape: Qt.PointingHandCursor
+                onClicked: filter.close()
+            }
+        }
+    }
+
+    Loader {
+        anchors.top: topBar.bottom
+        anchors.topMargin: 24
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: page.mobile ? 16 : 24
+        anchors.rightMargin: page.mobile ? 16 : 24
+        sourceComponent: page.mobile ? mobileBody : desktopBody
+    }
+
+    Component {
+        id: desktopBody
+        ColumnLayout {
+            spacing: 24
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 24
+                Column {
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 14
+                    Text {
+                        text: "جستجو در"
+                        font: AppStyles.bold14Style
+                        color: AppColors.white
+                    }
+                    FilterKindRadios {
+                        kind: filter.kind
+                        onPicked: kind => filter.setKind(kind)
+                    }
+                }
+                Drop {
+                    filterState: filter
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 3
+                    label: "ژانر"
+                    field: "genre"
+                    isUnderLineBorder: true
+                }
+                Drop {
+                    filterState: filter
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 3
+                    label: "ترتیب نمایش"
+                    field: "order"
+                    isUnderLineBorder: true
+                }
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 6
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 24
+                Repeater {
+                    model: [{ label: "امتیاز IMDB", field: "imdbRate" }, { label: "امتیاز کاربران", field: "usersRate" },
+                        { label: "کشور سازنده", field: "country" }, { label: "زبان", field: "language" }]
+                    delegate: Drop {
+                        required property var modelData
+                        filterState: filter
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 2
+                        label: modelData.label
+                        field: modelData.field
+                        isUnderLineBorder: true
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 2
+                }
+            }
+            Row {
+                spacing: 32
+                FilterCheckBox {
+                    label: "دوبله فارسی"
+                    checked: filter.dubbed
+                    onToggled: value => filter.setDubbed(value)
+                    onLabelTapped: filter.tapDubbedLabel()
+                }
+                FilterCheckBox {
+                    label: "زیرنویس فارسی"
+                    checked: filter.subtitle
+                    onToggled: value => filter.setSubtitle(value)
+                    onLabelTapped: filter.tapSubtitleLabel()
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+                height: 48
+                CommonButton {
+                    objectName: "filterConfirm"
+                    anchors.right: parent.right // the left end, mirrored
+                    width: 160
+                    height: 48
+                    title: "جستجو"
+                    onPressed: filter.confirm()
+                }
+            }
+            Rectangle {
+                objectName: "filterSummary"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.bottomMargin: 24
+                radius: 12
+                color: AppColors.greyCard1D
+                Column {
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 14
+                    Text {
+                        text: "جستجو بر اساس فیلتر های زیر:"
+                        font: AppStyles.bold16Style
+                        color: AppColors.white
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: filter.chips
+                            delegate: FilterChip {
+                                required property var modelData
+                                text: modelData.text
+                                removable: modelData.removable
+                                onRemoved: filter.removeChip(modelData.key)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: mobileBody
+        Flickable {
+            contentWidth: width
+            contentHeight: mobileColumn.height + 24
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: mobileColumn
+                width: parent.width
+                spacing: 20
+                FilterKindRadios {
+                    kind: filter.kind
+                    onPicked: kind => filter.setKind(kind)
+                }
+                Repeater {
+                    model: [{ label: "ترتیب نمایش", field: "order" }, { label: "ژانر", field: "genre" },
+                        { label: "امتیاز IMDB", field: "imdbRate" }, { label: "امتیاز کاربران", field: "usersRate" },
+                        { label: "کشور سازنده", field: "country" }, { label: "زبان", field: "language" }]
+                    delegate: Drop {
+                        required property var modelData
+                        filterState: filter
+                        width: mobileColumn.width
+                        label: modelData.label
+                        field: modelData.field
+                        isUnderLineBorder: false
+                    }
+                }
+                FilterCheckBox {
+                    label: "دوبله فارسی"
+                    checked: filter.dubbed
+                    onToggled: value => filter.setDubbed(value)
+                    onLabelTapped: filter.tapDubbedLabel()
+                }
+                FilterCheckBox {
+                    label: "زیرنویس فارسی"
+                    checked: filter.subtitle
+                    onToggled: value => filter.setSubtitle(value)
+                    onLabelTapped: filter.tapSubtitleLabel()
+                }
+                CommonButton {
+                    objectName: "filterConfirm"
+                    width: mobileColumn.width
+                    height: 48
+                    bgColor: AppColors.green42
+                    title: "دیدن نتایج"
+                    onPressed: filter.confirm()
+                }
+            }
+        }
+    }
+
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: filter.open(page.extra)
+    }
+}
