@@ -17,14 +17,14 @@ Row {
 
     component Group: Row {
         id: group
-        property string scale
+        property string maximum
         property var value
         property color valueColor
         property string iconPath
         spacing: 4
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: group.scale
+            text: group.maximum
             font: AppStyles.regular12Style
             color: AppColors.greyTextB5
         }
@@ -46,21 +46,21 @@ Row {
 
     Group {
         visible: ratings.orlavoRate !== undefined && ratings.orlavoRate !== null
-        scale: "10/"
+        maximum: "10/"
         value: ratings.orlavoRate
         valueColor: AppColors.blueE9
         iconPath: "assets/image/svg/logo.svg"
     }
     Group {
         visible: ratings.metaScore !== undefined && ratings.metaScore !== null
-        scale: "100/"
+        maximum: "100/"
         value: ratings.metaScore
         valueColor: AppColors.green42
         iconPath: "assets/image/png/metacritic.png"
     }
     Group {
         visible: ratings.imdbRate !== undefined && ratings.imdbRate !== null
-        scale: "10/"
+        maximum: "10/"
         value: ratings.imdbRate
         valueColor: AppColors.yellow34
         iconPath: "assets/image/svg/star.svg"
