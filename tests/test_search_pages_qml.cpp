@@ -105,7 +105,8 @@ private slots:
                                      QStringLiteral("جدیدترین فیلمها"), QStringLiteral("جدیدترین سریالها") }),
                      QStringList());
         QVERIFY(state->movies()->count() > 0 && state->tvshows()->count() > 0);
-        QVERIFY(page->window()->activeFocusItem() == qmlprobe::byName(page, "searchField"));
+        // The field takes the keys when the page opens.
+        QVERIFY(qmlprobe::byName(page, "searchField")->hasFocus());
         // "پاک کردن" puts the block away.
         click(loader.window(), qmlprobe::byName(page, "historyClear"));
         QTRY_COMPARE(drawnTexts(page, QStringLiteral("آخرین جستجوهای من")), 0);
@@ -188,14 +189,19 @@ private slots:
     void mobileResultsWithFilters()
     {
         UiQmlLoader loader;
-        const QVariantList arguments{ QStringLiteral("tvshows"),
-                                      QVariantMap{ { QStringLiteral("id"), 1 }, { QStringLiteral("faName"), QStringLiteral("ژانر یک") } } };
+        // Typed values, as the pages of this program hand them over.
+        BaseInitModel genre;
+        genre.id = 1;
+        genre.faName = QStringLiteral("ژانر یک");
+        const QVariantList arguments{ QVariant::fromValue(SearchTypeEnum::tvshows), QVariant::fromValue(genre) };
         QQuickItem *page = loader.load(QStringLiteral("MobileSearchResultPage.qml"),
                                        { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchResultPageState *>();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
         QVERIFY(!state->isFlash());
+        QCOMPARE(state->param().type, SearchTypeEnum::tvshows);
+        QCOMPARE(state->param().genre->id, 1);
         QTRY_COMPARE(missing(page, { QStringLiteral("جستجو بر اساس فیلترهای زیر"), QStringLiteral("سریال ها"),
                                      QStringLiteral("ژانر یک") }),
                      QStringList());

@@ -18,12 +18,12 @@ SearchRepository &repo()
     return locator().get<SearchRepository>();
 }
 
-void push(const QString &path, const QVariant &arguments)
+void goTo(const QString &path, const QVariant &arguments)
 {
     Router::instance().go(path, arguments);
 }
 
-void back()
+void goBack()
 {
     Router::instance().backRoute();
 }
@@ -37,7 +37,7 @@ SearchPageState::Backend SearchPageState::defaultBackend()
         return init ? init->genres : std::nullopt;
     };
     b.discover = [](qint64 scrollIndex) { return repo().discover(scrollIndex); };
-    b.push = push;
+    b.push = goTo;
     return b;
 }
 
@@ -45,8 +45,8 @@ TypingSearchPageState::Backend TypingSearchPageState::defaultBackend()
 {
     Backend b;
     b.flashSearch = [](QString text, qint64 start) { return repo().flashSearch(text, start); };
-    b.push = push;
-    b.back = back;
+    b.push = goTo;
+    b.back = goBack;
     return b;
 }
 
@@ -55,11 +55,11 @@ SearchResultPageState::Backend SearchResultPageState::defaultBackend()
     Backend b;
     b.search = [](SearchParam param) { return repo().search(param); };
     b.flashSearch = [](QString text, qint64 start) { return repo().flashSearch(text, start); };
-    b.push = push;
+    b.push = goTo;
     b.pushForResult = [](const QString &path, const QVariant &arguments) {
         return Router::instance().nextRoute(path, arguments);
     };
-    b.back = back;
+    b.back = goBack;
     return b;
 }
 
