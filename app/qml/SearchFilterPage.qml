@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Orlavo.Core
 
 // The filter screen of both layouts: the kind, six drop-downs and two check
@@ -66,6 +65,7 @@ Rectangle {
     }
 
     Loader {
+        id: body
         anchors.top: topBar.bottom
         anchors.topMargin: 24
         anchors.left: parent.left
@@ -78,13 +78,16 @@ Rectangle {
 
     Component {
         id: desktopBody
-        ColumnLayout {
+        Column {
+            id: desktopColumn
             spacing: 24
-            RowLayout {
-                Layout.fillWidth: true
+            // Widths in parts of the row, as the layout gives them.
+            readonly property real firstUnit: (width - kindColumn.width - 3 * 24) / 12
+            readonly property real secondUnit: (width - 4 * 24) / 10
+            Row {
                 spacing: 24
                 Column {
-                    Layout.alignment: Qt.AlignTop
+                    id: kindColumn
                     spacing: 14
                     Text {
                         text: "جستجو در"
@@ -98,27 +101,20 @@ Rectangle {
                 }
                 Drop {
                     filterState: filter
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 3
+                    width: 3 * desktopColumn.firstUnit
                     label: "ژانر"
                     field: "genre"
                     isUnderLineBorder: true
                 }
                 Drop {
                     filterState: filter
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 3
+                    width: 3 * desktopColumn.firstUnit
                     label: "ترتیب نمایش"
                     field: "order"
                     isUnderLineBorder: true
                 }
-                Item {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 6
-                }
             }
-            RowLayout {
-                Layout.fillWidth: true
+            Row {
                 spacing: 24
                 Repeater {
                     model: [{ label: "امتیاز IMDB", field: "imdbRate" }, { label: "امتیاز کاربران", field: "usersRate" },
@@ -126,16 +122,11 @@ Rectangle {
                     delegate: Drop {
                         required property var modelData
                         filterState: filter
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 2
+                        width: 2 * desktopColumn.secondUnit
                         label: modelData.label
                         field: modelData.field
                         isUnderLineBorder: true
                     }
-                }
-                Item {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 2
                 }
             }
             Row {
@@ -154,7 +145,7 @@ Rectangle {
                 }
             }
             Item {
-                Layout.fillWidth: true
+                width: desktopColumn.width
                 height: 48
                 CommonButton {
                     objectName: "filterConfirm"
@@ -166,10 +157,10 @@ Rectangle {
                 }
             }
             Rectangle {
+                id: summary
                 objectName: "filterSummary"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.bottomMargin: 24
+                width: desktopColumn.width
+                height: Math.max(120, body.height - y - 24)
                 radius: 12
                 color: AppColors.greyCard1D
                 Column {
