@@ -120,7 +120,7 @@ private slots:
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchPageState *>();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
-        QTRY_COMPARE(missing(page, { QStringLiteral("ژانرهای برتر"), QStringLiteral("درام"), QStringLiteral("جدیدترین فیلمها") }),
+        QTRY_COMPARE(missing(page, { QStringLiteral("ژانرهای برتر"), QStringLiteral("کمدی"), QStringLiteral("جدیدترین فیلمها") }),
                      QStringList());
         QCOMPARE(drawnTexts(page, QStringLiteral("آخرین جستجوهای من")), 0);
     }

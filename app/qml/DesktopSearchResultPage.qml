@@ -58,7 +58,6 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     path: "assets/image/svg/filter.svg"
                     iconWidth: 22
-                    color: AppColors.white
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
@@ -80,7 +79,6 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             path: "assets/image/svg/back.svg"
             iconWidth: 28
-            color: AppColors.white
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -8

@@ -45,7 +45,6 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             path: "assets/image/svg/back.svg"
             iconWidth: 28
-            color: AppColors.white
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -8
@@ -107,7 +106,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     path: "assets/image/svg/back.svg"
                     iconWidth: 20
-                    color: AppColors.greyAF
+                    opacity: 0.6 // grey
                     MouseArea {
                         anchors.fill: parent
                         anchors.margins: -8

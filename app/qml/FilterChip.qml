@@ -28,11 +28,18 @@ Rectangle {
             width: 16
             height: 16
             anchors.verticalCenter: parent.verticalCenter
-            SvgIcon {
-                anchors.centerIn: parent
-                path: "assets/image/svg/close-circle.svg"
-                iconWidth: 16
-                color: AppColors.black06
+            // A dark cross.
+            Repeater {
+                model: [45, -45]
+                delegate: Rectangle {
+                    required property var modelData
+                    anchors.centerIn: parent
+                    width: 12
+                    height: 2
+                    radius: 1
+                    rotation: modelData
+                    color: AppColors.black06
+                }
             }
             MouseArea {
                 anchors.fill: parent

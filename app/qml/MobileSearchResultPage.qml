@@ -36,7 +36,6 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             path: "assets/image/svg/back.svg"
             iconWidth: 26
-            color: AppColors.white
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -8
@@ -63,7 +62,6 @@ Rectangle {
                 anchors.centerIn: parent
                 path: "assets/image/svg/filter.svg"
                 iconWidth: 24
-                color: AppColors.white
             }
             MouseArea {
                 anchors.fill: parent

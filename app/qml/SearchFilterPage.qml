@@ -24,16 +24,6 @@ Rectangle {
         mobile: page.mobile
     }
 
-    // Reads its choices and the chosen one again at every change of the state.
-    component Drop: FilterDropDown {
-        id: drop
-        required property SearchFilterPageState filterState
-        property string field
-        choices: drop.filterState.revision >= 0 ? drop.filterState.choices(drop.field) : []
-        chosenIndex: drop.filterState.revision >= 0 ? drop.filterState.chosenIndex(drop.field) : -1
-        onPicked: index => drop.filterState.pick(drop.field, index)
-    }
-
     Item {
         id: topBar
         anchors.top: parent.top
@@ -54,7 +44,6 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             path: "assets/image/svg/close-circle.svg"
             iconWidth: 28
-            color: AppColors.white
             MouseArea {
                 anchors.fill: parent
                 anchors.margins: -8
@@ -64,7 +53,7 @@ Rectangle {
         }
     }
 
-    Loader {
+    Item {
         id: body
         anchors.top: topBar.bottom
         anchors.topMargin: 24
@@ -73,13 +62,11 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.leftMargin: page.mobile ? 16 : 24
         anchors.rightMargin: page.mobile ? 16 : 24
-        sourceComponent: page.mobile ? mobileBody : desktopBody
-    }
 
-    Component {
-        id: desktopBody
         Column {
             id: desktopColumn
+            anchors.fill: parent
+            visible: !page.mobile
             spacing: 24
             // Widths in parts of the row, as the layout gives them.
             readonly property real firstUnit: (width - kindColumn.width - 3 * 24) / 12
@@ -99,14 +86,14 @@ Rectangle {
                         onPicked: kind => filter.setKind(kind)
                     }
                 }
-                Drop {
+                FilterDrop {
                     filterState: filter
                     width: 3 * desktopColumn.firstUnit
                     label: "ژانر"
                     field: "genre"
                     isUnderLineBorder: true
                 }
-                Drop {
+                FilterDrop {
                     filterState: filter
                     width: 3 * desktopColumn.firstUnit
                     label: "ترتیب نمایش"
@@ -119,7 +106,7 @@ Rectangle {
                 Repeater {
                     model: [{ label: "امتیاز IMDB", field: "imdbRate" }, { label: "امتیاز کاربران", field: "usersRate" },
                         { label: "کشور سازنده", field: "country" }, { label: "زبان", field: "language" }]
-                    delegate: Drop {
+                    delegate: FilterDrop {
                         required property var modelData
                         filterState: filter
                         width: 2 * desktopColumn.secondUnit
@@ -188,11 +175,9 @@ Rectangle {
                 }
             }
         }
-    }
-
-    Component {
-        id: mobileBody
         Flickable {
+            anchors.fill: parent
+            visible: page.mobile
             contentWidth: width
             contentHeight: mobileColumn.height + 24
             clip: true
@@ -209,7 +194,7 @@ Rectangle {
                     model: [{ label: "ترتیب نمایش", field: "order" }, { label: "ژانر", field: "genre" },
                         { label: "امتیاز IMDB", field: "imdbRate" }, { label: "امتیاز کاربران", field: "usersRate" },
                         { label: "کشور سازنده", field: "country" }, { label: "زبان", field: "language" }]
-                    delegate: Drop {
+                    delegate: FilterDrop {
                         required property var modelData
                         filterState: filter
                         width: mobileColumn.width

@@ -21,7 +21,6 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             path: row.iconPath
             iconWidth: 22
-            color: AppColors.white
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

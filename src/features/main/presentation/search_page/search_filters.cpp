@@ -1,5 +1,6 @@
 #include "features/main/presentation/search_page/search_filters.h"
 
+#include <QJSValue>
 #include <QJsonDocument>
 
 namespace searchfilters {
@@ -31,8 +32,22 @@ QString textOf(const OptText &text)
 
 } // namespace
 
-std::optional<SearchTypeEnum> kindFrom(const QVariant &value)
+QVariant plain(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return plain(value.value<QJSValue>().toVariant());
+    if (value.typeId() == QMetaType::QVariantList) {
+        QVariantList list;
+        for (const QVariant &v : value.toList())
+            list << plain(v);
+        return list;
+    }
+    return value;
+}
+
+std::optional<SearchTypeEnum> kindFrom(const QVariant &value_)
+{
+    const QVariant value = plain(value_);
     if (value.metaType() == QMetaType::fromType<SearchTypeEnum>())
         return value.value<SearchTypeEnum>();
     if (value.typeId() == QMetaType::QString) {
@@ -44,8 +59,9 @@ std::optional<SearchTypeEnum> kindFrom(const QVariant &value)
     return std::nullopt;
 }
 
-std::optional<BaseInitModel> entryFrom(const QVariant &value)
+std::optional<BaseInitModel> entryFrom(const QVariant &value_)
 {
+    const QVariant value = plain(value_);
     if (value.metaType() == QMetaType::fromType<BaseInitModel>())
         return value.value<BaseInitModel>();
     const auto json = jsonOf(value);
@@ -58,8 +74,9 @@ std::optional<BaseInitModel> entryFrom(const QVariant &value)
     }
 }
 
-std::optional<SearchParam> paramFrom(const QVariant &value)
+std::optional<SearchParam> paramFrom(const QVariant &value_)
 {
+    const QVariant value = plain(value_);
     if (value.metaType() == QMetaType::fromType<SearchParam>())
         return value.value<SearchParam>();
     const auto json = jsonOf(value);

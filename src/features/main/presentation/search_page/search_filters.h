@@ -10,6 +10,10 @@
 
 namespace searchfilters {
 
+// A route argument as handed over by a view: JS values become plain lists
+// and maps (their typed elements kept).
+QVariant plain(const QVariant &value);
+
 // A kind, or null for anything else (null included).
 std::optional<SearchTypeEnum> kindFrom(const QVariant &value);
 // A filter entry given as the record or as its JSON map; null otherwise.

@@ -68,7 +68,7 @@ void SearchResultPageState::open(const QVariant &arguments)
     if (m_opened)
         return;
     m_opened = true;
-    const QVariantList list = arguments.toList();
+    const QVariantList list = searchfilters::plain(arguments).toList();
     m_param.type = list.isEmpty() ? std::nullopt : searchfilters::kindFrom(list.at(0));
     if (list.size() > 1)
         m_param.genre = searchfilters::entryFrom(list.at(1));

@@ -33,8 +33,9 @@ void TypingSearchPageState::setLoading(bool loading)
     emit isLoadingChanged();
 }
 
-void TypingSearchPageState::open(const QVariant &argument)
+void TypingSearchPageState::open(const QVariant &argument_)
 {
+    const QVariant argument = searchfilters::plain(argument_);
     if (m_opened)
         return;
     m_opened = true;
