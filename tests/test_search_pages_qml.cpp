@@ -10,6 +10,7 @@
 #include "ui_qml_loader.h"
 
 #include "features/main/presentation/search_page/search_filter_page_state.h"
+#include "features/main/presentation/search_page/search_filters.h"
 #include "features/main/presentation/search_page/search_page_state.h"
 #include "features/main/presentation/search_page/search_result_page_state.h"
 #include "features/main/presentation/search_page/typing_search_page_state.h"
@@ -153,7 +154,8 @@ private slots:
                                        { { QStringLiteral("extra"), arguments } }, QSize(1200, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchResultPageState *>();
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
+        // Opened after the first frame; the first page has come back.
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->param().page == 2, 10000);
         QVERIFY(state->results()->count() > 0);
         QTRY_COMPARE(missing(page, { QStringLiteral("جستجوی پیشرفته"), QStringLiteral("فیلم ها"), QStringLiteral("دوبله") }),
                      QStringList());
@@ -179,8 +181,7 @@ private slots:
                                        { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchResultPageState *>();
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
-        QVERIFY(state->isFlash());
+        QTRY_VERIFY_WITH_TIMEOUT(state->isFlash() && !state->isLoading(), 10000);
         QTRY_COMPARE(missing(page, { QStringLiteral("فیلم ها") }), QStringList());
         QVERIFY(drawnNamed(page, "rowName") > 0);
         QCOMPARE(drawnTexts(page, QStringLiteral("جستجو بر اساس فیلترهای زیر")), 0);
@@ -198,7 +199,7 @@ private slots:
                                        { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchResultPageState *>();
-        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->param().page == 2, 10000);
         QVERIFY(!state->isFlash());
         QCOMPARE(state->param().type, SearchTypeEnum::tvshows);
         QCOMPARE(state->param().genre->id, 1);

@@ -48,7 +48,8 @@ BaseInitModel entry(std::optional<qint64> id, const QString &faName, const QStri
 {
     BaseInitModel e;
     e.id = id;
-    e.faName = faName;
+    if (!faName.isNull())
+        e.faName = faName;
     if (!name.isEmpty())
         e.name = name;
     return e;

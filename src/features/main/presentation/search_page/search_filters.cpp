@@ -50,6 +50,17 @@ std::optional<SearchTypeEnum> kindFrom(const QVariant &value_)
     const QVariant value = plain(value_);
     if (value.metaType() == QMetaType::fromType<SearchTypeEnum>())
         return value.value<SearchTypeEnum>();
+    // A view hands a typed kind back as its number (the enum's position is
+    // not stored anywhere; it only crosses the view here).
+    if (value.metaType().flags().testFlag(QMetaType::IsEnumeration) || value.typeId() == QMetaType::Int
+        || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong) {
+        const int n = value.toInt();
+        if (n == int(SearchTypeEnum::movies))
+            return SearchTypeEnum::movies;
+        if (n == int(SearchTypeEnum::tvshows))
+            return SearchTypeEnum::tvshows;
+        return std::nullopt;
+    }
     if (value.typeId() == QMetaType::QString) {
         if (value.toString() == QLatin1String("movies"))
             return SearchTypeEnum::movies;
