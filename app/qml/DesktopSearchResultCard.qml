@@ -20,6 +20,9 @@ Rectangle {
 
     radius: 12
     color: AppColors.greyCard1D
+    // A narrow window leaves the cell too short for every line: nothing
+    // runs over the next card.
+    clip: true
 
     NetworkImage {
         id: picture
