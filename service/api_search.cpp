@@ -180,7 +180,9 @@ void registerSearchRoutes(httplib::Server &server, ServiceContext &ctx)
             if (personSeen++ >= start && int64_t(people.size()) < limit)
                 people.push_back(personJson(p, "بازیگر"));
         }
-        if (userId != 0 && start == 0 && !text.empty())
+        // Searches without a token are kept too (user 0): discover shows them
+        // to viewers it does not know.
+        if (start == 0 && !text.empty())
             ctx.store->addSearch(userId, raw);
         sendJson(res,
             Json { { "movies", std::move(movies) }, { "tvshows", std::move(tvshows) },
@@ -188,7 +190,8 @@ void registerSearchRoutes(httplib::Server &server, ServiceContext &ctx)
     });
 
     server.Get("/discover", [&ctx](const httplib::Request &req, httplib::Response &res) {
-        // The client sends no token here; when one comes along, the viewer's own searches are shown.
+        // The client sends no token here; when one comes along, the viewer's own searches are shown,
+        // otherwise the latest searches of anyone.
         int64_t userId = 0;
         if (!authenticate(ctx, req, res, AuthMode::Optional, userId))
             return;
@@ -208,9 +211,8 @@ void registerSearchRoutes(httplib::Server &server, ServiceContext &ctx)
         Json movies = slice(c.newestMovies, more);
         Json tvshows = slice(c.newestSeries, more);
         Json history = Json::array();
-        if (userId != 0)
-            for (const auto &s : ctx.store->recentSearches(userId, 10))
-                history.push_back(s);
+        for (const auto &s : userId != 0 ? ctx.store->recentSearches(userId, 10) : ctx.store->recentSearchesOverall(10))
+            history.push_back(s);
         sendJson(res,
             Json {
                 { "discoverContent", { { "movies", std::move(movies) }, { "tvshows", std::move(tvshows) } } },

@@ -2,14 +2,34 @@
 #include "service_context.h"
 #include "worker_pool.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
+#include <string>
 #include <thread>
 
 namespace {
+
+// The request's path and query as sent, without the "key=" pair.
+std::string targetWithoutKey(const std::string &target)
+{
+    const auto mark = target.find('?');
+    if (mark == std::string::npos)
+        return target;
+    std::string kept;
+    size_t from = mark + 1;
+    while (from <= target.size()) {
+        const auto end = std::min(target.find('&', from), target.size());
+        const std::string pair = target.substr(from, end - from);
+        if (pair.rfind("key=", 0) != 0)
+            kept += (kept.empty() ? "" : "&") + pair;
+        from = end + 1;
+    }
+    return target.substr(0, mark) + (kept.empty() ? "" : "?" + kept);
+}
 
 // Set when --drop-rate cuts the reply being written on this worker; the
 // logger runs on the same thread right after, so the log says so.
@@ -107,9 +127,11 @@ void installFaultsAndChecks(httplib::Server &server, ServiceContext &ctx)
         });
 
     if (!ctx.options.quiet) {
-        // The query is left out: it holds the client key.
-        server.set_logger([](const httplib::Request &req, const httplib::Response &res) {
-            std::fprintf(stderr, "%s %s %d%s\n", req.method.c_str(), req.path.c_str(), res.status,
+        // The query is left out unless asked for: it holds the client key.
+        const bool withQuery = ctx.options.logQueries;
+        server.set_logger([withQuery](const httplib::Request &req, const httplib::Response &res) {
+            const std::string shown = withQuery ? targetWithoutKey(req.target) : req.path;
+            std::fprintf(stderr, "%s %s %d%s\n", req.method.c_str(), shown.c_str(), res.status,
                 t_replyDropped ? " dropped" : "");
             t_replyDropped = false;
         });

@@ -102,6 +102,11 @@ const std::vector<OptionSpec> &specs()
             [](ServiceOptions &o, const std::string &v) {
                 return parseNumber(v, o.cutAfter) && o.cutAfter >= 0;
             } },
+        { "--log-queries", nullptr, "log each request's query too (without the client key)",
+            [](ServiceOptions &o, const std::string &) {
+                o.logQueries = true;
+                return true;
+            } },
         { "--quiet", nullptr, "do not log requests",
             [](ServiceOptions &o, const std::string &) {
                 o.quiet = true;

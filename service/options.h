@@ -25,6 +25,7 @@ struct ServiceOptions {
     int64_t throttleKbps = 0;
     int64_t cutAfter = -1;
     bool quiet = false;
+    bool logQueries = false; // the request log shows the query, the client key left out
 };
 
 // Parses argv. On --help fills `helpText` and returns nullopt with error empty;

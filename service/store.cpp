@@ -597,6 +597,17 @@ void Store::addSearch(int64_t userId, const std::string &text)
     add.bind(1, userId).bind(2, text).bind(3, nowMs()).run();
 }
 
+std::vector<std::string> Store::recentSearchesOverall(int limit)
+{
+    std::lock_guard lock(m_mutex);
+    Statement s(m_db->handle(), "SELECT text FROM searches GROUP BY text ORDER BY MAX(id) DESC LIMIT ?");
+    s.bind(1, limit);
+    std::vector<std::string> out;
+    while (s.step())
+        out.push_back(s.text(0));
+    return out;
+}
+
 std::vector<std::string> Store::recentSearches(int64_t userId, int limit)
 {
     std::lock_guard lock(m_mutex);

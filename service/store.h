@@ -104,6 +104,8 @@ public:
 
     void addSearch(int64_t userId, const std::string &text);
     std::vector<std::string> recentSearches(int64_t userId, int limit);
+    // The latest distinct texts searched by anyone, newest first.
+    std::vector<std::string> recentSearchesOverall(int limit);
 
 private:
     void createSchema();

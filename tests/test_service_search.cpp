@@ -224,7 +224,8 @@ private slots:
         QVERIFY(cursor.is_null());
         QVERIFY(movies.size() >= 150);
 
-        // Recent searches belong to the viewer who made them.
+        // Recent searches belong to the viewer who made them; without a
+        // token discover shows the latest searches of anyone, each text once.
         const auto tokens = http.signIn("09124440000");
         http.get("flash/search/wolf?api=true&limit=20&start=0", tokens.access);
         http.get("flash/search/" + QUrl::toPercentEncoding(QStringLiteral("باران")).toStdString()
@@ -232,7 +233,14 @@ private slots:
             tokens.access);
         const Json mine = http.getJson("discover?scrollIndex=1", tokens.access);
         QCOMPARE(mine["searchHistory"], Json::array({ "باران", "wolf" }));
-        QVERIFY(http.getJson("discover?scrollIndex=1")["searchHistory"].empty());
+        http.get("flash/search/dune?api=true&limit=20&start=0");
+        http.get("flash/search/wolf?api=true&limit=20&start=20"); // a further page is no new search
+        const Json anyone = http.getJson("discover?scrollIndex=1")["searchHistory"];
+        QVERIFY(anyone.size() >= 3 && anyone.size() <= 10);
+        QCOMPARE(anyone[0], Json("dune"));
+        QCOMPARE(anyone[1], Json("باران"));
+        QCOMPARE(anyone[2], Json("wolf"));
+        QCOMPARE(http.getJson("discover?scrollIndex=1", tokens.access)["searchHistory"], mine["searchHistory"]);
     }
 };
 

@@ -1,0 +1,246 @@
+// Each search page itself (its real QML and state) against the stand-in
+// service: the texts a viewer reads are drawn, lists fill from the service,
+// and the page raises no QML warning.
+#include "qml_probe.h"
+#include "qt_quick_leak_suppressions.h"
+#include "service_http.h"
+#include "service_process.h"
+#include "service_sign_in.h"
+#include "ui_fakes.h"
+#include "ui_qml_loader.h"
+
+#include "features/main/presentation/search_page/search_filter_page_state.h"
+#include "features/main/presentation/search_page/search_filters.h"
+#include "features/main/presentation/search_page/search_page_state.h"
+#include "features/main/presentation/search_page/search_result_page_state.h"
+#include "features/main/presentation/search_page/typing_search_page_state.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Drawn: visible all the way up, with a size, inside the window.
+bool drawn(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
+        return false;
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return QRectF(QPointF(0, 0), QSizeF(item->window()->size())).intersects(box);
+}
+
+// The drawn text items showing exactly `text`.
+int drawnTexts(QQuickItem *root, const QString &text)
+{
+    int found = 0;
+    for (QQuickItem *item : qmlprobe::allItems(root))
+        if (item->inherits("QQuickText") && item->property("text").toString() == text && drawn(item))
+            ++found;
+    return found;
+}
+
+QStringList missing(QQuickItem *root, const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &t : texts)
+        if (drawnTexts(root, t) == 0)
+            out << t;
+    return out;
+}
+
+int drawnNamed(QQuickItem *root, const char *name)
+{
+    int count = 0;
+    for (QQuickItem *item : qmlprobe::allNamed(root, QString::fromLatin1(name)))
+        count += drawn(item) ? 1 : 0;
+    return count;
+}
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+} // namespace
+
+class TestSearchPagesQml : public QObject
+{
+    Q_OBJECT
+    uifakes::CrashReportsInTempDir m_reports;
+    QTemporaryDir m_tokens;
+    std::unique_ptr<ServiceProcess> m_service;
+    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings;
+
+private slots:
+    void initTestCase()
+    {
+        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
+        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
+        QVERIFY(signInClient(*m_service, m_tokens.path()));
+        // Searches of viewers without a token become the recent searches.
+        ServiceHttp http(*m_service);
+        QVERIFY(http.get("flash/search/wolf?api=true&limit=20&start=0"));
+    }
+
+    void init() { qmlprobe::QmlWarnings::clear(); }
+    void cleanup()
+    {
+        uifakes::settleAnswers();
+        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
+    }
+
+    void desktopSearchPage()
+    {
+        UiQmlLoader loader;
+        QQuickItem *page = loader.load(QStringLiteral("DesktopSearchPage.qml"), {}, QSize(1200, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<SearchPageState *>();
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
+        QTRY_COMPARE(missing(page, { QStringLiteral("آخرین جستجوهای من"), QStringLiteral("پاک کردن"), QStringLiteral("wolf"),
+                                     QStringLiteral("ژانرهای برتر"), QStringLiteral("کمدی"), QStringLiteral("رمانتیک"),
+                                     QStringLiteral("جدیدترین فیلمها"), QStringLiteral("جدیدترین سریالها") }),
+                     QStringList());
+        QVERIFY(state->movies()->count() > 0 && state->tvshows()->count() > 0);
+        // The field takes the keys when the page opens.
+        QVERIFY(qmlprobe::byName(page, "searchField")->hasFocus());
+        // "پاک کردن" puts the block away.
+        click(loader.window(), qmlprobe::byName(page, "historyClear"));
+        QTRY_COMPARE(drawnTexts(page, QStringLiteral("آخرین جستجوهای من")), 0);
+        QCOMPARE(drawnTexts(page, QStringLiteral("جدیدترین فیلمها")), 1);
+    }
+
+    void mobileSearchPage()
+    {
+        UiQmlLoader loader;
+        QQuickItem *page = loader.load(QStringLiteral("MobileSearchPage.qml"), {}, QSize(400, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<SearchPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
+        QTRY_COMPARE(missing(page, { QStringLiteral("ژانرهای برتر"), QStringLiteral("کمدی"), QStringLiteral("جدیدترین فیلمها") }),
+                     QStringList());
+        QCOMPARE(drawnTexts(page, QStringLiteral("آخرین جستجوهای من")), 0);
+    }
+
+    void typingSearchPage()
+    {
+        UiQmlLoader loader;
+        QQuickItem *page = loader.load(QStringLiteral("DesktopTypingSearchPage.qml"),
+                                       { { QStringLiteral("extra"), QStringLiteral("a") } }, QSize(1200, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<TypingSearchPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
+        QVERIFY(state->movies()->count() > 0 && state->tvshows()->count() > 0 && state->people()->count() > 0);
+        QTRY_COMPARE(missing(page, { QStringLiteral("فیلم ها"), QStringLiteral("سریال ها"), QStringLiteral("هنرمندان") }),
+                     QStringList());
+        QCOMPARE(drawnNamed(page, "kindArrow"), 2);
+        QVERIFY(drawnNamed(page, "rowName") > 0);
+        QVERIFY(drawnNamed(page, "personName") > 0);
+        // Rows are made for what is in sight, not for all the titles.
+        QVERIFY(qmlprobe::allNamed(page, QStringLiteral("rowName")).size() < 2 * 20 + 1);
+        QCOMPARE(qmlprobe::byName(page, "searchField")->property("text").toString(), QStringLiteral("a"));
+    }
+
+    void desktopResultsPage()
+    {
+        UiQmlLoader loader;
+        const QVariantList arguments{ QStringLiteral("movies"), QVariant(), QString(),
+                                      QVariantMap{ { QStringLiteral("page"), 0 }, { QStringLiteral("dubbed"), true } } };
+        QQuickItem *page = loader.load(QStringLiteral("DesktopSearchResultPage.qml"),
+                                       { { QStringLiteral("extra"), arguments } }, QSize(1200, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<SearchResultPageState *>();
+        // Opened after the first frame; the first page has come back.
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->param().page == 2, 10000);
+        QVERIFY(state->results()->count() > 0);
+        QTRY_COMPARE(missing(page, { QStringLiteral("جستجوی پیشرفته"), QStringLiteral("فیلم ها"), QStringLiteral("دوبله") }),
+                     QStringList());
+        QVERIFY(drawnNamed(page, "cardName") > 0);
+        QVERIFY(drawnNamed(page, "searchRatings") > 0);
+        // Removing the chip reloads without the condition.
+        QQuickItem *close = nullptr;
+        for (QQuickItem *item : qmlprobe::allNamed(page, QStringLiteral("chipClose")))
+            if (drawn(item))
+                close = item;
+        QVERIFY(close);
+        click(loader.window(), close);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->results()->count() > 0, 10000);
+        QVERIFY(!state->param().dubbed.has_value());
+        QTRY_COMPARE(drawnTexts(page, QStringLiteral("دوبله")), 0);
+    }
+
+    void mobileResultsInFlashMode()
+    {
+        UiQmlLoader loader;
+        const QVariantList arguments{ QVariant(), QVariant(), QStringLiteral("a") };
+        QQuickItem *page = loader.load(QStringLiteral("MobileSearchResultPage.qml"),
+                                       { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<SearchResultPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(state->isFlash() && !state->isLoading(), 10000);
+        QTRY_COMPARE(missing(page, { QStringLiteral("فیلم ها") }), QStringList());
+        QVERIFY(drawnNamed(page, "rowName") > 0);
+        QCOMPARE(drawnTexts(page, QStringLiteral("جستجو بر اساس فیلترهای زیر")), 0);
+    }
+
+    void mobileResultsWithFilters()
+    {
+        UiQmlLoader loader;
+        // Typed values, as the pages of this program hand them over.
+        BaseInitModel genre;
+        genre.id = 1;
+        genre.faName = QStringLiteral("ژانر یک");
+        const QVariantList arguments{ QVariant::fromValue(SearchTypeEnum::tvshows), QVariant::fromValue(genre) };
+        QQuickItem *page = loader.load(QStringLiteral("MobileSearchResultPage.qml"),
+                                       { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<SearchResultPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->param().page == 2, 10000);
+        QVERIFY(!state->isFlash());
+        QCOMPARE(state->param().type, SearchTypeEnum::tvshows);
+        QCOMPARE(state->param().genre->id, 1);
+        QTRY_COMPARE(missing(page, { QStringLiteral("جستجو بر اساس فیلترهای زیر"), QStringLiteral("سریال ها"),
+                                     QStringLiteral("ژانر یک") }),
+                     QStringList());
+    }
+
+    void filterPages_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("desktop") << QStringLiteral("DesktopSearchFilterPage.qml")
+                                 << QStringList{ QStringLiteral("جستجوی پیشرفته"), QStringLiteral("جستجو در"), QStringLiteral("فیلمها"),
+                                                 QStringLiteral("سریالها"), QStringLiteral("ژانر"), QStringLiteral("ترتیب نمایش"),
+                                                 QStringLiteral("امتیاز IMDB"), QStringLiteral("امتیاز کاربران"),
+                                                 QStringLiteral("کشور سازنده"), QStringLiteral("زبان"), QStringLiteral("دوبله فارسی"),
+                                                 QStringLiteral("زیرنویس فارسی"), QStringLiteral("جستجو"), QStringLiteral("7"),
+                                                 QStringLiteral("جستجو بر اساس فیلتر های زیر:"), QStringLiteral("امتیاز IMDB: 7"),
+                                                 QStringLiteral("انتخاب کنید") };
+        QTest::newRow("mobile") << QStringLiteral("MobileSearchFilterPage.qml")
+                                << QStringList{ QStringLiteral("فیلتر ها"), QStringLiteral("فیلمها"), QStringLiteral("ژانر"),
+                                                QStringLiteral("امتیاز IMDB"), QStringLiteral("دوبله فارسی"), QStringLiteral("7"),
+                                                QStringLiteral("دیدن نتایج") };
+    }
+    void filterPages()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, texts);
+        UiQmlLoader loader;
+        const QVariantMap param{ { QStringLiteral("page"), 1 },
+                                 { QStringLiteral("userSelectedIMDBrate"), QVariantMap{ { QStringLiteral("id"), 3 }, { QStringLiteral("name"), QStringLiteral("7") } } } };
+        QQuickItem *page = loader.load(file, { { QStringLiteral("extra"), param } },
+                                       file.startsWith(QLatin1String("Mobile")) ? QSize(400, 900) : QSize(1200, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<SearchFilterPageState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(missing(page, texts), QStringList());
+        QCOMPARE(state->kind(), QStringLiteral("movies"));
+    }
+};
+
+QTEST_MAIN(TestSearchPagesQml)
+#include "test_search_pages_qml.moc"
