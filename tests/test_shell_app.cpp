@@ -70,7 +70,7 @@ private slots:
             QStringLiteral("1000x800"), QStringLiteral("--start-route"), QStringLiteral("/nowhere") }
                                        << QSize(820, 704);
         QTest::newRow("mobile") << QStringList { QStringLiteral("--layout"), QStringLiteral("mobile") }
-                                << QSize(390, 844);
+                                << QSize(412, 915);
     }
     void screenshot()
     {
