@@ -477,6 +477,7 @@ private slots:
             { "/desktop-movie-details",
                 QVariantList{ QStringLiteral("tvshow"), titles.value(QStringLiteral("tvshow")) }, "episodeHeader" },
             { "/desktop-downloads", {}, nullptr },
+            { "/desktop-search", {}, nullptr },
         };
         Router &router = Router::instance();
         for (const Stop &stop : stops) {

@@ -82,10 +82,9 @@ FocusScope {
                     iconWidth: 20
                     color: card.deleteColor
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: card.deleteTapped()
+                ClickArea {
+                    accessibleName: "حذف " + card.name
+                    onActivated: card.deleteTapped()
                 }
             }
         }

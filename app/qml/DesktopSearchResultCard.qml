@@ -94,9 +94,8 @@ Rectangle {
         elide: Text.ElideRight
     }
 
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.tapped()
+    ClickArea {
+        accessibleName: card.name
+        onActivated: card.tapped()
     }
 }

@@ -67,9 +67,8 @@ Item {
         }
     }
 
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: rowItem.tapped()
+    ClickArea {
+        accessibleName: rowItem.name
+        onActivated: rowItem.tapped()
     }
 }

@@ -41,11 +41,10 @@ Rectangle {
                     color: AppColors.black06
                 }
             }
-            MouseArea {
-                anchors.fill: parent
+            ClickArea {
                 anchors.margins: -6
-                cursorShape: Qt.PointingHandCursor
-                onClicked: chip.removed()
+                accessibleName: "حذف " + chip.text
+                onActivated: chip.removed()
             }
         }
         Text {

@@ -54,10 +54,9 @@ Column {
                 font: AppStyles.bold16Style
                 color: AppColors.white
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: tiles.tapped(tile.index)
+            ClickArea {
+                accessibleName: tile.modelData.faName
+                onActivated: tiles.tapped(tile.index)
             }
         }
     }

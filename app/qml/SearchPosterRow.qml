@@ -50,10 +50,9 @@ Column {
                 url: poster.poster
                 radius: 12
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: row.tapped(poster.index)
+            ClickArea {
+                accessibleName: row.title + " " + (poster.index + 1)
+                onActivated: row.tapped(poster.index)
             }
         }
     }
