@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "qml_probe.h"
+
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -29,16 +31,6 @@ extern "C" const char *__lsan_default_suppressions()
 }
 
 namespace {
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
-        g_warnings << message;
-    g_previous(type, context, message);
-}
-
 double enginePosition(MpvPlayer *player)
 {
     return player->engineProperty(QStringLiteral("time-pos")).toString().toDouble();
@@ -83,6 +75,7 @@ QVariantMap streamed(const QString &address)
 class TestPlayerResumeQml : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings; // QML warnings fail the case that printed them
     QTemporaryDir m_dir;
     QString m_film;
     QString m_subbedA;
@@ -116,7 +109,7 @@ class TestPlayerResumeQml : public QObject
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collectWarnings);
+        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
         std::setlocale(LC_NUMERIC, "C");
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
@@ -128,11 +121,11 @@ private slots:
 
     void init()
     {
-        g_warnings.clear();
+        qmlprobe::QmlWarnings::clear();
         QFile::remove(ResumeStore::defaultPath());
         AppSettings::setCurrent(AppSettings::defaults());
     }
-    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n')))); }
+    void cleanup() { QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text())); }
 
     void filmResumesWhereItWasLeft()
     {
