@@ -2,6 +2,7 @@
 // window gives it: the ratings stay inside the card, in the order of the
 // row, and a value too long for the card is cut.
 #include "config/app_styles.h"
+#include "qml_probe.h"
 #include "test_paths.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -89,6 +91,7 @@ private slots:
         QFETCH(int, groups);
 
         QQmlEngine engine;
+        QQuickWindow window;
         QQmlComponent component(&engine);
         component.setData(kHarness, QUrl::fromLocalFile(kQmlDir + QStringLiteral("/CardHarness.qml")));
         std::unique_ptr<QObject> object(component.createWithInitialProperties({
@@ -99,7 +102,11 @@ private slots:
         }));
         auto *host = qobject_cast<QQuickItem *>(object.get());
         QVERIFY2(host, qPrintable(component.errorString()));
-        QQuickWindow window;
+        // The card goes before the window, which draws once more without it.
+        const auto retire = qScopeGuard([&] {
+            object.reset();
+            qmlprobe::renderOnceMore(&window);
+        });
         window.resize(int(width) + 40, int(width / 0.75) + 40);
         host->setParentItem(window.contentItem());
         window.show();

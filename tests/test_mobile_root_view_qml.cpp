@@ -417,6 +417,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        qmlprobe::emptyWindow(m_window);
         m_engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_service.reset();

@@ -3,6 +3,7 @@
 // stand-in service: snack bars are drawn on screen, the code stage takes the
 // keyboard, the side menu keeps its labels whole and leads back to a
 // section's first page. Any QML warning fails the run.
+#include "qml_probe.h"
 #include "qt_quick_leak_suppressions.h"
 #include "service_http.h"
 #include "service_process.h"
@@ -515,6 +516,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        qmlprobe::emptyWindow(m_window);
         m_engine.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_service.reset();

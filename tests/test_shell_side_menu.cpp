@@ -194,6 +194,32 @@ private slots:
         QCOMPARE(menu.highlightedIndex(), 0);
     }
 
+    void shellStartedOnASectionHighlightsIt_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("page");
+        QTest::newRow("watch list") << QStringLiteral("/desktop-watch-list") << int(PageNameEnum::watching);
+        QTest::newRow("favourites") << QStringLiteral("/desktop-favorite") << int(PageNameEnum::favorites);
+        QTest::newRow("downloads") << QStringLiteral("/desktop-downloads") << int(PageNameEnum::downloads);
+        QTest::newRow("a title") << QStringLiteral("/desktop-movie-details") << int(PageNameEnum::main);
+    }
+    void shellStartedOnASectionHighlightsIt()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, page);
+        Router router(nullptr);
+        SideMenuState following(router, [] {});
+        following.tap(PageNameEnum::profile); // whatever it showed before
+        router.setInitialLocation(start, QVariantList {});
+        router.start();
+        QCOMPARE(following.highlighted(), PageNameEnum(page));
+
+        // The menu of the shell's own frame, made once the shell exists.
+        SideMenuState frameMenu(router, [] {});
+        frameMenu.setProperty("shellId", router.currentShellId());
+        QCOMPARE(frameMenu.highlighted(), PageNameEnum(page));
+    }
+
     void menuOfOneFrameIsNotResetByAnotherFrame()
     {
         Router router(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 // What QML tests look for in a drawn page: items by object name (delegates of
 // repeaters and views included) and the warnings the QML engine printed.
+#include <QCoreApplication>
 #include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -8,8 +9,39 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <QTest>
 
 namespace qmlprobe {
+
+// Items deleted from a shown window hand their scene-graph nodes (and the
+// textures those hold) back on the window's next frame; a window destroyed
+// before that frame leaks them. Call after deleting items, before the window
+// goes.
+inline void renderOnceMore(QQuickWindow *window)
+{
+    if (!window || !window->isExposed())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    bool swapped = false;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    window->releaseResources();
+    window->update();
+    // Without a frame (a hidden window) there is nothing more to give back.
+    [[maybe_unused]] const bool drawn = QTest::qWaitFor([&swapped] { return swapped; }, 2000);
+    QObject::disconnect(connection);
+    QCoreApplication::processEvents();
+}
+
+// Deletes every item of a window that is about to go and lets it draw once
+// without them, so that what they drew is given back (see renderOnceMore).
+inline void emptyWindow(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    const QList<QQuickItem *> children = window->contentItem()->childItems();
+    qDeleteAll(children);
+    renderOnceMore(window);
+}
 
 // Every item under `root`, breadth first, `root` included.
 inline QList<QQuickItem *> allItems(QQuickItem *root)

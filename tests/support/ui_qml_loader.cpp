@@ -1,5 +1,6 @@
 #include "ui_qml_loader.h"
 
+#include "qml_probe.h"
 #include "test_paths.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ UiQmlLoader::UiQmlLoader()
 UiQmlLoader::~UiQmlLoader()
 {
     delete m_item;
+    qmlprobe::renderOnceMore(m_window.get());
     m_window.reset();
     m_engine.reset();
 }

@@ -5,8 +5,10 @@
 
 Orientation &Orientation::instance()
 {
-    static Orientation self;
-    return self;
+    // Never destroyed: a coroutine that waited on the player page may resume
+    // while the program's statics go away and still ask for portrait.
+    static Orientation *const self = new Orientation;
+    return *self;
 }
 
 Orientation *Orientation::create(QQmlEngine *, QJSEngine *)

@@ -22,10 +22,29 @@ SideMenuState::SideMenuState(Router &router, std::function<void()> signOut, QObj
     , m_signOut(std::move(signOut))
 {
     // A shell built anew (after the splash or a sign-in) starts from home.
-    connect(&router, &Router::shellBuilt, this, [this] {
+    connect(&router, &Router::shellBuilt, this, [this](int shellId) {
         if (m_shellId == 0)
-            setHighlighted(PageNameEnum::main);
+            highlightStartOf(shellId);
     });
+}
+
+void SideMenuState::setShellId(int id)
+{
+    m_shellId = id;
+    if (id != 0)
+        highlightStartOf(id);
+}
+
+void SideMenuState::highlightStartOf(int shellId)
+{
+    const QString first = m_router ? m_router->topShellPaths(shellId).value(0) : QString();
+    for (const SideMenuEntry &e : entries()) {
+        if (!e.path.isEmpty() && e.path == first) {
+            setHighlighted(e.page);
+            return;
+        }
+    }
+    setHighlighted(PageNameEnum::main);
 }
 
 const QList<SideMenuEntry> &SideMenuState::entries()

@@ -28,7 +28,7 @@ class SideMenuState : public QObject {
     Q_PROPERTY(QVariantList entries READ entryList CONSTANT)
     // The shell frame this menu belongs to; 0 follows whatever shell the
     // router builds, starting again from home each time.
-    Q_PROPERTY(int shellId MEMBER m_shellId)
+    Q_PROPERTY(int shellId READ shellId WRITE setShellId)
 public:
     // QML builds one per shell frame on the program's router.
     explicit SideMenuState(QObject *parent = nullptr);
@@ -38,6 +38,8 @@ public:
     static const QList<SideMenuEntry> &entries();
 
     PageNameEnum highlighted() const { return m_highlighted; }
+    int shellId() const { return m_shellId; }
+    void setShellId(int id);
     int highlightedIndex() const;
 
     void tap(PageNameEnum page);
@@ -49,6 +51,9 @@ signals:
 private:
     QVariantList entryList() const;
     void setHighlighted(PageNameEnum page);
+    // The section the shell started with (a window opened on the watch list
+    // shows that entry), home when it started on any other page.
+    void highlightStartOf(int shellId);
     // The highlighted entry tapped again while pages sit above the section's first one.
     void backToSectionStart(const QString &path);
 
