@@ -2,48 +2,16 @@
 // One of the viewer's lists (favourites, a watch list tab) as rows for the
 // grids and rows of the list screens. It grows by pages and loses single
 // titles when the viewer removes them.
-#include "features/main/data/model/main_model/movie_content.h"
+#include "features/main/presentation/widgets/title_list_model.h"
 
-#include <QAbstractListModel>
 #include <QCoro/QCoroTask>
-#include <QList>
-#include <QtQml/qqmlregistration.h>
 
-class LibraryTitlesModel : public QAbstractListModel {
+class LibraryTitlesModel : public TitleListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the list screens' states")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role {
-        NameRole = Qt::UserRole + 1,
-        YearRole,
-        PosterRole, // full picture address, "" without a path
-        OrlavoRateRole, // text, or undefined to leave the group out
-        MetaScoreRole,
-        ImdbRateRole,
-        OrlavoRateTextRole, // text, "0" when absent (the mobile rows)
-        ImdbRateTextRole,
-        TypeRole,
-        ImdbIdRole,
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_titles.size()); }
-
-    void append(const QList<MovieContent> &titles);
-    void removeAt(int row);
-    const QList<MovieContent> &titles() const { return m_titles; }
-
-signals:
-    void countChanged();
-
-private:
-    QList<MovieContent> m_titles;
+    using TitleListModel::TitleListModel;
 };
 
 namespace library {

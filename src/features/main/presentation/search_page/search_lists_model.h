@@ -1,54 +1,20 @@
 #pragma once
 // Titles and people found by the search screens, as rows for their lists and
-// grids: texts ready to show and full picture addresses. Pages append; a new
-// search resets.
+// grids. Pages append; a new search resets.
 #include "features/main/data/model/main_model/movie_content.h"
+#include "features/main/presentation/widgets/title_list_model.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-class SearchTitlesModel : public QAbstractListModel
+class SearchTitlesModel : public TitleListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a search page state")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role {
-        NameRole = Qt::UserRole + 1,
-        StorylineRole,
-        PosterRole, // full picture address, "" without a path
-        OrlavoRateRole, // text, or undefined to leave the group out
-        MetaScoreRole,
-        ImdbRateRole,
-        TypeRole,
-        ImdbIdRole,
-        GenresRole, // faTitle of each genre, joined by " - "
-        CountriesRole, // the same for the countries
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_titles.size()); }
-
-    void append(const QList<MovieContent> &more);
-    void set(const QList<MovieContent> &titles);
-    void clear();
-    const QList<MovieContent> &titles() const { return m_titles; }
-    const MovieContent *at(int row) const;
-
-    // "a - b - c": each entry but the last followed by " - ".
-    static QString joined(const std::optional<QList<GenreList>> &entries);
-
-signals:
-    void countChanged();
-
-private:
-    QList<MovieContent> m_titles;
+    using TitleListModel::TitleListModel;
 };
 
 class SearchPeopleModel : public QAbstractListModel
