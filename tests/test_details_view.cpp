@@ -3,6 +3,7 @@
 // opens and closes an answers block, and opens the rate popup and the
 // write-comment sheet. With ORLAVO_SHOTS_DIR set it also saves pictures of
 // each step there.
+#include "qml_probe.h"
 #include "qt_quick_leak_suppressions.h"
 #include "service_http.h"
 #include "service_process.h"
@@ -88,16 +89,6 @@ void loadFonts()
     }
 }
 
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
-        g_warnings << message;
-    g_previous(type, context, message);
-}
-
 struct Pick
 {
     QString type;
@@ -147,6 +138,7 @@ QQuickItem *byName(QQuickItem *root, const char *name)
 class TestDetailsView : public QObject
 {
     Q_OBJECT
+    qmlprobe::QmlWarnings m_warnings;
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
     std::unique_ptr<ServiceProcess> m_service;
@@ -165,7 +157,6 @@ class TestDetailsView : public QObject
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collectWarnings);
         qml_register_types_Orlavo_Core();
         loadFonts();
 
@@ -209,7 +200,7 @@ private slots:
         QFETCH(int, pick);
         const Pick title = m_picks.at(pick);
         const bool movie = title.type == QStringLiteral("movie");
-        g_warnings.clear();
+        qmlprobe::QmlWarnings::clear();
 
         AssetsFromSource assets; // outlives the view's engine
         QQuickView view;
@@ -219,7 +210,7 @@ private slots:
         view.resize(1312, 900);
         view.setInitialProperties({ { QStringLiteral("extra"), QVariantList{ title.type, title.imdbId } } });
         view.setSource(QUrl::fromLocalFile(kPageFile));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(qmlprobe::QmlWarnings::text()));
         view.show();
         QQuickItem *root = view.rootObject();
         auto *state = root->findChild<MovieDetailsPageState *>();
@@ -317,7 +308,7 @@ private slots:
         shoot(view, QStringLiteral("details-%1-write-comment.png").arg(title.type));
         QTest::keyClick(&view, Qt::Key_Escape);
 
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
     }
 
     // A title that cannot be loaded: the empty frame says so, offers a retry
@@ -348,7 +339,7 @@ private slots:
         broken.serviceUrl = faulty.baseUrl();
         AppSettings::setCurrent(broken);
         auto restore = qScopeGuard([&] { AppSettings::setCurrent(healthy); });
-        g_warnings.clear();
+        qmlprobe::QmlWarnings::clear();
 
         AssetsFromSource assets;
         QQuickView view;
@@ -358,7 +349,7 @@ private slots:
         view.resize(1312, 900);
         view.setInitialProperties({ { QStringLiteral("extra"), QVariantList{ title.type, title.imdbId } } });
         view.setSource(QUrl::fromLocalFile(kPageFile));
-        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(g_warnings.join(u'\n')));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(qmlprobe::QmlWarnings::text()));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QQuickItem *root = view.rootObject();
@@ -408,7 +399,7 @@ private slots:
         QCOMPARE(titleRequests(), 1); // the retry went to the healthy service only
         shoot(view, QStringLiteral("details-%1-retried.png").arg(fault));
 
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n')));
+        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
     }
 };
 

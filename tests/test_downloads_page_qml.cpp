@@ -1,6 +1,7 @@
 // The desktop downloads page itself (DesktopDownloadsPage.qml) over a list
 // with a damaged record: the notice is drawn once in the run, a tap closes
 // it, and the page loads without a QML warning.
+#include "qml_probe.h"
 #include "config/app_styles.h"
 #include "config/di.h"
 #include "core/local_storage/app_data.h"
@@ -18,16 +19,6 @@
 
 namespace {
 const QString kNotice = QStringLiteral("برخی از رکوردهای فهرست دانلودها خراب بود و کنار گذاشته شد.");
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
-        g_warnings << message;
-    g_previous(type, context, message);
-}
 
 QQuickItem *byName(QQuickItem *root, const QString &name)
 {
@@ -61,10 +52,10 @@ int lightPixelsIn(QQuickWindow *window, QQuickItem *item)
 
 class TestDownloadsPageQml : public QObject {
     Q_OBJECT
+    qmlprobe::QmlWarnings m_warnings;
 private Q_SLOTS:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collectWarnings);
         AppStyles::loadFontFaces(QStringLiteral(":/assets/fonts"));
         AppData::useFileStoreIn(m_tokens.path());
         {
@@ -130,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(notice);
         QTest::qWait(200);
         QVERIFY(!notice->isVisible());
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
     }
 
     void cleanupTestCase()

@@ -5,6 +5,7 @@
 // switches sections and keeps the snack bars above it. Any QML warning fails
 // the run.
 #include "qml_probe.h"
+#include "root_view_probe.h"
 #include "service_http.h"
 #include "service_process.h"
 #include "tinted_image_provider.h"
@@ -34,71 +35,18 @@
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 
 using qmlprobe::allItems;
+using rootview::centreOf;
+using rootview::isShown;
+using rootview::loadFonts;
+using rootview::shownButton;
+using rootview::shownNamed;
+using rootview::windowRect;
 
 namespace {
-void loadFonts()
-{
-    QDirIterator it(QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
-    QString family;
-    while (it.hasNext()) {
-        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
-        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
-            family = families.first();
-    }
-    if (!family.isEmpty()) {
-        QFont font(family);
-        font.setPixelSize(14);
-        QGuiApplication::setFont(font);
-    }
-}
-
-bool isShown(const QQuickItem *item)
-{
-    for (const QQuickItem *i = item; i; i = i->parentItem())
-        if (!i->isVisible() || i->opacity() <= 0.01)
-            return false;
-    return true;
-}
-
-QRectF windowRect(const QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-// A shown item inside the window with exactly `text` (a Text), or named `name`.
+// Texts count when partly on screen: the phone pages scroll under the bars.
 QQuickItem *shownText(QQuickWindow *window, const QString &text)
 {
-    const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
-    for (QQuickItem *item : allItems(window->contentItem())) {
-        if (!item->inherits("QQuickText") || item->property("text").toString() != text)
-            continue;
-        const QRectF r = windowRect(item);
-        if (isShown(item) && !r.isEmpty() && inside.intersects(r))
-            return item;
-    }
-    return nullptr;
-}
-
-QQuickItem *shownNamed(QQuickWindow *window, const char *name)
-{
-    const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
-    for (QQuickItem *item : qmlprobe::allNamed(window->contentItem(), QString::fromLatin1(name)))
-        if (isShown(item) && inside.intersects(windowRect(item)))
-            return item;
-    return nullptr;
-}
-
-QQuickItem *shownButton(QQuickWindow *window, const QString &title)
-{
-    for (QQuickItem *item : allItems(window->contentItem()))
-        if (item->property("title").toString() == title && isShown(item))
-            return item;
-    return nullptr;
-}
-
-QPoint centreOf(const QQuickItem *item)
-{
-    return windowRect(item).center().toPoint();
+    return rootview::shownText(window, text, rootview::Fit::Partly);
 }
 
 // The imdbId of the first title of that kind in the first home page.

@@ -1,6 +1,7 @@
 // The player page as the viewer drives it: VideoPlayerPage.qml in an
 // offscreen window with a generated 60 s file, worked from the keyboard and
 // the mouse, with positions read back from the engine. Any QML warning fails.
+#include "qml_probe.h"
 #include "config/app_providers.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
@@ -25,16 +26,6 @@ extern "C" const char *__lsan_default_suppressions()
 }
 
 namespace {
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
-        g_warnings << message;
-    g_previous(type, context, message);
-}
-
 // What the engine itself says, not what the page last heard.
 double enginePosition(MpvPlayer *player)
 {
@@ -73,6 +64,7 @@ struct OpenPage
 class TestPlayerPageQml : public QObject
 {
     Q_OBJECT
+    qmlprobe::QmlWarnings m_warnings;
     QTemporaryDir m_dir;
     QString m_clip;
 
@@ -125,7 +117,6 @@ class TestPlayerPageQml : public QObject
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collectWarnings);
         std::setlocale(LC_NUMERIC, "C");
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_dir.isValid());
@@ -133,8 +124,8 @@ private slots:
         QVERIFY(!m_clip.isEmpty());
     }
 
-    void init() { g_warnings.clear(); }
-    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n')))); }
+    void init() { qmlprobe::QmlWarnings::clear(); }
+    void cleanup() { QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text())); }
 
     void keysDriveThePlayer()
     {

@@ -4,6 +4,7 @@
 // keyboard, the side menu keeps its labels whole and leads back to a
 // section's first page. Any QML warning fails the run.
 #include "qml_probe.h"
+#include "root_view_probe.h"
 #include "qt_quick_leak_suppressions.h"
 #include "service_http.h"
 #include "service_process.h"
@@ -32,96 +33,13 @@
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 
+using namespace rootview;
+using qmlprobe::allItems;
+
 namespace {
 const QString kInvalidPhone = QStringLiteral("لطفا شماره همراه خود را به درستی وارد نمایید");
 const QString kWrongCode = QStringLiteral("کد تایید وارد شده صحیح نیست.");
 const QString kSignInNeeded = QStringLiteral("لطفا به حساب کاربری خود وارد شوید.");
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
-        g_warnings << message;
-    g_previous(type, context, message);
-}
-
-// The fonts the program ships, as it loads them.
-void loadFonts()
-{
-    QDirIterator it(QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
-    QString family;
-    while (it.hasNext()) {
-        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
-        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
-            family = families.first();
-    }
-    if (!family.isEmpty()) {
-        QFont font(family);
-        font.setPixelSize(14);
-        QGuiApplication::setFont(font);
-    }
-}
-
-QList<QQuickItem *> allItems(QQuickItem *root)
-{
-    QList<QQuickItem *> items{ root };
-    for (qsizetype i = 0; i < items.size(); ++i)
-        items.append(items.at(i)->childItems());
-    return items;
-}
-
-// Visible all the way up and not faded out.
-bool isShown(const QQuickItem *item)
-{
-    if (!item->isVisible())
-        return false;
-    for (const QQuickItem *i = item; i; i = i->parentItem())
-        if (i->opacity() <= 0.01)
-            return false;
-    return true;
-}
-
-QRectF windowRect(const QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-// A shown item inside the window: a Text with exactly `text`, or an item named `name`.
-QQuickItem *shownText(QQuickWindow *window, const QString &text)
-{
-    const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
-    for (QQuickItem *item : allItems(window->contentItem())) {
-        if (!item->inherits("QQuickText") || item->property("text").toString() != text)
-            continue;
-        const QRectF r = windowRect(item);
-        if (isShown(item) && !r.isEmpty() && inside.contains(r))
-            return item;
-    }
-    return nullptr;
-}
-
-QQuickItem *shownNamed(QQuickWindow *window, const char *name)
-{
-    for (QQuickItem *item : allItems(window->contentItem()))
-        if (item->objectName() == QLatin1String(name) && isShown(item))
-            return item;
-    return nullptr;
-}
-
-QQuickItem *shownButton(QQuickWindow *window, const QString &title)
-{
-    for (QQuickItem *item : allItems(window->contentItem()))
-        if (item->property("title").toString() == title && isShown(item))
-            return item;
-    return nullptr;
-}
-
-QPoint centreOf(const QQuickItem *item)
-{
-    return windowRect(item).center().toPoint();
-}
 
 // Plain Latin keys, one at a time, to whatever has the focus.
 void typeKeys(QWindow *window, const QString &text)
@@ -179,6 +97,7 @@ void clearSnackBars()
 class TestShellRootViewQml : public QObject
 {
     Q_OBJECT
+    qmlprobe::QmlWarnings m_warnings;
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_home;
     QTemporaryDir m_tokens;
@@ -226,7 +145,6 @@ class TestShellRootViewQml : public QObject
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collectWarnings);
         // The download records' box goes to the documents folder of this home.
         qputenv("HOME", m_home.path().toUtf8());
         m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
@@ -511,7 +429,7 @@ private slots:
 
     void noQmlWarnings()
     {
-        QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
     }
 
     void cleanupTestCase()

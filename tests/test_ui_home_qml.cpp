@@ -4,6 +4,7 @@
 // healthy one never gets the same page twice, the end of the feed is not
 // asked again while the viewer only looks at it, and posters scrolled back
 // into view are not fetched again.
+#include "qml_probe.h"
 #include "client_recording_server.h"
 #include "client_test_kit.h"
 #include "qt_quick_leak_suppressions.h"
@@ -25,16 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type >= QtWarningMsg && message.contains(QLatin1String(".qml")))
-        g_warnings << message;
-    g_previous(type, context, message);
-}
 
 QQuickItem *byName(QQuickItem *root, const char *name)
 {
@@ -131,6 +122,7 @@ QStringList feedIds(HomePageState *state)
 class TestUiHomeQml : public QObject
 {
     Q_OBJECT
+    qmlprobe::QmlWarnings m_warnings;
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
 
@@ -145,12 +137,11 @@ class TestUiHomeQml : public QObject
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(collectWarnings);
         QVERIFY(m_tokens.isValid());
     }
 
-    void init() { g_warnings.clear(); }
-    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(u'\n'))); }
+    void init() { qmlprobe::QmlWarnings::clear(); }
+    void cleanup() { QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text())); }
 
     // The stand-in service failing every feed request in three ways: the
     // page asks once, shows the notice instead of a spinner, and asks again

@@ -1,0 +1,87 @@
+#pragma once
+// What the tests of the program's whole root view look for in its window:
+// items a viewer sees (shown all the way up, inside the window), texts,
+// buttons by title, and the fonts the program ships.
+#include "qml_probe.h"
+
+#include <QDirIterator>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace rootview {
+
+// The fonts the program ships, as it loads them.
+inline void loadFonts()
+{
+    QDirIterator it(QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
+    QString family;
+    while (it.hasNext()) {
+        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
+        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
+            family = families.first();
+    }
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(14);
+        QGuiApplication::setFont(font);
+    }
+}
+
+// Visible all the way up and not faded out.
+inline bool isShown(const QQuickItem *item)
+{
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0.01)
+            return false;
+    return true;
+}
+
+inline QRectF windowRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+inline QPoint centreOf(const QQuickItem *item)
+{
+    return windowRect(item).center().toPoint();
+}
+
+enum class Fit { Whole, Partly };
+
+// A shown Text with exactly `text`, wholly (or partly) inside the window.
+inline QQuickItem *shownText(QQuickWindow *window, const QString &text, Fit fit = Fit::Whole)
+{
+    const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+    for (QQuickItem *item : qmlprobe::allItems(window->contentItem())) {
+        if (!item->inherits("QQuickText") || item->property("text").toString() != text)
+            continue;
+        const QRectF r = windowRect(item);
+        if (isShown(item) && !r.isEmpty() && (fit == Fit::Whole ? inside.contains(r) : inside.intersects(r)))
+            return item;
+    }
+    return nullptr;
+}
+
+// A shown item named `name`, at least partly inside the window.
+inline QQuickItem *shownNamed(QQuickWindow *window, const char *name)
+{
+    const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
+    for (QQuickItem *item : qmlprobe::allNamed(window->contentItem(), QString::fromLatin1(name)))
+        if (isShown(item) && inside.intersects(windowRect(item)))
+            return item;
+    return nullptr;
+}
+
+// A shown button whose `title` is `title`.
+inline QQuickItem *shownButton(QQuickWindow *window, const QString &title)
+{
+    for (QQuickItem *item : qmlprobe::allItems(window->contentItem()))
+        if (item->property("title").toString() == title && isShown(item))
+            return item;
+    return nullptr;
+}
+
+} // namespace rootview
