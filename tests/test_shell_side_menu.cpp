@@ -209,7 +209,6 @@ private slots:
         QFETCH(int, page);
         Router router(nullptr);
         SideMenuState following(router, [] {});
-        following.tap(PageNameEnum::profile); // whatever it showed before
         router.setInitialLocation(start, QVariantList {});
         router.start();
         QCOMPARE(following.highlighted(), PageNameEnum(page));
