@@ -397,6 +397,12 @@ private slots:
                 QVariantList{ QStringLiteral("tvshow"), titles.value(QStringLiteral("tvshow")) }, "episodeHeader" },
             { "/desktop-downloads", {}, nullptr },
             { "/desktop-search", {}, nullptr },
+            { "/desktop-typing-search", QStringLiteral("a"), "typingMovies" },
+            { "/desktop-search-result", QVariantList{ QStringLiteral("movies") }, "resultGrid" },
+            { "/desktop-search-filter", QVariantMap{}, "filterConfirm" },
+            { "/desktop-favorite", {}, "libraryGrid" },
+            { "/desktop-watch-list", {}, "libraryGrid" },
+            { "/desktop-profile", {}, "profileRow" },
         };
         Router &router = Router::instance();
         for (const Stop &stop : stops) {

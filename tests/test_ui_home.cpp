@@ -262,7 +262,33 @@ private slots:
         QVERIFY(!state.retry()); // one at a time
         main.answer(2);
         QVERIFY(scrollToEnd());
-        QCOMPARE(main.pagesAsked, 10);
+        QCOMPARE(main.pagesAsked, 9);
+        QCOMPARE(main.reloads, 1); // nothing was shown: the retry started over
+    }
+
+    // The retry control asks for what is missing: everything the page opens
+    // with (slides included) while no title is shown, else the failed page.
+    void retryAsksForWhatIsMissing()
+    {
+        FakeMain main;
+        HomePageState state(main.backend());
+        state.start();
+        main.answer(0, true); // no connection at start: no title, no slide
+        QVERIFY(state.retry());
+        QCOMPARE(main.reloads, 2);
+        QCOMPARE(main.pagesAsked, 0);
+
+        main.slides = { SlideshowModel{} };
+        main.answer(3);
+        QCOMPARE(state.slides().size(), 1);
+        state.onScrolled(0, kContent, kView);
+        state.onScrolled(400, kContent, kView);
+        QCOMPARE(main.pagesAsked, 1);
+        main.answer(0, true); // a later page fails: the titles stay
+        QVERIFY(state.retry());
+        QCOMPARE(main.reloads, 2);
+        QCOMPARE(main.pagesAsked, 2);
+        QCOMPARE(state.feed()->count(), 3);
     }
 
     void stateFollowsTheSharedFeed()

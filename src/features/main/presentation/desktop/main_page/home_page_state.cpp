@@ -42,7 +42,13 @@ bool HomePageState::retry()
 {
     if (m_backend.isLoading())
         return false;
-    m_backend.getHomeData();
+    // Nothing shown yet (a start without a connection): the slides and the
+    // rest failed with the first page, so everything the page opens with is
+    // asked again. Otherwise only the page that failed.
+    if (m_feed.count() == 0)
+        start();
+    else
+        m_backend.getHomeData();
     return true;
 }
 

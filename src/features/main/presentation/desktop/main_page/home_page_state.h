@@ -70,7 +70,8 @@ public:
     // Returns true when it asked for a further page: the viewer scrolled to
     // near the end, or a page with titles left the view unfilled.
     Q_INVOKABLE bool onScrolled(double contentY, double contentHeight, double viewHeight);
-    // The notice's retry control: asks for the page at once.
+    // The notice's retry control: asks at once for the page that failed, or
+    // for everything the page opens with while no title is shown.
     Q_INVOKABLE bool retry();
     // A card or a slide: the details of [type, imdbId] (each text or null).
     Q_INVOKABLE void openTitle(const QVariant &type, const QVariant &imdbId);
