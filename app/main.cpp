@@ -1,6 +1,7 @@
 // Start-up: settings, the service locator, the window set-up, the video
 // engine, the crash reporter, then the root view.
 #include "config/app_providers.h"
+#include "config/app_styles.h"
 #include "config/di.h"
 #include "config/router/router.h"
 #include "config/settings.h"
@@ -16,8 +17,6 @@
 #include "tinted_image_provider.h"
 
 #include <QCommandLineParser>
-#include <QDirIterator>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlApplicationEngine>
@@ -52,25 +51,6 @@ int fail(const QString &message)
 
 // Vazirmatn Regular, Medium and Bold when shipped; plain Text uses the
 // application font, so set it there rather than on the window.
-void loadFonts()
-{
-    QString family;
-    QDirIterator it(
-        QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf"), QStringLiteral("*.otf") }, QDir::Files);
-    while (it.hasNext()) {
-        const int id = QFontDatabase::addApplicationFont(it.next());
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty()
-            && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
-            family = families.first();
-    }
-    if (!family.isEmpty()) {
-        QFont font(family);
-        font.setPixelSize(14);
-        QGuiApplication::setFont(font);
-    }
-}
-
 // --help and --version need no display.
 bool asksHelpOrVersion(int argc, char **argv)
 {
@@ -214,7 +194,7 @@ int main(int argc, char **argv)
     // 7. The root view. OpenGL on a GPU (the video view draws through it);
     // the software scene graph offscreen and where OpenGL runs on the CPU.
     scene_graph::choose();
-    loadFonts();
+    AppStyles::useShippedFonts();
     PageRegistry::s_mobileLayout = dev.mobile;
     Router &router = Router::instance();
     router.setMobileLayout(dev.mobile);

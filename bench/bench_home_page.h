@@ -3,17 +3,16 @@
 // fonts and C++ types, DesktopMainPage loaded from the source tree into a
 // window, its feed filled with generated titles whose posters come from the
 // stand-in service.
+#include "config/app_styles.h"
 #include "config/settings.h"
 #include "core/widgets/photo_widget/image_cache.h"
 #include "core/widgets/scene_graph_backend.h"
 #include "features/main/presentation/desktop/main_page/home_feed_model.h"
 #include "features/main/presentation/desktop/main_page/home_page_state.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -30,23 +29,6 @@ Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 
 namespace bench {
 
-inline void loadAppFonts()
-{
-    QString family;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                    QDir::Files);
-    while (it.hasNext()) {
-        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
-        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
-            family = families.first();
-    }
-    if (!family.isEmpty()) {
-        QFont font(family);
-        font.setPixelSize(14);
-        QGuiApplication::setFont(font);
-    }
-}
-
 // `bench_x --child MEDIA_URL` is the measured process: it renders the page
 // here and runs `child`. Returns -1 when this process is not a child.
 inline int runChildIfAsked(int argc, char **argv, int (*child)(const QString &mediaUrl))
@@ -58,7 +40,7 @@ inline int runChildIfAsked(int argc, char **argv, int (*child)(const QString &me
     // As the app chooses; ORLAVO_SCENEGRAPH=opengl|software compares the two
     // on the same display.
     scene_graph::choose();
-    loadAppFonts();
+    AppStyles::useShippedFonts();
     return child(QString::fromLocal8Bit(argv[2]));
 }
 

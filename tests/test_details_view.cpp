@@ -10,12 +10,11 @@
 #include "service_sign_in.h"
 #include "ui_fakes.h"
 
+#include "config/app_styles.h"
 #include "config/settings.h"
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QPainter>
 #include <QQmlAbstractUrlInterceptor>
@@ -72,22 +71,6 @@ public:
         return url;
     }
 };
-
-void loadFonts()
-{
-    QDirIterator it(kSourceRoot + QStringLiteral("/assets/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
-    QString family;
-    while (it.hasNext()) {
-        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
-        if (!families.isEmpty())
-            family = families.first();
-    }
-    if (!family.isEmpty()) {
-        QFont font(family);
-        font.setPixelSize(14);
-        QGuiApplication::setFont(font);
-    }
-}
 
 struct Pick
 {
@@ -158,7 +141,7 @@ private slots:
     void initTestCase()
     {
         qml_register_types_Orlavo_Core();
-        loadFonts();
+        QVERIFY(AppStyles::useShippedFonts(kSourceRoot + QStringLiteral("/assets/fonts")));
 
         m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));

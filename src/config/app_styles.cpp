@@ -1,6 +1,7 @@
 #include "config/app_styles.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHash>
 #include <QStringList>
 
@@ -85,6 +86,16 @@ bool loadFontFaces(const QString &fontsDir, QString *error)
         return false;
     }
     familyStore() = family;
+    return true;
+}
+
+bool useShippedFonts(const QString &fontsDir, QString *error)
+{
+    if (!loadFontFaces(fontsDir, error))
+        return false;
+    QFont font(familyStore());
+    font.setPixelSize(14);
+    QGuiApplication::setFont(font);
     return true;
 }
 

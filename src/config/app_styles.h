@@ -81,6 +81,9 @@ QFont::Weight fontWeight(FontFace face);
 // ":/..." resource path) with the application font database. Returns false,
 // with the missing or unreadable files in `error`, when any face is missing.
 bool loadFontFaces(const QString &fontsDir, QString *error = nullptr);
+// loadFontFaces, then the shipped family at 14 px becomes the application's
+// default font, as the program starts.
+bool useShippedFonts(const QString &fontsDir = QStringLiteral(":/assets/fonts"), QString *error = nullptr);
 // The family the faces were registered under ("Vazirmatn"); empty before a
 // successful loadFontFaces.
 QString loadedFamily();

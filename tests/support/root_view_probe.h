@@ -4,10 +4,8 @@
 // buttons by title, and the fonts the program ships.
 #include "qml_probe.h"
 
-#include <QDirIterator>
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
+#include "config/app_styles.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -16,18 +14,7 @@ namespace rootview {
 // The fonts the program ships, as it loads them.
 inline void loadFonts()
 {
-    QDirIterator it(QStringLiteral(":/assets/fonts"), { QStringLiteral("*.ttf") }, QDir::Files);
-    QString family;
-    while (it.hasNext()) {
-        const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(it.next()));
-        if (!families.isEmpty() && (family.isEmpty() || families.first().startsWith(QLatin1String("Vazirmatn"))))
-            family = families.first();
-    }
-    if (!family.isEmpty()) {
-        QFont font(family);
-        font.setPixelSize(14);
-        QGuiApplication::setFont(font);
-    }
+    AppStyles::useShippedFonts();
 }
 
 // Visible all the way up and not faded out.
