@@ -33,10 +33,21 @@
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 
-using namespace rootview;
 using qmlprobe::allItems;
+using rootview::centreOf;
+using rootview::isShown;
+using rootview::loadFonts;
+using rootview::shownButton;
+using rootview::shownText;
+using rootview::windowRect;
 
 namespace {
+// Named items count wherever they are: some pages are taller than the window.
+QQuickItem *shownNamed(QQuickWindow *window, const char *name)
+{
+    return rootview::shownNamed(window, name, rootview::Fit::Anywhere);
+}
+
 const QString kInvalidPhone = QStringLiteral("لطفا شماره همراه خود را به درستی وارد نمایید");
 const QString kWrongCode = QStringLiteral("کد تایید وارد شده صحیح نیست.");
 const QString kSignInNeeded = QStringLiteral("لطفا به حساب کاربری خود وارد شوید.");

@@ -66,10 +66,9 @@ Rectangle {
                     color: AppColors.white
                 }
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: results.openFilter()
+            ClickArea {
+                accessibleName: "جستجوی پیشرفته"
+                onActivated: results.openFilter()
             }
         }
         SvgIcon {
@@ -79,11 +78,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             path: "assets/image/svg/back.svg"
             iconWidth: 28
-            MouseArea {
-                anchors.fill: parent
+            ClickArea {
                 anchors.margins: -8
-                cursorShape: Qt.PointingHandCursor
-                onClicked: results.back()
+                accessibleName: "بازگشت"
+                onActivated: results.back()
             }
         }
     }

@@ -45,11 +45,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             path: "assets/image/svg/back.svg"
             iconWidth: 28
-            MouseArea {
-                anchors.fill: parent
+            ClickArea {
                 anchors.margins: -8
-                cursorShape: Qt.PointingHandCursor
-                onClicked: typing.back()
+                accessibleName: "بازگشت"
+                onActivated: typing.back()
             }
         }
     }
@@ -107,11 +106,10 @@ Rectangle {
                     path: "assets/image/svg/back.svg"
                     iconWidth: 20
                     opacity: 0.6 // grey
-                    MouseArea {
-                        anchors.fill: parent
+                    ClickArea {
                         anchors.margins: -8
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: heading.arrowTapped()
+                        accessibleName: "همه " + heading.title
+                        onActivated: heading.arrowTapped()
                     }
                 }
             }

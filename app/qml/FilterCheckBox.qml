@@ -24,6 +24,7 @@ Row {
         checkable: false
         checked: option.checked
         onClicked: option.toggled(!option.checked)
+        Accessible.name: option.label
     }
     Text {
         objectName: "filterCheckLabel"
@@ -31,10 +32,11 @@ Row {
         text: option.label
         font: AppStyles.medium14Style
         color: AppColors.white
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: option.labelTapped()
+        // The box takes the keyboard; the label is for the pointer.
+        ClickArea {
+            accessibleName: option.label
+            activeFocusOnTab: false
+            onActivated: option.labelTapped()
         }
     }
 }

@@ -33,6 +33,7 @@ Column {
         currentIndex: dropDown.chosenIndex
         hoverEnabled: false
         onActivated: index => dropDown.picked(index)
+        Accessible.name: dropDown.label
 
         contentItem: Text {
             objectName: "filterBoxText"

@@ -25,16 +25,17 @@ Row {
                 checkable: false
                 checked: radios.kind === option.modelData.value
                 onClicked: radios.picked(option.modelData.value)
+                Accessible.name: option.modelData.label
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: option.modelData.label
                 font: AppStyles.medium14Style
                 color: AppColors.white
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: radios.picked(option.modelData.value)
+                ClickArea {
+                    accessibleName: option.modelData.label
+                    activeFocusOnTab: false
+                    onActivated: radios.picked(option.modelData.value)
                 }
             }
         }

@@ -29,10 +29,11 @@ Item {
             font: AppStyles.medium14Style
             color: half.filled ? AppColors.white : AppColors.greyTextB5
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: half.tapped()
+        ClickArea {
+            accessibleName: half.text
+            Accessible.role: Accessible.PageTab
+            Accessible.selected: half.filled
+            onActivated: half.tapped()
         }
     }
 

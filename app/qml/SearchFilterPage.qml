@@ -44,11 +44,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             path: "assets/image/svg/close-circle.svg"
             iconWidth: 28
-            MouseArea {
-                anchors.fill: parent
+            ClickArea {
                 anchors.margins: -8
-                cursorShape: Qt.PointingHandCursor
-                onClicked: filter.close()
+                accessibleName: "بستن"
+                onActivated: filter.close()
             }
         }
     }

@@ -36,7 +36,8 @@ inline QPoint centreOf(const QQuickItem *item)
     return windowRect(item).center().toPoint();
 }
 
-enum class Fit { Whole, Partly };
+// How much of an item must lie inside the window to count as shown.
+enum class Fit { Whole, Partly, Anywhere };
 
 // A shown Text with exactly `text`, wholly (or partly) inside the window.
 inline QQuickItem *shownText(QQuickWindow *window, const QString &text, Fit fit = Fit::Whole)
@@ -46,19 +47,24 @@ inline QQuickItem *shownText(QQuickWindow *window, const QString &text, Fit fit 
         if (!item->inherits("QQuickText") || item->property("text").toString() != text)
             continue;
         const QRectF r = windowRect(item);
-        if (isShown(item) && !r.isEmpty() && (fit == Fit::Whole ? inside.contains(r) : inside.intersects(r)))
+        if (isShown(item) && !r.isEmpty()
+            && (fit == Fit::Anywhere || (fit == Fit::Whole ? inside.contains(r) : inside.intersects(r))))
             return item;
     }
     return nullptr;
 }
 
-// A shown item named `name`, at least partly inside the window.
-inline QQuickItem *shownNamed(QQuickWindow *window, const char *name)
+// A shown item named `name`, by default at least partly inside the window.
+inline QQuickItem *shownNamed(QQuickWindow *window, const char *name, Fit fit = Fit::Partly)
 {
     const QRectF inside(QPointF(0, 0), QSizeF(window->size()));
-    for (QQuickItem *item : qmlprobe::allNamed(window->contentItem(), QString::fromLatin1(name)))
-        if (isShown(item) && inside.intersects(windowRect(item)))
+    for (QQuickItem *item : qmlprobe::allNamed(window->contentItem(), QString::fromLatin1(name))) {
+        if (!isShown(item))
+            continue;
+        const QRectF r = windowRect(item);
+        if (fit == Fit::Anywhere || (fit == Fit::Whole ? inside.contains(r) : inside.intersects(r)))
             return item;
+    }
     return nullptr;
 }
 
