@@ -358,6 +358,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-main" }, 1500);
     }
 
+    // Every page of the phone set, as a screen reader meets it: each control
+    // that takes a tap or typing reads as a named control.
+    void everyControlHasAName()
+    {
+        const QString movie = firstOfKind(*m_service, "movie");
+        const QString series = firstOfKind(*m_service, "tvshow");
+        QVERIFY(!movie.isEmpty() && !series.isEmpty());
+        struct Stop {
+            const char *path;
+            QVariant args;
+            const char *shown; // an item the page shows once loaded
+        };
+        const QList<Stop> stops{
+            { "/mobile-main", {}, "homeCard" },
+            { "/mobile-search", {}, nullptr },
+            { "/mobile-profile", {}, nullptr },
+            { "/mobile-movie-details", QVariantList{ QStringLiteral("movie"), movie }, "titleName" },
+            { "/mobile-movie-details", QVariantList{ QStringLiteral("tvshow"), series }, "allEpisodesHeader" },
+            { "/mobile-search-result", QVariantList{ QVariant(), QVariant(), QStringLiteral("a") }, nullptr },
+            { "/mobile-search-filter", QVariantMap{}, "filterConfirm" },
+            { "/mobile-favorites", {}, nullptr },
+            { "/mobile-watchlist", {}, nullptr },
+            { "/mobile-downloads", {}, nullptr },
+        };
+        Router &router = Router::instance();
+        for (const Stop &stop : stops) {
+            // A cleared stack takes no arguments: pages with some are pushed.
+            router.go(QString::fromLatin1(stop.path), stop.args, !stop.args.isValid());
+            QTRY_COMPARE(router.currentPath(), QString::fromLatin1(stop.path));
+            if (stop.shown)
+                QTRY_VERIFY2_WITH_TIMEOUT(shownNamed(m_window, stop.shown), stop.shown, 15000);
+            QTest::qWait(800); // pictures, fades and the rest of the page settle
+            const QStringList unnamed = rootview::unnamedControls(m_window);
+            QVERIFY2(unnamed.isEmpty(), qPrintable(QString::fromLatin1(stop.path) + QStringLiteral(": ")
+                                             + unnamed.join(QStringLiteral("; "))));
+        }
+        router.go(QStringLiteral("/mobile-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+    }
+
     void noQmlWarnings()
     {
         QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.text()));

@@ -97,10 +97,11 @@ Item {
                         }
                     }
 
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: nav.tapIndex(entry.index)
+                    ClickArea {
+                        accessibleName: entry.modelData.text
+                        Accessible.role: Accessible.PageTab
+                        Accessible.selected: entry.highlighted
+                        onActivated: nav.tapIndex(entry.index)
                     }
                 }
             }

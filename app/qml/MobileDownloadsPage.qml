@@ -58,9 +58,9 @@ Rectangle {
             wrapMode: Text.WordWrap
         }
 
-        MouseArea {
-            anchors.fill: parent
-            onClicked: downloads.dismissDamageNotice()
+        ClickArea {
+            accessibleName: "بستن پیام"
+            onActivated: downloads.dismissDamageNotice()
         }
     }
 
@@ -91,6 +91,7 @@ Rectangle {
             required property int percent
             required property string actionIcon
             required property string actionBackground
+            required property string actionName
 
             readonly property bool downloading: rowState === "downloading"
 
@@ -152,9 +153,9 @@ Rectangle {
                     path: row.actionIcon
                     iconWidth: 22
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: downloads.tapAction(row.index)
+                ClickArea {
+                    accessibleName: row.actionName + " " + row.title
+                    onActivated: downloads.tapAction(row.index)
                 }
             }
 

@@ -152,9 +152,9 @@ Rectangle {
                         iconWidth: 24
                         color: AppColors.red40
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: favorites.requestDelete(row.index)
+                    ClickArea {
+                        accessibleName: "حذف " + row.name
+                        onActivated: favorites.requestDelete(row.index)
                     }
                 }
             }

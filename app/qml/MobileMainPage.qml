@@ -96,10 +96,9 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         elide: Text.ElideRight
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: home.openStory(thumb.index)
+                    ClickArea {
+                        accessibleName: thumb.modelData.title
+                        onActivated: home.openStory(thumb.index)
                     }
                 }
             }

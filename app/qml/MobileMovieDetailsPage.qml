@@ -49,9 +49,9 @@ Rectangle {
                 color: detailsState.like ? AppColors.red40 : AppColors.white
                 iconWidth: 26
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: detailsState.toggleFavorite()
+            ClickArea {
+                accessibleName: "علاقهمندی"
+                onActivated: detailsState.toggleFavorite()
             }
         }
         Item {
@@ -67,9 +67,9 @@ Rectangle {
                 color: AppColors.white
                 iconWidth: 24
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: Router.backRoute()
+            ClickArea {
+                accessibleName: "بازگشت"
+                onActivated: Router.backRoute()
             }
         }
     }
@@ -282,6 +282,7 @@ Rectangle {
                             height: 48
                             iconPath: "assets/image/svg/notice.svg"
                             icWidth: 22
+                            accessibleName: "اطلاع رسانی"
                             bgColor: detailsState.notification ? AppColors.blueC8 : AppColors.greyCard28
                             onPressed: detailsState.toggleFollow()
                         }
@@ -291,6 +292,7 @@ Rectangle {
                             height: 48
                             iconPath: "assets/image/svg/watchlist.svg"
                             icWidth: 22
+                            accessibleName: "لیست تماشا"
                             bgColor: detailsState.downloadLater ? AppColors.green42 : AppColors.greyCard28
                             onPressed: detailsState.toggleWatchList()
                         }
@@ -342,9 +344,9 @@ Rectangle {
                                     font: AppStyles.medium14Style
                                     color: AppColors.white
                                 }
-                                MouseArea {
-                                    anchors.fill: parent
-                                    onClicked: detailsState.openGenre(chip.index)
+                                ClickArea {
+                                    accessibleName: chip.modelData.title
+                                    onActivated: detailsState.openGenre(chip.index)
                                 }
                             }
                         }

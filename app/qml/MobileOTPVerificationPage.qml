@@ -123,10 +123,9 @@ Rectangle {
             text: "تغییر شماره همراه"
             font: AppStyles.medium14Style
             color: AppColors.blueC8
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: login.changeNumber()
+            ClickArea {
+                accessibleName: "تغییر شماره همراه"
+                onActivated: login.changeNumber()
             }
         }
     }

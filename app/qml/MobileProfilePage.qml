@@ -121,10 +121,9 @@ Rectangle {
                             color: AppColors.white
                         }
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: profile.activate(entry.index)
+                    ClickArea {
+                        accessibleName: entry.modelData.text
+                        onActivated: profile.activate(entry.index)
                     }
                 }
             }

@@ -36,10 +36,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             path: "assets/image/svg/back.svg"
             iconWidth: 26
-            MouseArea {
-                anchors.fill: parent
+            ClickArea {
                 anchors.margins: -8
-                onClicked: results.back()
+                accessibleName: "بازگشت"
+                onActivated: results.back()
             }
         }
         SearchField {
@@ -63,9 +63,9 @@ Rectangle {
                 path: "assets/image/svg/filter.svg"
                 iconWidth: 24
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: results.openFilter()
+            ClickArea {
+                accessibleName: "جستجوی پیشرفته"
+                onActivated: results.openFilter()
             }
         }
     }

@@ -61,10 +61,9 @@ Item {
                 elide: Text.ElideRight
             }
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: rowItem.tapped()
+        ClickArea {
+            accessibleName: rowItem.name
+            onActivated: rowItem.tapped()
         }
     }
     CommonLine {

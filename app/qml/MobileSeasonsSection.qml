@@ -41,9 +41,9 @@ Column {
                 // Up while shown, down while hidden.
                 rotation: section.picker && section.picker.showEpisodes ? 90 : -90
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: section.picker.toggleShowEpisodes()
+            ClickArea {
+                accessibleName: "تمامی قسمت ها"
+                onActivated: section.picker.toggleShowEpisodes()
             }
         }
     }

@@ -6,7 +6,9 @@
 
 #include "config/app_styles.h"
 
+#include <QAccessible>
 #include <QQuickItem>
+#include <QSet>
 #include <QQuickWindow>
 
 namespace rootview {
@@ -75,6 +77,45 @@ inline QQuickItem *shownButton(QQuickWindow *window, const QString &title)
         if (item->property("title").toString() == title && isShown(item))
             return item;
     return nullptr;
+}
+
+// What a screen reader is told of `item`, or of the control it sits in: empty
+// when neither reads as a named control.
+inline QString accessibleControlName(QQuickItem *item)
+{
+    static const QSet<QAccessible::Role> controls{ QAccessible::Button, QAccessible::CheckBox,
+        QAccessible::RadioButton, QAccessible::Slider, QAccessible::EditableText, QAccessible::ComboBox,
+        QAccessible::PageTab, QAccessible::MenuItem, QAccessible::Link, QAccessible::SpinBox };
+    for (QQuickItem *i : { item, item->parentItem() }) {
+        QAccessibleInterface *face = i ? QAccessible::queryAccessibleInterface(i) : nullptr;
+        if (face && controls.contains(face->role()) && !face->text(QAccessible::Name).trimmed().isEmpty())
+            return face->text(QAccessible::Name);
+    }
+    return {};
+}
+
+// Shown items that take clicks or typing but read as no named control: an
+// area with the hand cursor, a Qt Quick control, a text field.
+inline QStringList unnamedControls(QQuickWindow *window)
+{
+    QStringList found;
+    for (QQuickItem *item : qmlprobe::allItems(window->contentItem())) {
+        if (!isShown(item) || !item->isEnabled())
+            continue;
+        const bool tappable = item->inherits("QQuickMouseArea") && item->cursor().shape() == Qt::PointingHandCursor;
+        const bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickSlider")
+            || item->inherits("QQuickTextInput") || item->inherits("QQuickComboBox");
+        if ((tappable || control) && accessibleControlName(item).isEmpty()) {
+            const QRectF r = windowRect(item);
+            found << QStringLiteral("%1 '%2' in %3 at %4,%5")
+                         .arg(QString::fromLatin1(item->metaObject()->className()), item->objectName(),
+                             item->parentItem() ? QString::fromLatin1(item->parentItem()->metaObject()->className())
+                                                : QString())
+                         .arg(r.x())
+                         .arg(r.y());
+        }
+    }
+    return found;
 }
 
 } // namespace rootview
