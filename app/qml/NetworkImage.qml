@@ -38,6 +38,7 @@ Item {
     }
     Image {
         id: picture
+        objectName: "networkPicture"
         anchors.fill: parent
         source: root.address(root.url)
         asynchronous: true
