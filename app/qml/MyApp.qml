@@ -52,19 +52,19 @@ Window {
     // The resize handles draw nothing: they come with the stacks, after the
     // first frame.
     Loader {
+        id: resizeLoader
         anchors.fill: parent
         z: 2000
-        active: stacksLoader.active
-        sourceComponent: WindowResizeFrame {
-            window: root
-            allowed: !PageRegistry.mobileLayout
-        }
     }
 
     // Called once the first frame is on screen; the timer covers a window
     // that is never drawn.
     function loadStacks() {
+        if (stacksLoader.active)
+            return;
         stacksLoader.active = true;
+        resizeLoader.setSource(Qt.resolvedUrl("WindowResizeFrame.qml"),
+                               { window: root, allowed: !PageRegistry.mobileLayout });
     }
     Timer {
         interval: 1000
