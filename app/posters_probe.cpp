@@ -3,11 +3,10 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <algorithm>
 
 namespace {
 constexpr int kImageReady = 1; // QQuickImageBase::Ready
@@ -72,7 +71,8 @@ void posters_probe::install(QQuickWindow *window)
             clock_gettime(CLOCK_REALTIME, &now);
             std::printf("posters-realtime-ns %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
 }

@@ -7,7 +7,6 @@
 //
 //   bench_launch [--runs N]
 #include "bench_support.h"
-
 #include "core/local_storage/app_data.h"
 #include "features/authentication/presentation/splash_page_state.h"
 
@@ -17,13 +16,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
-
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 int g_runs = 7;
@@ -37,8 +34,8 @@ qint64 realtimeNs()
 }
 
 // Milliseconds from the fork to the line `marker <realtime-ns>`, or -1.
-double msToMarker(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-                  const QByteArray &marker)
+double msToMarker(
+    const QString &program, const QStringList &args, const QProcessEnvironment &env, const QByteArray &marker)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -57,15 +54,15 @@ double msToMarker(const QString &program, const QStringList &args, const QProces
     return -1;
 }
 
-struct Tokens
-{
+struct Tokens {
     std::string access, refresh;
 };
 
 Tokens signIn(httplib::Client &http)
 {
     const nlohmann::json body { { "phone", "09120000000" }, { "otp", "1234" } };
-    const auto r = http.Post(("/auth/validate-otp?key=" + kClientKey).c_str(), body.dump(), "application/json");
+    const auto r
+        = http.Post(("/auth/validate-otp?key=" + kClientKey).c_str(), body.dump(), "application/json");
     if (!r || r->status != 200)
         return {};
     const auto j = nlohmann::json::parse(r->body, nullptr, false);
@@ -77,20 +74,20 @@ Tokens signIn(httplib::Client &http)
 // The app's first feed request, as it sends it: milliseconds, or -1.
 double homeRequestMs(httplib::Client &http, const std::string &token)
 {
-    const httplib::Headers headers { { "Accept", "application/json" }, { "Authorization", "Bearer " + token } };
+    const httplib::Headers headers { { "Accept", "application/json" },
+        { "Authorization", "Bearer " + token } };
     const qint64 start = realtimeNs();
     const auto r = http.Get(("/home?api=true&scrollIndex=1&key=" + kClientKey).c_str(), headers);
     const qint64 end = realtimeNs();
     return r && r->status == 200 ? double(end - start) / 1e6 : -1;
 }
 
-struct Figures
-{
+struct Figures {
     std::vector<double> cold, warm, bare, request;
 };
 
 Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, const QString &dataHome,
-                httplib::Client &http, const std::string &token)
+    httplib::Client &http, const std::string &token)
 {
     QTemporaryDir home;
     QProcessEnvironment env = base;
@@ -141,20 +138,21 @@ Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, cons
 void print(const char *where, const Figures &f)
 {
     if (f.cold.empty() || f.warm.empty() || f.bare.empty()) {
-        std::printf("  %-10s no posters drawn (%zu cold, %zu warm, %zu bare runs finished)\n", where, f.cold.size(),
-                    f.warm.size(), f.bare.size());
+        std::printf("  %-10s no posters drawn (%zu cold, %zu warm, %zu bare runs finished)\n", where,
+            f.cold.size(), f.warm.size(), f.bare.size());
         return;
     }
     const double cold = bench::median(f.cold), warm = bench::median(f.warm), bare = bench::median(f.bare);
     const double request = bench::median(f.request);
     const double wait = SplashPageState::kDelayMs;
     std::printf("  %-10s cold %7.1f ms (goal <= 1000)   warm %7.1f ms (goal <= 500)\n", where, cold, warm);
-    std::printf("  %-10s bare window %7.1f ms   home request %6.2f ms   cold/bare %.2fx   warm/bare %.2fx\n", "", bare,
-                request, cold / bare, warm / bare);
-    std::printf("  %-10s less the splash's fixed %.0f ms wait: cold %7.1f ms (%.2fx)   warm %7.1f ms (%.2fx)\n", "",
-                wait, cold - wait, (cold - wait) / bare, warm - wait, (warm - wait) / bare);
+    std::printf("  %-10s bare window %7.1f ms   home request %6.2f ms   cold/bare %.2fx   warm/bare %.2fx\n",
+        "", bare, request, cold / bare, warm / bare);
+    std::printf(
+        "  %-10s less the splash's fixed %.0f ms wait: cold %7.1f ms (%.2fx)   warm %7.1f ms (%.2fx)\n", "",
+        wait, cold - wait, (cold - wait) / bare, warm - wait, (warm - wait) / bare);
     std::printf("  %-10s cold runs p95 %7.1f ms   warm runs p95 %7.1f ms   (%zu rounds)\n", "",
-                bench::percentile(f.cold, 95), bench::percentile(f.warm, 95), f.cold.size());
+        bench::percentile(f.cold, 95), bench::percentile(f.warm, 95), f.cold.size());
 }
 } // namespace
 
@@ -193,16 +191,17 @@ int main(int argc, char **argv)
 
     std::printf("process start to the first frame with the home grid's first row of posters, median of %d "
                 "rounds\n",
-                g_runs);
+        g_runs);
     print("offscreen",
-          measure(bench::offscreenEnvironment(), service.baseUrl(), dataHome.path(), http, tokens.access));
+        measure(bench::offscreenEnvironment(), service.baseUrl(), dataHome.path(), http, tokens.access));
 
     bench::Xvfb xvfb;
     if (xvfb.display().isEmpty()) {
         std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
         return 0;
     }
-    print("xvfb", measure(bench::xvfbEnvironment(xvfb.display()), service.baseUrl(), dataHome.path(), http,
-                          tokens.access));
+    print("xvfb",
+        measure(
+            bench::xvfbEnvironment(xvfb.display()), service.baseUrl(), dataHome.path(), http, tokens.access));
     return 0;
 }

@@ -1,6 +1,6 @@
 // The desktop search results grid with 10,000 titles, posters from the
-// stand-in service: frame times while it scrolls at a fixed speed under Xvfb
-// (offscreen when Xvfb is missing), and resident memory once fed, after that
+// stand-in service, offscreen and (when installed) under Xvfb: frame times
+// while it scrolls at a fixed speed, and resident memory once fed, after that
 // scroll, and after going through the whole grid and back. Each figure is
 // the median of separate runs.
 //
@@ -132,41 +132,48 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_search_results: the stand-in service did not start\n");
         return 1;
     }
+    // Memory and frames offscreen (where the memory goal is set) and under
+    // Xvfb (where the frame goal is: a real X server, software scene graph).
     bench::Xvfb xvfb;
-    const bool haveXvfb = !xvfb.display().isEmpty();
-    QProcessEnvironment env = haveXvfb ? bench::xvfbEnvironment(xvfb.display()) : bench::offscreenEnvironment();
-    env.insert(QStringLiteral("ORLAVO_BENCH_TITLES"), QString::number(g_titles));
-    std::vector<double> fed, scrolled, med, p95, frames, all;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), service.baseUrl() });
-        if (!p.waitForFinished(600000)) {
-            p.kill();
-            p.waitForFinished(2000);
+    std::vector<std::pair<const char *, QProcessEnvironment>> places { { "offscreen", bench::offscreenEnvironment() } };
+    if (!xvfb.display().isEmpty())
+        places.push_back({ "xvfb", bench::xvfbEnvironment(xvfb.display()) });
+    std::printf("desktop search results, %d titles, median of %d runs\n", g_titles, kRuns);
+    for (auto &[where, env] : places) {
+        env.insert(QStringLiteral("ORLAVO_BENCH_TITLES"), QString::number(g_titles));
+        std::vector<double> fed, scrolled, med, p95, frames, all;
+        for (int i = 0; i < kRuns; ++i) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setStandardErrorFile(QProcess::nullDevice());
+            p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), service.baseUrl() });
+            if (!p.waitForFinished(600000)) {
+                p.kill();
+                p.waitForFinished(2000);
+                continue;
+            }
+            const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+            if (v.size() != 6)
+                continue;
+            fed.push_back(v[0].toDouble());
+            scrolled.push_back(v[1].toDouble());
+            med.push_back(v[2].toDouble());
+            p95.push_back(v[3].toDouble());
+            frames.push_back(v[4].toDouble());
+            all.push_back(v[5].toDouble());
+        }
+        if (fed.empty()) {
+            std::printf("  %-10s no figures (the page did not load)\n", where);
             continue;
         }
-        const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 6)
-            continue;
-        all.push_back(v[5].toDouble());
-        fed.push_back(v[0].toDouble());
-        scrolled.push_back(v[1].toDouble());
-        med.push_back(v[2].toDouble());
-        p95.push_back(v[3].toDouble());
-        frames.push_back(v[4].toDouble());
+        std::printf("  %-10s resident memory  fed %6.1f MB   after scrolling %6.1f MB   after all and back %6.1f MB"
+                    "   (goal <= 200 offscreen)\n",
+                    where, bench::median(fed), bench::median(scrolled), bench::median(all));
+        std::printf("  %-10s scrolling at %.0f px/s: frame interval median %6.2f ms   p95 %6.2f ms   (goal p95 <= 8.3 ms "
+                    "under Xvfb; %.0f frames a run)\n",
+                    "", kSpeedPxPerS, bench::median(med), bench::median(p95), bench::median(frames));
     }
-    if (fed.empty()) {
-        std::printf("bench_search_results: no figures (the page did not load)\n");
-        return 1;
-    }
-    std::printf("desktop search results, %d titles, %s, median of %zu runs\n", g_titles,
-                haveXvfb ? "xvfb" : "offscreen (Xvfb not installed)", fed.size());
-    std::printf("  resident memory  fed %6.1f MB   after scrolling %6.1f MB   after all and back %6.1f MB   (goal <= 200)\n",
-                bench::median(fed), bench::median(scrolled), bench::median(all));
-    std::printf("  scrolling at %.0f px/s: frame interval median %6.2f ms   p95 %6.2f ms   (goal p95 <= 8.3 ms; %.0f frames a "
-                "run)\n",
-                kSpeedPxPerS, bench::median(med), bench::median(p95), bench::median(frames));
+    if (xvfb.display().isEmpty())
+        std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
     return 0;
 }
