@@ -14,6 +14,7 @@
 #include "core/widgets/photo_widget/image_cache.h"
 #include "core/widgets/scene_graph_backend.h"
 #include "page_registry.h"
+#include "posters_probe.h"
 #include "tinted_image_provider.h"
 
 #include <QCommandLineParser>
@@ -266,6 +267,10 @@ int main(int argc, char **argv)
             },
             Qt::DirectConnection);
     }
+
+    // For the launch benchmark: the first frame with the home grid's posters.
+    if (qEnvironmentVariableIsSet("ORLAVO_EXIT_AFTER_POSTERS"))
+        posters_probe::install(window);
 
     if (!dev.screenshot.isEmpty()) {
         QTimer::singleShot(dev.screenshotDelayMs, window, [window, file = dev.screenshot] {

@@ -10,6 +10,9 @@ class PageRegistry : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool mobileLayout READ mobileLayout CONSTANT)
+    // The root window's flags, decided here: a `Qt.` enum looked up by a
+    // QML binding costs milliseconds the first time, before the first frame.
+    Q_PROPERTY(int windowFlags READ windowFlags CONSTANT)
 public:
     explicit PageRegistry(QObject *parent = nullptr)
         : QObject(parent)
@@ -21,4 +24,8 @@ public:
 
     static bool s_mobileLayout;
     bool mobileLayout() const { return s_mobileLayout; }
+    int windowFlags() const
+    {
+        return s_mobileLayout ? int(Qt::Window) : int(Qt::Window | Qt::FramelessWindowHint);
+    }
 };

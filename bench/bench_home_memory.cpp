@@ -1,6 +1,8 @@
-// Resident memory of the home page with 1,000 titles in its grid, posters
+// Resident memory of the home page with 10,000 titles in its grid, posters
 // from the stand-in service, rendered offscreen and (when installed) under
 // Xvfb. Each figure is the median of separate runs, each a fresh process.
+//
+//   bench_home_memory [--titles N]
 #include "bench_home_page.h"
 #include "bench_support.h"
 
@@ -11,7 +13,7 @@
 
 namespace {
 constexpr int kRuns = 3;
-constexpr int kTitles = 1000;
+int g_titles = 10000; // the child reads it from ORLAVO_BENCH_TITLES
 
 // VmRSS and VmHWM of this process, in MB.
 std::pair<double, double> memoryMb()
@@ -42,13 +44,15 @@ int child(const QString &mediaUrl)
     bench::HomePageHarness::spin(1000);
     const double empty = memoryMb().first;
 
-    home.feed(bench::generatedTitles(kTitles));
+    home.feed(bench::generatedTitles(bench::titlesAsked()));
     bench::HomePageHarness::spin(3000); // the visible posters arrive and fade in
     const double fed = memoryMb().first;
 
-    // Down the whole grid (short of the paging zone) and back to the top.
+    // Down the whole grid (short of the paging zone) a screen at a time, and
+    // back to the top.
     const double end = home.contentHeight() - home.viewHeight() - 400;
-    for (double y = 0; y < end; y += 600) {
+    const double step = std::max(300.0, home.viewHeight() * 0.9);
+    for (double y = 0; y < end; y += step) {
         home.setContentY(y);
         bench::HomePageHarness::spin(40);
     }
@@ -64,15 +68,16 @@ struct Figures
     std::vector<double> empty, fed, scrolled, hwm;
 };
 
-Figures measure(const QProcessEnvironment &env, const QString &mediaUrl)
+Figures measure(QProcessEnvironment env, const QString &mediaUrl)
 {
+    env.insert(QStringLiteral("ORLAVO_BENCH_TITLES"), QString::number(g_titles));
     Figures f;
     for (int i = 0; i < kRuns; ++i) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mediaUrl});
-        if (!p.waitForFinished(180000)) {
+        if (!p.waitForFinished(600000)) {
             p.kill();
             p.waitForFinished(2000);
             continue;
@@ -95,8 +100,8 @@ void print(const char *where, const Figures &f)
         return;
     }
     std::printf("  %-10s empty page %6.1f   %d titles %6.1f   after scrolling all %6.1f   peak (VmHWM) %6.1f"
-                "   (goal < 250)\n",
-                where, bench::median(f.empty), kTitles, bench::median(f.fed), bench::median(f.scrolled),
+                "   (goal <= 200)\n",
+                where, bench::median(f.empty), g_titles, bench::median(f.fed), bench::median(f.scrolled),
                 bench::median(f.hwm));
 }
 } // namespace
@@ -107,6 +112,10 @@ int main(int argc, char **argv)
         return childResult;
 
     QCoreApplication app(argc, argv);
+    if (!bench::parseTitles(QCoreApplication::arguments(), g_titles)) {
+        std::fprintf(stderr, "usage: bench_home_memory [--titles N]\n");
+        return 64;
+    }
     bench::Service service;
     if (service.baseUrl().isEmpty()) {
         std::fprintf(stderr, "bench_home_memory: the stand-in service did not start\n");

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 
@@ -64,6 +65,25 @@ inline QList<MovieContent> generatedTitles(int count)
         });
     }
     return titles;
+}
+
+// How many titles a grid benchmark feeds: `--titles N` in the parent, handed
+// to its children as ORLAVO_BENCH_TITLES. False on an unknown argument.
+inline bool parseTitles(const QStringList &args, int &titles)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] != QLatin1String("--titles") || i + 1 >= args.size())
+            return false;
+        titles = std::max(1, args[++i].toInt());
+    }
+    return true;
+}
+
+inline int titlesAsked(int fallback = 10000)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("ORLAVO_BENCH_TITLES", &ok);
+    return ok && n > 0 ? n : fallback;
 }
 
 // One home page in its own window.

@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     }
     std::printf("home grid scrolling at %.0f px/s for %.0f s, %s, median of %zu runs\n", kSpeedPxPerS, kSeconds,
                 where, med.size());
-    std::printf("  frame interval  median %6.2f ms   p95 %6.2f ms   (goal p95 < 16.7 ms)\n", bench::median(med),
+    std::printf("  frame interval  median %6.2f ms   p95 %6.2f ms   (goal p95 <= 8.3 ms, 120 Hz)\n", bench::median(med),
                 bench::median(p95));
     std::printf("  frame work      median %6.2f ms   p95 %6.2f ms   (%.0f frames a run)\n", bench::median(workMed),
                 bench::median(workP95), bench::median(frames));

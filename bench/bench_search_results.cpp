@@ -1,7 +1,10 @@
-// The desktop search results grid with 2,000 titles, posters from the
-// stand-in service: resident memory once fed and after scrolling through,
-// and frame times while it scrolls at a fixed speed under Xvfb (offscreen
-// when Xvfb is missing). Each figure is the median of separate runs.
+// The desktop search results grid with 10,000 titles, posters from the
+// stand-in service, offscreen and (when installed) under Xvfb: frame times
+// while it scrolls at a fixed speed, and resident memory once fed, after that
+// scroll, and after going through the whole grid and back. Each figure is
+// the median of separate runs.
+//
+//   bench_search_results [--titles N]
 #include "bench_home_page.h"
 #include "bench_support.h"
 
@@ -15,7 +18,7 @@
 
 namespace {
 constexpr int kRuns = 3;
-constexpr int kTitles = 2000;
+int g_titles = 10000; // the child reads it from ORLAVO_BENCH_TITLES
 constexpr double kSpeedPxPerS = 2000;
 constexpr double kSeconds = 6;
 
@@ -30,7 +33,7 @@ double rssMb()
     return -1;
 }
 
-// One pass; prints "fed-rss scrolled-rss median p95 frames".
+// One pass; prints "fed-rss scrolled-rss median p95 frames all-rss".
 int child(const QString &mediaUrl)
 {
     AppSettings settings;
@@ -62,7 +65,7 @@ int child(const QString &mediaUrl)
     bench::HomePageHarness::spin(300);
     while (state->isLoading())
         bench::HomePageHarness::spin(20);
-    state->results()->append(bench::generatedTitles(kTitles));
+    state->results()->append(bench::generatedTitles(bench::titlesAsked()));
     bench::HomePageHarness::spin(2000);
     const double fed = rssMb();
 
@@ -91,13 +94,25 @@ int child(const QString &mediaUrl)
     }
     bench::HomePageHarness::spin(1000);
     const double scrolled = rssMb();
-
-    std::lock_guard guard(lock);
     std::vector<double> intervals;
-    for (size_t i = 1; i < swaps.size(); ++i)
-        intervals.push_back(swaps[i] - swaps[i - 1]);
-    std::printf("%.1f %.1f %.2f %.2f %zu\n", fed, scrolled, bench::median(intervals), bench::percentile(intervals, 95),
-                intervals.size());
+    {
+        std::lock_guard guard(lock);
+        for (size_t i = 1; i < swaps.size(); ++i)
+            intervals.push_back(swaps[i] - swaps[i - 1]);
+    }
+
+    // The rest of the grid a screen at a time (short of the paging zone),
+    // then back to the top.
+    const double last = contentHeight - viewHeight - 400;
+    for (double at = y; at < last; at += std::max(300.0, viewHeight * 0.9)) {
+        scroll->setProperty("contentY", at);
+        bench::HomePageHarness::spin(40);
+    }
+    scroll->setProperty("contentY", 0);
+    bench::HomePageHarness::spin(1500);
+    const double all = rssMb();
+    std::printf("%.1f %.1f %.2f %.2f %zu %.1f\n", fed, scrolled, bench::median(intervals),
+                bench::percentile(intervals, 95), intervals.size(), all);
     return 0;
 }
 } // namespace
@@ -108,42 +123,57 @@ int main(int argc, char **argv)
         return childResult;
 
     QCoreApplication app(argc, argv);
+    if (!bench::parseTitles(QCoreApplication::arguments(), g_titles)) {
+        std::fprintf(stderr, "usage: bench_search_results [--titles N]\n");
+        return 64;
+    }
     bench::Service service;
     if (service.baseUrl().isEmpty()) {
         std::fprintf(stderr, "bench_search_results: the stand-in service did not start\n");
         return 1;
     }
+    // Memory and frames offscreen (where the memory goal is set) and under
+    // Xvfb (where the frame goal is: a real X server, software scene graph).
     bench::Xvfb xvfb;
-    const bool haveXvfb = !xvfb.display().isEmpty();
-    const QProcessEnvironment env = haveXvfb ? bench::xvfbEnvironment(xvfb.display()) : bench::offscreenEnvironment();
-    std::vector<double> fed, scrolled, med, p95, frames;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), service.baseUrl() });
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished(2000);
+    std::vector<std::pair<const char *, QProcessEnvironment>> places { { "offscreen", bench::offscreenEnvironment() } };
+    if (!xvfb.display().isEmpty())
+        places.push_back({ "xvfb", bench::xvfbEnvironment(xvfb.display()) });
+    std::printf("desktop search results, %d titles, median of %d runs\n", g_titles, kRuns);
+    for (auto &[where, env] : places) {
+        env.insert(QStringLiteral("ORLAVO_BENCH_TITLES"), QString::number(g_titles));
+        std::vector<double> fed, scrolled, med, p95, frames, all;
+        for (int i = 0; i < kRuns; ++i) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setStandardErrorFile(QProcess::nullDevice());
+            p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), service.baseUrl() });
+            if (!p.waitForFinished(600000)) {
+                p.kill();
+                p.waitForFinished(2000);
+                continue;
+            }
+            const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+            if (v.size() != 6)
+                continue;
+            fed.push_back(v[0].toDouble());
+            scrolled.push_back(v[1].toDouble());
+            med.push_back(v[2].toDouble());
+            p95.push_back(v[3].toDouble());
+            frames.push_back(v[4].toDouble());
+            all.push_back(v[5].toDouble());
+        }
+        if (fed.empty()) {
+            std::printf("  %-10s no figures (the page did not load)\n", where);
             continue;
         }
-        const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 5)
-            continue;
-        fed.push_back(v[0].toDouble());
-        scrolled.push_back(v[1].toDouble());
-        med.push_back(v[2].toDouble());
-        p95.push_back(v[3].toDouble());
-        frames.push_back(v[4].toDouble());
+        std::printf("  %-10s resident memory  fed %6.1f MB   after scrolling %6.1f MB   after all and back %6.1f MB"
+                    "   (goal <= 200 offscreen)\n",
+                    where, bench::median(fed), bench::median(scrolled), bench::median(all));
+        std::printf("  %-10s scrolling at %.0f px/s: frame interval median %6.2f ms   p95 %6.2f ms   (goal p95 <= 8.3 ms "
+                    "under Xvfb; %.0f frames a run)\n",
+                    "", kSpeedPxPerS, bench::median(med), bench::median(p95), bench::median(frames));
     }
-    if (fed.empty()) {
-        std::printf("bench_search_results: no figures (the page did not load)\n");
-        return 1;
-    }
-    std::printf("desktop search results, %d titles, %s, median of %zu runs\n", kTitles,
-                haveXvfb ? "xvfb" : "offscreen (Xvfb not installed)", fed.size());
-    std::printf("  resident memory  fed %6.1f MB   after scrolling %6.1f MB\n", bench::median(fed), bench::median(scrolled));
-    std::printf("  scrolling at %.0f px/s: frame interval median %6.2f ms   p95 %6.2f ms   (%.0f frames a run)\n",
-                kSpeedPxPerS, bench::median(med), bench::median(p95), bench::median(frames));
+    if (xvfb.display().isEmpty())
+        std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
     return 0;
 }

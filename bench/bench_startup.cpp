@@ -100,7 +100,7 @@ void print(const char *where, const Figures &f)
         std::printf("  %-10s no first frame (app %.1f, bare %.1f)\n", where, f.app, f.bare);
         return;
     }
-    std::printf("  %-10s splash %8.1f ms   bare window %8.1f ms   ratio %.2fx (goal <= 1.5x)\n", where, f.app,
+    std::printf("  %-10s splash %8.1f ms   bare window %8.1f ms   ratio %.2fx (goal <= 1.2x)\n", where, f.app,
                 f.bare, f.app / f.bare);
     if (!g_other.isEmpty())
         std::printf("  %-10s compared app %8.1f ms   ratio %.2fx\n", "", f.other, f.other > 0 ? f.other / f.bare : -1);

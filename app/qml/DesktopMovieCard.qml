@@ -35,11 +35,17 @@ Item {
         radius: 12
     }
 
+    // The shade covers the lower part only (above it is clear) and has
+    // square corners: its colour is the page's, so past the poster's rounded
+    // corners it changes nothing, and a rounded gradient costs a path fill
+    // per card on every frame of a scroll.
     Rectangle {
-        anchors.fill: parent
-        radius: 12
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: parent.height * 0.65
         gradient: Gradient {
-            GradientStop { position: 0.35; color: "transparent" }
+            GradientStop { position: 0.0; color: "transparent" }
             GradientStop { position: 1.0; color: Qt.rgba(0.024, 0.024, 0.024, 0.95) }
         }
     }

@@ -8,16 +8,16 @@ import Orlavo
 // helper sizes and shows it; the router decides what the stacks hold.
 // Every page declares `routePath` (string) and `extra` (var) and reads the
 // extra value after its first frame; a page file is found by its class name.
-// The first frame needs Qt Quick alone: the stacks (Qt Quick Controls) load
-// right after it, and until then the window shows the splash's face when the
-// splash is the first page.
+// The first frame needs Qt Quick alone: the stacks (Qt Quick Controls) and
+// the resize handles load right after it, and until then the window shows
+// the splash's face when the splash is the first page.
 Window {
     id: root
 
     visible: false
     title: "Orlavo"
     color: ShellColors.black06
-    flags: PageRegistry.mobileLayout ? Qt.Window : (Qt.Window | Qt.FramelessWindowHint)
+    flags: PageRegistry.windowFlags
     width: 1600
     height: 1000
 
@@ -49,15 +49,22 @@ Window {
         }
     }
 
-    WindowResizeFrame {
-        window: root
-        allowed: !PageRegistry.mobileLayout
+    // The resize handles draw nothing: they come with the stacks, after the
+    // first frame.
+    Loader {
+        id: resizeLoader
+        anchors.fill: parent
+        z: 2000
     }
 
     // Called once the first frame is on screen; the timer covers a window
     // that is never drawn.
     function loadStacks() {
+        if (stacksLoader.active)
+            return;
         stacksLoader.active = true;
+        resizeLoader.setSource(Qt.resolvedUrl("WindowResizeFrame.qml"),
+                               { window: root, allowed: !PageRegistry.mobileLayout });
     }
     Timer {
         interval: 1000

@@ -22,6 +22,12 @@ Item {
     readonly property int decodeWidth: Math.ceil(width)
     readonly property int decodeHeight: radius > 0 ? Math.ceil(height) : 0
 
+    // A rounded picture is decoded at the box's whole-pixel size and drawn
+    // at that size: a box a fraction of a pixel off would rescale (and
+    // filter) every poster on every frame of a scroll.
+    readonly property real drawWidth: radius > 0 ? decodeWidth : width
+    readonly property real drawHeight: radius > 0 ? decodeHeight : height
+
     function address(path: string): string {
         if (!sized || path === "")
             return ""
@@ -29,7 +35,9 @@ Item {
     }
 
     Image {
-        anchors.fill: parent
+        width: root.drawWidth
+        height: root.drawHeight
+        smooth: root.radius <= 0
         source: root.address("qrc:/assets/image/png/place.jpg")
         sourceSize.width: root.decodeWidth
         sourceSize.height: root.decodeHeight
@@ -38,7 +46,10 @@ Item {
     }
     Image {
         id: picture
-        anchors.fill: parent
+        objectName: "networkPicture"
+        width: root.drawWidth
+        height: root.drawHeight
+        smooth: root.radius <= 0
         source: root.address(root.url)
         asynchronous: true
         cache: true

@@ -1,0 +1,207 @@
+// Launch to posters: the app started signed in against the stand-in service
+// on loopback, timed from the fork to the first frame that draws the home
+// grid's first row of posters. Cold starts with an empty picture cache, warm
+// is a second start on the same cache. In the same rounds, interleaved, a
+// bare Qt Quick window to its first frame and one loopback request of the
+// home page, so the figures read as ratios. Offscreen, then under Xvfb.
+//
+//   bench_launch [--runs N]
+#include "bench_support.h"
+#include "core/local_storage/app_data.h"
+#include "features/authentication/presentation/splash_page_state.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+int g_runs = 7;
+const std::string kClientKey = "orlavo2024";
+
+qint64 realtimeNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Milliseconds from the fork to the line `marker <realtime-ns>`, or -1.
+double msToMarker(
+    const QString &program, const QStringList &args, const QProcessEnvironment &env, const QByteArray &marker)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 start = realtimeNs();
+    process.start(program, args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return -1;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(marker + ' '))
+            return double(line.mid(marker.size() + 1).trimmed().toLongLong() - start) / 1e6;
+    }
+    return -1;
+}
+
+struct Tokens {
+    std::string access, refresh;
+};
+
+Tokens signIn(httplib::Client &http)
+{
+    const nlohmann::json body { { "phone", "09120000000" }, { "otp", "1234" } };
+    const auto r
+        = http.Post(("/auth/validate-otp?key=" + kClientKey).c_str(), body.dump(), "application/json");
+    if (!r || r->status != 200)
+        return {};
+    const auto j = nlohmann::json::parse(r->body, nullptr, false);
+    if (!j.is_object() || !j.contains("at") || !j.contains("rt"))
+        return {};
+    return { j["at"].get<std::string>(), j["rt"].get<std::string>() };
+}
+
+// The app's first feed request, as it sends it: milliseconds, or -1.
+double homeRequestMs(httplib::Client &http, const std::string &token)
+{
+    const httplib::Headers headers { { "Accept", "application/json" },
+        { "Authorization", "Bearer " + token } };
+    const qint64 start = realtimeNs();
+    const auto r = http.Get(("/home?api=true&scrollIndex=1&key=" + kClientKey).c_str(), headers);
+    const qint64 end = realtimeNs();
+    return r && r->status == 200 ? double(end - start) / 1e6 : -1;
+}
+
+struct Figures {
+    std::vector<double> cold, warm, bare, request;
+};
+
+Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, const QString &dataHome,
+    httplib::Client &http, const std::string &token)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = base;
+    for (const char *name : { "XDG_STATE_HOME", "XDG_CONFIG_HOME", "HOME" })
+        env.insert(QString::fromLatin1(name), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome); // holds the sign-in
+    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
+    env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), serviceUrl);
+    env.insert(QStringLiteral("ORLAVO_MEDIA_URL"), serviceUrl);
+    env.insert(QStringLiteral("ORLAVO_CLIENT_KEY"), QString::fromStdString(kClientKey));
+    QProcessEnvironment appEnv = env;
+    appEnv.insert(QStringLiteral("ORLAVO_EXIT_AFTER_POSTERS"), QStringLiteral("1"));
+    QProcessEnvironment bareEnv = env;
+    bareEnv.insert(QStringLiteral("XDG_CACHE_HOME"), home.path());
+
+    const QString app = QStringLiteral(ORLAVO_APP_BIN);
+    const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
+    const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
+    const auto start = [&](const QString &cacheHome) {
+        QProcessEnvironment e = appEnv;
+        e.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
+        return msToMarker(app, appArgs, e, "posters-realtime-ns");
+    };
+
+    // One warm-up each so all start from a warm file cache.
+    {
+        QTemporaryDir cache;
+        start(cache.path());
+    }
+    msToMarker(bare, {}, bareEnv, "first-frame-realtime-ns");
+    homeRequestMs(http, token);
+
+    Figures f;
+    const auto keep = [](std::vector<double> &runs, double ms) {
+        if (ms >= 0)
+            runs.push_back(ms);
+    };
+    for (int i = 0; i < g_runs; ++i) {
+        QTemporaryDir cache; // an empty picture cache for the cold start
+        keep(f.cold, start(cache.path()));
+        keep(f.warm, start(cache.path()));
+        keep(f.bare, msToMarker(bare, {}, bareEnv, "first-frame-realtime-ns"));
+        keep(f.request, homeRequestMs(http, token));
+    }
+    return f;
+}
+
+void print(const char *where, const Figures &f)
+{
+    if (f.cold.empty() || f.warm.empty() || f.bare.empty()) {
+        std::printf("  %-10s no posters drawn (%zu cold, %zu warm, %zu bare runs finished)\n", where,
+            f.cold.size(), f.warm.size(), f.bare.size());
+        return;
+    }
+    const double cold = bench::median(f.cold), warm = bench::median(f.warm), bare = bench::median(f.bare);
+    const double request = bench::median(f.request);
+    const double wait = SplashPageState::kDelayMs;
+    std::printf("  %-10s cold %7.1f ms (goal <= 1000)   warm %7.1f ms (goal <= 500)\n", where, cold, warm);
+    std::printf("  %-10s bare window %7.1f ms   home request %6.2f ms   cold/bare %.2fx   warm/bare %.2fx\n",
+        "", bare, request, cold / bare, warm / bare);
+    std::printf(
+        "  %-10s less the splash's fixed %.0f ms wait: cold %7.1f ms (%.2fx)   warm %7.1f ms (%.2fx)\n", "",
+        wait, cold - wait, (cold - wait) / bare, warm - wait, (warm - wait) / bare);
+    std::printf("  %-10s cold runs p95 %7.1f ms   warm runs p95 %7.1f ms   (%zu rounds)\n", "",
+        bench::percentile(f.cold, 95), bench::percentile(f.warm, 95), f.cold.size());
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
+            g_runs = std::max(1, args[++i].toInt());
+        } else {
+            std::fprintf(stderr, "usage: bench_launch [--runs N]\n");
+            return 64;
+        }
+    }
+
+    bench::Service service;
+    if (service.baseUrl().isEmpty()) {
+        std::fprintf(stderr, "bench_launch: the stand-in service did not start\n");
+        return 1;
+    }
+    httplib::Client http("127.0.0.1", QUrl(service.baseUrl()).port());
+    http.set_connection_timeout(5);
+    http.set_read_timeout(20);
+    const Tokens tokens = signIn(http);
+    if (tokens.access.empty()) {
+        std::fprintf(stderr, "bench_launch: the service refused the sign-in\n");
+        return 1;
+    }
+    // The app's token file, kept where it looks for it (its data folder).
+    QTemporaryDir dataHome;
+    QCoreApplication::setApplicationName(QStringLiteral("orlavo"));
+    AppData::useFileStoreIn(QDir(dataHome.path()).filePath(QStringLiteral("orlavo")));
+    QCoro::waitFor(AppData::saveAccessToken(QString::fromStdString(tokens.access)));
+    QCoro::waitFor(AppData::saveRefreshToken(QString::fromStdString(tokens.refresh)));
+
+    std::printf("process start to the first frame with the home grid's first row of posters, median of %d "
+                "rounds\n",
+        g_runs);
+    print("offscreen",
+        measure(bench::offscreenEnvironment(), service.baseUrl(), dataHome.path(), http, tokens.access));
+
+    bench::Xvfb xvfb;
+    if (xvfb.display().isEmpty()) {
+        std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
+        return 0;
+    }
+    print("xvfb",
+        measure(
+            bench::xvfbEnvironment(xvfb.display()), service.baseUrl(), dataHome.path(), http, tokens.access));
+    return 0;
+}
