@@ -26,34 +26,6 @@ namespace {
 int g_runs = 7;
 const std::string kClientKey = "orlavo2024";
 
-qint64 realtimeNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-// Milliseconds from the fork to the line `marker <realtime-ns>`, or -1.
-double msToMarker(
-    const QString &program, const QStringList &args, const QProcessEnvironment &env, const QByteArray &marker)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    const qint64 start = realtimeNs();
-    process.start(program, args);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        return -1;
-    }
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (line.startsWith(marker + ' '))
-            return double(line.mid(marker.size() + 1).trimmed().toLongLong() - start) / 1e6;
-    }
-    return -1;
-}
-
 struct Tokens {
     std::string access, refresh;
 };
@@ -76,9 +48,9 @@ double homeRequestMs(httplib::Client &http, const std::string &token)
 {
     const httplib::Headers headers { { "Accept", "application/json" },
         { "Authorization", "Bearer " + token } };
-    const qint64 start = realtimeNs();
+    const qint64 start = bench::realtimeNs();
     const auto r = http.Get(("/home?api=true&scrollIndex=1&key=" + kClientKey).c_str(), headers);
-    const qint64 end = realtimeNs();
+    const qint64 end = bench::realtimeNs();
     return r && r->status == 200 ? double(end - start) / 1e6 : -1;
 }
 
@@ -109,7 +81,7 @@ Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, cons
     const auto start = [&](const QString &cacheHome) {
         QProcessEnvironment e = appEnv;
         e.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
-        return msToMarker(app, appArgs, e, "posters-realtime-ns");
+        return bench::msToMarker(app, appArgs, e, "posters-realtime-ns");
     };
 
     // One warm-up each so all start from a warm file cache.
@@ -117,7 +89,7 @@ Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, cons
         QTemporaryDir cache;
         start(cache.path());
     }
-    msToMarker(bare, {}, bareEnv, "first-frame-realtime-ns");
+    bench::msToMarker(bare, {}, bareEnv, "first-frame-realtime-ns");
     homeRequestMs(http, token);
 
     Figures f;
@@ -129,7 +101,7 @@ Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, cons
         QTemporaryDir cache; // an empty picture cache for the cold start
         keep(f.cold, start(cache.path()));
         keep(f.warm, start(cache.path()));
-        keep(f.bare, msToMarker(bare, {}, bareEnv, "first-frame-realtime-ns"));
+        keep(f.bare, bench::msToMarker(bare, {}, bareEnv, "first-frame-realtime-ns"));
         keep(f.request, homeRequestMs(http, token));
     }
     return f;

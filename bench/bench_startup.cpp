@@ -21,31 +21,10 @@ namespace {
 int g_runs = 9;
 QString g_other; // a second app binary timed alongside, or empty
 
-qint64 realtimeNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
 // Milliseconds from the fork to the first frame, or -1.
 double firstFrameMs(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    const qint64 start = realtimeNs();
-    process.start(program, args);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        return -1;
-    }
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        if (line.startsWith("first-frame-realtime-ns "))
-            return double(line.mid(24).trimmed().toLongLong() - start) / 1e6;
-    }
-    return -1;
+    return bench::msToMarker(program, args, env, "first-frame-realtime-ns");
 }
 
 struct Figures

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,35 @@ inline double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline qint64 realtimeNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Milliseconds from the fork of `program` to the wall-clock time it prints on
+// a line `marker <realtime-ns>` before it exits, or -1.
+inline double msToMarker(
+    const QString &program, const QStringList &args, const QProcessEnvironment &env, const QByteArray &marker)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const qint64 start = realtimeNs();
+    process.start(program, args);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return -1;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith(marker + ' '))
+            return double(line.mid(marker.size() + 1).trimmed().toLongLong() - start) / 1e6;
+    }
+    return -1;
 }
 
 // An Xvfb server of our own on a free display, stopped with the object.
