@@ -26,9 +26,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
-#include <atomic>
 #include <clocale>
-#include <ctime>
 #include <cstdio>
 #include <memory>
 
@@ -253,19 +251,9 @@ int main(int argc, char **argv)
     // For the start-up benchmark: the wall-clock time of the first frame on
     // screen, then quit. frameSwapped may come from the render thread.
     if (qEnvironmentVariableIsSet("ORLAVO_EXIT_AFTER_FIRST_FRAME")) {
-        static std::atomic_bool seen { false };
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
-            [] {
-                if (seen.exchange(true))
-                    return;
-                timespec now {};
-                clock_gettime(CLOCK_REALTIME, &now);
-                std::printf("first-frame-realtime-ns %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
-                std::fflush(stdout);
-                QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-            },
-            Qt::DirectConnection);
+            [] { posters_probe::printTimeAndQuit("first-frame-realtime-ns"); }, Qt::DirectConnection);
     }
 
     // For the launch benchmark: the first frame with the home grid's posters.

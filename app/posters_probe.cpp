@@ -54,7 +54,6 @@ void posters_probe::install(QQuickWindow *window)
     // Checked while the scene is synchronised (the UI thread waits then), so
     // the frame that follows is the one that draws what was seen.
     static std::atomic_bool pending { false };
-    static std::atomic_bool done { false };
     QObject::connect(
         window, &QQuickWindow::beforeSynchronizing, window,
         [window] {
@@ -65,14 +64,20 @@ void posters_probe::install(QQuickWindow *window)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [] {
-            if (!pending || done.exchange(true))
-                return;
-            timespec now {};
-            clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("posters-realtime-ns %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
-            std::fflush(stdout);
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            if (pending)
+                printTimeAndQuit("posters-realtime-ns");
         },
         Qt::DirectConnection);
+}
+
+void posters_probe::printTimeAndQuit(const char *marker)
+{
+    static std::atomic_bool done { false };
+    if (done.exchange(true))
+        return;
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::printf("%s %lld\n", marker, now.tv_sec * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }

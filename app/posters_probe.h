@@ -7,4 +7,7 @@ class QQuickWindow;
 
 namespace posters_probe {
 void install(QQuickWindow *window);
+// Prints "<marker> <wall-clock ns>" once and quits: the benchmarks read that
+// line. Safe from the render thread.
+void printTimeAndQuit(const char *marker);
 }
