@@ -365,12 +365,7 @@ private slots:
         const QString movie = firstOfKind(*m_service, "movie");
         const QString series = firstOfKind(*m_service, "tvshow");
         QVERIFY(!movie.isEmpty() && !series.isEmpty());
-        struct Stop {
-            const char *path;
-            QVariant args;
-            const char *shown; // an item the page shows once loaded
-        };
-        const QList<Stop> stops{
+        const QList<rootview::WalkStop> stops{
             { "/mobile-main", {}, "homeCard" },
             { "/mobile-search", {}, nullptr },
             { "/mobile-profile", {}, nullptr },
@@ -382,18 +377,10 @@ private slots:
             { "/mobile-watchlist", {}, nullptr },
             { "/mobile-downloads", {}, nullptr },
         };
+        rootview::walkExpectingNamedControls(m_window, stops);
+        if (QTest::currentTestFailed())
+            return;
         Router &router = Router::instance();
-        for (const Stop &stop : stops) {
-            // A cleared stack takes no arguments: pages with some are pushed.
-            router.go(QString::fromLatin1(stop.path), stop.args, !stop.args.isValid());
-            QTRY_COMPARE(router.currentPath(), QString::fromLatin1(stop.path));
-            if (stop.shown)
-                QTRY_VERIFY2_WITH_TIMEOUT(shownNamed(m_window, stop.shown), stop.shown, 15000);
-            QTest::qWait(800); // pictures, fades and the rest of the page settle
-            const QStringList unnamed = rootview::unnamedControls(m_window);
-            QVERIFY2(unnamed.isEmpty(), qPrintable(QString::fromLatin1(stop.path) + QStringLiteral(": ")
-                                             + unnamed.join(QStringLiteral("; "))));
-        }
         router.go(QStringLiteral("/mobile-main"), {}, true);
         QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
     }

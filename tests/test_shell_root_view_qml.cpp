@@ -357,12 +357,7 @@ private slots:
         visit(home);
         QVERIFY(titles.contains(QStringLiteral("movie")) && titles.contains(QStringLiteral("tvshow")));
 
-        struct Stop {
-            const char *path;
-            QVariant args;
-            const char *shown; // an item the page shows once loaded
-        };
-        const QList<Stop> stops{
+        const QList<rootview::WalkStop> stops{
             { "/desktop-login", {}, "phoneField" },
             { "/desktop-main", {}, "homeGrid" },
             { "/desktop-movie-details", QVariantList{ QStringLiteral("movie"), titles.value(QStringLiteral("movie")) },
@@ -378,18 +373,10 @@ private slots:
             { "/desktop-watch-list", {}, "libraryGrid" },
             { "/desktop-profile", {}, "profileRow" },
         };
+        rootview::walkExpectingNamedControls(m_window, stops);
+        if (QTest::currentTestFailed())
+            return;
         Router &router = Router::instance();
-        for (const Stop &stop : stops) {
-            // A cleared stack takes no arguments: pages with some are pushed.
-            router.go(QString::fromLatin1(stop.path), stop.args, !stop.args.isValid());
-            QTRY_COMPARE(router.currentPath(), QString::fromLatin1(stop.path));
-            if (stop.shown)
-                QTRY_VERIFY2_WITH_TIMEOUT(shownNamed(m_window, stop.shown), stop.shown, 15000);
-            QTest::qWait(800); // pictures, fades and the rest of the page settle
-            const QStringList unnamed = unnamedControls(m_window);
-            QVERIFY2(unnamed.isEmpty(), qPrintable(QString::fromLatin1(stop.path) + QStringLiteral(": ")
-                                             + unnamed.join(QStringLiteral("; "))));
-        }
 
         // Tab from the phone field reaches the submit button, and Space presses it.
         router.go(QStringLiteral("/desktop-login"), {}, true);

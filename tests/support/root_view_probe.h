@@ -5,10 +5,12 @@
 #include "qml_probe.h"
 
 #include "config/app_styles.h"
+#include "config/router/router.h"
 
 #include <QAccessible>
 #include <QQuickItem>
 #include <QSet>
+#include <QtTest>
 #include <QQuickWindow>
 
 namespace rootview {
@@ -116,6 +118,32 @@ inline QStringList unnamedControls(QQuickWindow *window)
         }
     }
     return found;
+}
+
+// A page the accessibility walk opens: its path, its route argument (none
+// for pages reached with a cleared stack) and an item it shows once loaded.
+struct WalkStop {
+    const char *path;
+    QVariant args;
+    const char *shown = nullptr;
+};
+
+// Opens each page through the program's router and fails the test at the
+// first one with a control that reads as no named control.
+inline void walkExpectingNamedControls(QQuickWindow *window, const QList<WalkStop> &stops)
+{
+    Router &router = Router::instance();
+    for (const WalkStop &stop : stops) {
+        // A cleared stack takes no arguments: pages with some are pushed.
+        router.go(QString::fromLatin1(stop.path), stop.args, !stop.args.isValid());
+        QTRY_COMPARE(router.currentPath(), QString::fromLatin1(stop.path));
+        if (stop.shown)
+            QTRY_VERIFY2_WITH_TIMEOUT(shownNamed(window, stop.shown, Fit::Anywhere), stop.shown, 15000);
+        QTest::qWait(800); // pictures, fades and the rest of the page settle
+        const QStringList unnamed = unnamedControls(window);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(QString::fromLatin1(stop.path) + QStringLiteral(": ")
+                                         + unnamed.join(QStringLiteral("; "))));
+    }
 }
 
 } // namespace rootview
