@@ -8,6 +8,7 @@
 #include "core/network/http_client.h"
 #include "core/local_storage/video_storage.h"
 #include "core/utils/crash_reporter.h"
+#include "core/utils/run_aside.h"
 #include "core/utils/platform/desktop/quit_on_signal.h"
 #include "core/utils/platform/desktop/single_instance.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
@@ -20,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <future>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
@@ -94,6 +97,15 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> appObject = gui ? std::make_unique<QGuiApplication>(argc, argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication &app = *appObject;
+    // Parsing the font files and loading the picture format plugins are the
+    // longest steps before the first frame: worker threads do them while the
+    // rest of start-up runs (both are thread-safe in Qt).
+    std::future<bool> fonts;
+    std::future<void> imageFormats;
+    if (gui) {
+        fonts = AppStyles::startLoadingShippedFonts();
+        imageFormats = runAside([] { QImageReader::supportedImageFormats(); });
+    }
     QCoreApplication::setApplicationName(QStringLiteral("orlavo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORLAVO_VERSION));
     if (gui) {
@@ -193,7 +205,6 @@ int main(int argc, char **argv)
     // 7. The root view. OpenGL on a GPU (the video view draws through it);
     // the software scene graph offscreen and where OpenGL runs on the CPU.
     scene_graph::choose();
-    AppStyles::useShippedFonts();
     PageRegistry::s_mobileLayout = dev.mobile;
     Router &router = Router::instance();
     router.setMobileLayout(dev.mobile);
@@ -208,6 +219,7 @@ int main(int argc, char **argv)
     engine->setNetworkAccessManagerFactory(&imageCache);
     QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    AppStyles::finishUsingShippedFonts(fonts); // the views' texts take the font when created
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
     auto *window = engine->rootObjects().isEmpty()
         ? nullptr

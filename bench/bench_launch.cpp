@@ -8,7 +8,6 @@
 //   bench_launch [--runs N]
 #include "bench_support.h"
 #include "core/local_storage/app_data.h"
-#include "features/authentication/presentation/splash_page_state.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -116,13 +115,9 @@ void print(const char *where, const Figures &f)
     }
     const double cold = bench::median(f.cold), warm = bench::median(f.warm), bare = bench::median(f.bare);
     const double request = bench::median(f.request);
-    const double wait = SplashPageState::kDelayMs;
     std::printf("  %-10s cold %7.1f ms (goal <= 1000)   warm %7.1f ms (goal <= 500)\n", where, cold, warm);
     std::printf("  %-10s bare window %7.1f ms   home request %6.2f ms   cold/bare %.2fx   warm/bare %.2fx\n",
         "", bare, request, cold / bare, warm / bare);
-    std::printf(
-        "  %-10s less the splash's fixed %.0f ms wait: cold %7.1f ms (%.2fx)   warm %7.1f ms (%.2fx)\n", "",
-        wait, cold - wait, (cold - wait) / bare, warm - wait, (warm - wait) / bare);
     std::printf("  %-10s cold runs p95 %7.1f ms   warm runs p95 %7.1f ms   (%zu rounds)\n", "",
         bench::percentile(f.cold, 95), bench::percentile(f.warm, 95), f.cold.size());
 }

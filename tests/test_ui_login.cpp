@@ -3,7 +3,6 @@
 #include "features/authentication/presentation/splash_page_state.h"
 #include "ui_fakes.h"
 
-#include <QElapsedTimer>
 #include <QHostInfo>
 #include <QSignalSpy>
 #include <QtTest>
@@ -331,12 +330,13 @@ private slots:
         QFETCH(int, profile);
         QFETCH(QString, path);
         int initStarted = 0;
+        int asks = 0;
         bool askedBeforeInit = false;
         QStringList clears;
         SplashPageState::Backend backend;
-        backend.delayMs = 150;
         backend.startInitData = [&] { ++initStarted; };
         backend.getUser = [&]() -> QCoro::Task<bool> {
+            ++asks;
             askedBeforeInit = initStarted == 0;
             if (profile < 0)
                 co_return co_await uifakes::failLater();
@@ -345,15 +345,14 @@ private slots:
         backend.goClear = [&](const QString &to) { clears << to; };
         SplashPageState splash(backend);
 
-        QElapsedTimer clock;
-        clock.start();
         splash.start();
         splash.start(); // a second start does nothing
         QCOMPARE(initStarted, 1);
+        QCOMPARE(asks, 1); // at once: nothing to wait for before asking
         QVERIFY(clears.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(clears.size(), 1, 2000);
-        QVERIFY(clock.elapsed() >= 150);
         QVERIFY(!askedBeforeInit);
+        QCOMPARE(asks, 1);
         QCOMPARE(clears.first(), path);
         QTest::qWait(50);
         QCOMPARE(clears.size(), 1);
@@ -389,7 +388,6 @@ private slots:
         QString shown = QStringLiteral("/splash");
         QStringList went;
         SplashPageState::Backend backend;
-        backend.delayMs = 150;
         backend.startInitData = [&] { ++initStarted; };
         backend.probe = [&]() -> QCoro::Task<HostProbeResult> {
             ++probes;
@@ -407,13 +405,9 @@ private slots:
         SplashPageState splash(backend);
         splash.setMobile(true);
 
-        QElapsedTimer clock;
-        clock.start();
         splash.start();
-        QTest::qWait(60);
-        QCOMPARE(probes, 0); // the look-up waits for the second to pass
-        QTRY_COMPARE_WITH_TIMEOUT(probes, 1, 2000);
-        QVERIFY(clock.elapsed() >= 150);
+        QCOMPARE(probes, 1); // at once: nothing to wait for before the look-up
+        QCOMPARE(asks, 0); // the profile only after the look-up's answer
         QTRY_COMPARE_WITH_TIMEOUT(went, clears, 2000);
         QTest::qWait(50);
         QCOMPARE(went, clears);

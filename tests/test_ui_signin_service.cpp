@@ -21,7 +21,6 @@ const QString kPhone = QStringLiteral("09121234567");
 QString splashExit()
 {
     SplashPageState::Backend backend = SplashPageState::defaultBackend();
-    backend.delayMs = 50;
     SplashPageState splash(backend);
     QCoro::waitFor(splash.run());
     return Router::instance().currentPath();

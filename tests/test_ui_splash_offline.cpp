@@ -76,7 +76,6 @@ private slots:
         clienttest::storeTokens(token ? QStringLiteral("access") : QString(), token ? QStringLiteral("refresh") : QString());
 
         SplashPageState::Backend backend = SplashPageState::defaultBackend();
-        backend.delayMs = 0;
         backend.startInitData = [] {};
         QStringList went;
         backend.goClear = [&went](const QString &path) { went << path; };

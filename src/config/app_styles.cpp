@@ -1,9 +1,12 @@
 #include "config/app_styles.h"
 
+#include "core/utils/run_aside.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QStringList>
+
 
 namespace {
 QString &familyStore()
@@ -89,13 +92,33 @@ bool loadFontFaces(const QString &fontsDir, QString *error)
     return true;
 }
 
+namespace {
+void setApplicationFont()
+{
+    QFont font(familyStore());
+    font.setPixelSize(14);
+    QGuiApplication::setFont(font);
+}
+} // namespace
+
 bool useShippedFonts(const QString &fontsDir, QString *error)
 {
     if (!loadFontFaces(fontsDir, error))
         return false;
-    QFont font(familyStore());
-    font.setPixelSize(14);
-    QGuiApplication::setFont(font);
+    setApplicationFont();
+    return true;
+}
+
+std::future<bool> startLoadingShippedFonts(const QString &fontsDir)
+{
+    return runAside([fontsDir] { return loadFontFaces(fontsDir); });
+}
+
+bool finishUsingShippedFonts(std::future<bool> &loading)
+{
+    if (!loading.valid() || !loading.get())
+        return false;
+    setApplicationFont();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QString>
 #include <array>
+#include <future>
 #include <string_view>
 
 enum class FontFace { Regular, Medium, Bold };
@@ -84,6 +85,12 @@ bool loadFontFaces(const QString &fontsDir, QString *error = nullptr);
 // loadFontFaces, then the shipped family at 14 px becomes the application's
 // default font, as the program starts.
 bool useShippedFonts(const QString &fontsDir = QStringLiteral(":/assets/fonts"), QString *error = nullptr);
+// useShippedFonts in two halves, for start-up: parsing the font files takes
+// longer than anything else before the views load, so it runs on a worker
+// thread (the font database is thread-safe) while the rest of start-up goes
+// on. Nothing else may load fonts until finishUsingShippedFonts has returned.
+std::future<bool> startLoadingShippedFonts(const QString &fontsDir = QStringLiteral(":/assets/fonts"));
+bool finishUsingShippedFonts(std::future<bool> &loading);
 // The family the faces were registered under ("Vazirmatn"); empty before a
 // successful loadFontFaces.
 QString loadedFamily();

@@ -4,7 +4,6 @@
 #include "core/utils/crash_reporter.h"
 
 #include <QPointer>
-#include <QCoro/QCoroTimer>
 
 #include <exception>
 
@@ -36,9 +35,6 @@ QCoro::Task<> SplashPageState::run()
     }
     QPointer<SplashPageState> self(this);
     m_backend.startInitData();
-    co_await QCoro::sleepFor(std::chrono::milliseconds(m_backend.delayMs));
-    if (!self)
-        co_return;
     Reach reach = Reach::refused;
     try {
         if (m_backend.reachUser)
@@ -80,9 +76,6 @@ QCoro::Task<bool> SplashPageState::fetchUser()
 QCoro::Task<> SplashPageState::runMobile()
 {
     QPointer<SplashPageState> self(this);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(m_backend.delayMs));
-    if (!self)
-        co_return;
     const HostProbeResult probe = co_await m_backend.probe();
     if (!self)
         co_return;

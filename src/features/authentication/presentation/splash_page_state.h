@@ -1,8 +1,10 @@
 #pragma once
-// The splash: waits a second and decides between the home screen and the
-// sign-in screen. The desktop one loads the init data in the background and
-// asks for the profile; the phone one first probes the connection by a name
-// look-up and opens the home screen straight away when there is none.
+// The splash: decides between the home screen and the sign-in screen. The
+// desktop one loads the init data in the background and asks for the
+// profile; the phone one first probes the connection by a name look-up and
+// opens the home screen straight away when there is none. Neither waits
+// before asking: a signed-in viewer sees the home page as soon as the
+// answers are in.
 #include "core/utils/host_probe.h"
 
 #include <QObject>
@@ -17,8 +19,6 @@ class SplashPageState : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
 public:
-    static constexpr int kDelayMs = 1000;
-
     // How the profile request ended.
     enum class Reach { profile, refused, unreachable };
     // Where the desktop splash goes: home with a profile, and also with a
@@ -42,7 +42,6 @@ public:
         std::function<QCoro::Task<HostProbeResult>()> probe;
         // The path shown now: a refused sign-in may have moved the viewer on.
         std::function<QString()> currentPath;
-        int delayMs = kDelayMs;
     };
     static Backend defaultBackend();
 

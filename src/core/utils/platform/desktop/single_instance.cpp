@@ -1,16 +1,69 @@
 #include "single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr QByteArrayView kRaise = "raise\n";
 constexpr QByteArrayView kAck = "ok\n";
+
+// A kernel lock on an open file: it is gone the moment its holder closes it or
+// dies, so it is never stale, and it writes nothing (a lock file synced to
+// disk cost more than the rest of the start-up check together).
+class FileLock {
+public:
+    explicit FileLock(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    bool tryLock(int timeoutMs)
+    {
+        if (m_fd < 0)
+            return false;
+        const QDeadlineTimer deadline(timeoutMs);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+                return false;
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+};
+
+// True for a folder only this user can enter, as the runtime folder is: a
+// socket there needs no permissions of its own.
+bool folderIsPrivate(const QString &socketPath)
+{
+    struct stat st {};
+    const QByteArray dir = QFile::encodeName(QFileInfo(socketPath).absolutePath());
+    return ::stat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 077) == 0;
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString &key, QObject *parent)
@@ -45,8 +98,7 @@ QString SingleInstance::socketPath(const QString &key)
 SingleInstance::Start SingleInstance::start(int timeoutMs)
 {
     // Two copies started together: the lock lets one of them decide at a time.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(0);
+    FileLock lock(m_path + QStringLiteral(".lock"));
     if (!lock.tryLock(timeoutMs))
         return Start::Failed;
     if (handOff(timeoutMs))
@@ -56,6 +108,9 @@ SingleInstance::Start SingleInstance::start(int timeoutMs)
 
 bool SingleInstance::handOff(int timeoutMs)
 {
+    // No socket file, nobody to hand off to: the usual first start.
+    if (!QFileInfo::exists(m_path))
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(timeoutMs))
@@ -74,7 +129,10 @@ bool SingleInstance::handOff(int timeoutMs)
 bool SingleInstance::listen()
 {
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // Closing the socket to others costs a temporary folder and a rename per
+    // start; only the shared temporary folder needs it.
+    if (!folderIsPrivate(m_path))
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
     if (m_server->listen(m_path))
         return true;
