@@ -59,23 +59,27 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("desktop splash")
-            << QStringList { QStringLiteral("--window-size"), QStringLiteral("1000x800") } << QSize(820, 704);
+        QTest::addColumn<QPoint>("background"); // a point of the page's black06 background
+        // Not signed in: the splash moves on to the sign-in page at once.
+        QTest::newRow("desktop start")
+            << QStringList { QStringLiteral("--window-size"), QStringLiteral("1000x800") } << QSize(820, 704)
+            << QPoint(205, 700);
         QTest::newRow("shell page with extra value")
             << QStringList { QStringLiteral("--window-size"), QStringLiteral("1000x800"),
                    QStringLiteral("--start-route"), QStringLiteral("/desktop-movie-details"),
                    QStringLiteral("--route-args"), QStringLiteral(R"(["movie","tt0111161"])") }
-            << QSize(820, 704);
+            << QSize(820, 704) << QPoint(410, 700);
         QTest::newRow("unknown route") << QStringList { QStringLiteral("--window-size"),
             QStringLiteral("1000x800"), QStringLiteral("--start-route"), QStringLiteral("/nowhere") }
-                                       << QSize(820, 704);
+                                       << QSize(820, 704) << QPoint(410, 700);
         QTest::newRow("mobile") << QStringList { QStringLiteral("--layout"), QStringLiteral("mobile") }
-                                << QSize(412, 915);
+                                << QSize(412, 915) << QPoint(206, 911);
     }
     void screenshot()
     {
         QFETCH(QStringList, args);
         QFETCH(QSize, size);
+        QFETCH(QPoint, background);
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("shot.png"));
         const Run run = runApp(args
@@ -86,9 +90,7 @@ private slots:
         const QImage image(png);
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), size);
-        // The page background is black06.
-        QCOMPARE(
-            image.pixelColor(image.width() / 2, image.height() - 4).rgb(), QColor(0x06, 0x06, 0x06).rgb());
+        QCOMPARE(image.pixelColor(background).rgb(), QColor(0x06, 0x06, 0x06).rgb());
         QVERIFY2(!run.err.contains("ReferenceError") && !run.err.contains("TypeError"), run.err.constData());
         // A clean run leaves no crash report behind.
         QVERIFY(QDir(dir.filePath(QStringLiteral("orlavo/crash-reports")))
