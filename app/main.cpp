@@ -111,7 +111,6 @@ int main(int argc, char **argv)
     if (gui) {
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Orlavo"));
         QGuiApplication::setDesktopFileName(QStringLiteral("app.orlavo.Orlavo"));
-        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/image/svg/logo.svg")));
     }
 
     QCommandLineParser parser;
@@ -240,7 +239,11 @@ int main(int argc, char **argv)
     // The page stacks (Qt Quick Controls) load once the first frame is out.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window] { QMetaObject::invokeMethod(window, "loadStacks"); },
+        [window] {
+            QMetaObject::invokeMethod(window, "loadStacks");
+            // The icon's SVG engine is a plugin to load: not before the first frame.
+            QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/image/svg/logo.svg")));
+        },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     // A refused sign-in (401) anywhere sends the viewer to the sign-in page.
     QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &router, &Router::goToSignIn);
