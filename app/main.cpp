@@ -8,7 +8,6 @@
 #include "core/network/http_client.h"
 #include "core/local_storage/video_storage.h"
 #include "core/utils/crash_reporter.h"
-#include "core/utils/run_aside.h"
 #include "core/utils/platform/desktop/quit_on_signal.h"
 #include "core/utils/platform/desktop/single_instance.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
@@ -21,7 +20,6 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
@@ -30,7 +28,6 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
-#include <future>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
@@ -97,15 +94,12 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> appObject = gui ? std::make_unique<QGuiApplication>(argc, argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication &app = *appObject;
-    // Parsing the font files and loading the picture format plugins are the
-    // longest steps before the first frame: worker threads do them while the
-    // rest of start-up runs (both are thread-safe in Qt).
+    // Setting up the font database and parsing the shipped fonts is the
+    // longest step before the first frame: a worker thread does it while the
+    // rest of start-up runs.
     std::future<bool> fonts;
-    std::future<void> imageFormats;
-    if (gui) {
+    if (gui)
         fonts = AppStyles::startLoadingShippedFonts();
-        imageFormats = runAside([] { QImageReader::supportedImageFormats(); });
-    }
     QCoreApplication::setApplicationName(QStringLiteral("orlavo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORLAVO_VERSION));
     if (gui) {
