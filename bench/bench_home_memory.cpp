@@ -15,23 +15,6 @@ namespace {
 constexpr int kRuns = 3;
 int g_titles = 10000; // the child reads it from ORLAVO_BENCH_TITLES
 
-// VmRSS and VmHWM of this process, in MB.
-std::pair<double, double> memoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    double rss = -1, hwm = -1;
-    if (!status.open(QIODevice::ReadOnly))
-        return {rss, hwm};
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto kb = [&] { return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0; };
-        if (line.startsWith("VmRSS:"))
-            rss = kb();
-        else if (line.startsWith("VmHWM:"))
-            hwm = kb();
-    }
-    return {rss, hwm};
-}
-
 // One measurement in this process; prints "empty-rss fed-rss scrolled-rss hwm".
 int child(const QString &mediaUrl)
 {
@@ -42,23 +25,15 @@ int child(const QString &mediaUrl)
     }
     home.feed({});
     bench::HomePageHarness::spin(1000);
-    const double empty = memoryMb().first;
+    const double empty = bench::memoryMb().first;
 
     home.feed(bench::generatedTitles(bench::titlesAsked()));
     bench::HomePageHarness::spin(3000); // the visible posters arrive and fade in
-    const double fed = memoryMb().first;
+    const double fed = bench::memoryMb().first;
 
-    // Down the whole grid (short of the paging zone) a screen at a time, and
-    // back to the top.
-    const double end = home.contentHeight() - home.viewHeight() - 400;
-    const double step = std::max(300.0, home.viewHeight() * 0.9);
-    for (double y = 0; y < end; y += step) {
-        home.setContentY(y);
-        bench::HomePageHarness::spin(40);
-    }
-    home.setContentY(0);
-    bench::HomePageHarness::spin(1500);
-    const auto [scrolled, hwm] = memoryMb();
+    bench::walkThroughAndBack([&home](double y) { home.setContentY(y); }, 0,
+                              home.contentHeight() - home.viewHeight() - 400, home.viewHeight());
+    const auto [scrolled, hwm] = bench::memoryMb();
     std::printf("%.1f %.1f %.1f %.1f\n", empty, fed, scrolled, hwm);
     return 0;
 }
@@ -71,26 +46,8 @@ struct Figures
 Figures measure(QProcessEnvironment env, const QString &mediaUrl)
 {
     env.insert(QStringLiteral("ORLAVO_BENCH_TITLES"), QString::number(g_titles));
-    Figures f;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mediaUrl});
-        if (!p.waitForFinished(600000)) {
-            p.kill();
-            p.waitForFinished(2000);
-            continue;
-        }
-        const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 4)
-            continue;
-        f.empty.push_back(v[0].toDouble());
-        f.fed.push_back(v[1].toDouble());
-        f.scrolled.push_back(v[2].toDouble());
-        f.hwm.push_back(v[3].toDouble());
-    }
-    return f;
+    const auto columns = bench::childColumns(env, mediaUrl, kRuns, 4, 600000);
+    return {columns[0], columns[1], columns[2], columns[3]};
 }
 
 void print(const char *where, const Figures &f)

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -23,8 +24,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 
@@ -172,5 +177,107 @@ private:
     HomePageState *m_state = nullptr;
     QString m_error;
 };
+
+// Scrolls by following the clock at `pxPerS` from 0 to `end`, each frame
+// asking for the next as soon as it is on screen, so a slow frame shows as a
+// long interval. Intervals between frameSwapped, and each frame's own work
+// (beforeSynchronizing to frameSwapped, on the render thread), in ms.
+struct FrameTimes
+{
+    std::vector<double> intervals, work;
+};
+inline FrameTimes scrollAtSpeed(QQuickWindow *window, const std::function<void(double)> &setY, double end,
+                                double pxPerS)
+{
+    std::mutex lock;
+    std::vector<double> swaps, work;
+    QElapsedTimer clock;
+    std::atomic<qint64> syncStart {-1};
+    const auto sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
+                                       [&] { syncStart = clock.nsecsElapsed(); }, Qt::DirectConnection);
+    const auto swap = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            const qint64 now = clock.nsecsElapsed();
+            std::lock_guard guard(lock);
+            swaps.push_back(now / 1e6);
+            if (syncStart >= 0)
+                work.push_back((now - syncStart) / 1e6);
+        },
+        Qt::DirectConnection);
+    clock.start();
+    double y = 0;
+    while (y < end) {
+        y = std::min(end, pxPerS * clock.nsecsElapsed() / 1e9);
+        setY(y);
+        window->update();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        // As an event loop would: the rows scrolled away really go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    HomePageHarness::spin(100);
+    QObject::disconnect(sync);
+    QObject::disconnect(swap);
+    std::lock_guard guard(lock);
+    FrameTimes times;
+    times.work = work;
+    for (size_t i = 1; i < swaps.size(); ++i)
+        times.intervals.push_back(swaps[i] - swaps[i - 1]);
+    return times;
+}
+
+// Down a whole grid a screen at a time from `from` (stopping short of `end`,
+// the paging zone), then back to the top.
+inline void walkThroughAndBack(const std::function<void(double)> &setY, double from, double end, double viewHeight)
+{
+    for (double y = from; y < end; y += std::max(300.0, viewHeight * 0.9)) {
+        setY(y);
+        HomePageHarness::spin(40);
+    }
+    setY(0);
+    HomePageHarness::spin(1500);
+}
+
+// VmRSS and VmHWM of this process, in MB (-1 when unknown).
+inline std::pair<double, double> memoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = -1, hwm = -1;
+    if (!status.open(QIODevice::ReadOnly))
+        return {rss, hwm};
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const auto mb = [&] { return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0; };
+        if (line.startsWith("VmRSS:"))
+            rss = mb();
+        else if (line.startsWith("VmHWM:"))
+            hwm = mb();
+    }
+    return {rss, hwm};
+}
+
+// Runs this benchmark's child `runs` times (`--child mediaUrl`), each printing
+// `fields` numbers on a line; the runs that finished, as one column a field.
+inline std::vector<std::vector<double>> childColumns(const QProcessEnvironment &env, const QString &mediaUrl,
+                                                     int runs, int fields, int timeoutMs)
+{
+    std::vector<std::vector<double>> columns(fields);
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mediaUrl});
+        if (!p.waitForFinished(timeoutMs)) {
+            p.kill();
+            p.waitForFinished(2000);
+            continue;
+        }
+        const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
+        if (v.size() != fields)
+            continue;
+        for (int f = 0; f < fields; ++f)
+            columns[f].push_back(v[f].toDouble());
+    }
+    return columns;
+}
 
 } // namespace bench

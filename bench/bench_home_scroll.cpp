@@ -12,10 +12,8 @@
 
 #include <QProcess>
 
-#include <atomic>
 #include <clocale>
 #include <cstdio>
-#include <mutex>
 
 namespace {
 constexpr int kRuns = 5;
@@ -38,43 +36,10 @@ int child(const QString &mediaUrl)
         return home.window()->grabWindow().save(shot) ? 0 : 1;
     }
     const double end = std::min(kSpeedPxPerS * kSeconds, home.contentHeight() - home.viewHeight() - 400);
-
-    std::mutex lock;
-    std::vector<double> swaps, work;
-    QElapsedTimer clock;
-    std::atomic<qint64> syncStart {-1};
-    QQuickWindow *window = home.window();
-    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
-                     [&] { syncStart = clock.nsecsElapsed(); }, Qt::DirectConnection);
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [&] {
-            const qint64 now = clock.nsecsElapsed();
-            std::lock_guard guard(lock);
-            swaps.push_back(now / 1e6);
-            if (syncStart >= 0)
-                work.push_back((now - syncStart) / 1e6);
-        },
-        Qt::DirectConnection);
-
-    clock.start();
-    double y = 0;
-    while (y < end) {
-        y = std::min(end, kSpeedPxPerS * clock.nsecsElapsed() / 1e9);
-        home.setContentY(y);
-        window->update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        // As an event loop would: the rows scrolled away really go.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    bench::HomePageHarness::spin(100);
-
-    std::lock_guard guard(lock);
-    std::vector<double> intervals;
-    for (size_t i = 1; i < swaps.size(); ++i)
-        intervals.push_back(swaps[i] - swaps[i - 1]);
-    std::printf("%.2f %.2f %.2f %.2f %zu\n", bench::median(intervals), bench::percentile(intervals, 95),
-                bench::median(work), bench::percentile(work, 95), intervals.size());
+    const bench::FrameTimes times =
+        bench::scrollAtSpeed(home.window(), [&home](double y) { home.setContentY(y); }, end, kSpeedPxPerS);
+    std::printf("%.2f %.2f %.2f %.2f %zu\n", bench::median(times.intervals), bench::percentile(times.intervals, 95),
+                bench::median(times.work), bench::percentile(times.work, 95), times.intervals.size());
     return 0;
 }
 } // namespace
@@ -105,26 +70,9 @@ int main(int argc, char **argv)
         return ok ? 0 : 1;
     }
 
-    std::vector<double> med, p95, workMed, workP95, frames;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), service.baseUrl()});
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            p.waitForFinished(2000);
-            continue;
-        }
-        const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
-        if (v.size() != 5)
-            continue;
-        med.push_back(v[0].toDouble());
-        p95.push_back(v[1].toDouble());
-        workMed.push_back(v[2].toDouble());
-        workP95.push_back(v[3].toDouble());
-        frames.push_back(v[4].toDouble());
-    }
+    const auto columns = bench::childColumns(env, service.baseUrl(), kRuns, 5, 120000);
+    const std::vector<double> &med = columns[0], &p95 = columns[1], &workMed = columns[2], &workP95 = columns[3],
+                              &frames = columns[4];
     if (med.empty()) {
         std::printf("bench_home_scroll: no frames (the page did not load)\n");
         return 1;

@@ -12,26 +12,13 @@
 
 #include <QProcess>
 
-#include <atomic>
 #include <cstdio>
-#include <mutex>
 
 namespace {
 constexpr int kRuns = 3;
 int g_titles = 10000; // the child reads it from ORLAVO_BENCH_TITLES
 constexpr double kSpeedPxPerS = 2000;
 constexpr double kSeconds = 6;
-
-double rssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 // One pass; prints "fed-rss scrolled-rss median p95 frames all-rss".
 int child(const QString &mediaUrl)
@@ -67,50 +54,22 @@ int child(const QString &mediaUrl)
         bench::HomePageHarness::spin(20);
     state->results()->append(bench::generatedTitles(bench::titlesAsked()));
     bench::HomePageHarness::spin(2000);
-    const double fed = rssMb();
+    const double fed = bench::memoryMb().first;
 
     const double contentHeight = scroll->property("contentHeight").toDouble();
     const double viewHeight = scroll->property("height").toDouble();
     // Stops short of the end: no further page is asked for.
     const double end = std::min(kSpeedPxPerS * kSeconds, contentHeight - viewHeight - 400);
-    std::mutex lock;
-    std::vector<double> swaps;
-    QElapsedTimer clock;
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &window,
-        [&] {
-            std::lock_guard guard(lock);
-            swaps.push_back(clock.nsecsElapsed() / 1e6);
-        },
-        Qt::DirectConnection);
-    clock.start();
-    double y = 0;
-    while (y < end) {
-        y = std::min(end, kSpeedPxPerS * clock.nsecsElapsed() / 1e9);
-        scroll->setProperty("contentY", y);
-        window.update();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    bench::HomePageHarness::spin(1000);
-    const double scrolled = rssMb();
-    std::vector<double> intervals;
-    {
-        std::lock_guard guard(lock);
-        for (size_t i = 1; i < swaps.size(); ++i)
-            intervals.push_back(swaps[i] - swaps[i - 1]);
-    }
+    const auto setY = [scroll](double at) { scroll->setProperty("contentY", at); };
+    const bench::FrameTimes times = bench::scrollAtSpeed(&window, setY, end, kSpeedPxPerS);
+    bench::HomePageHarness::spin(900);
+    const double scrolled = bench::memoryMb().first;
+    const std::vector<double> &intervals = times.intervals;
 
     // The rest of the grid a screen at a time (short of the paging zone),
     // then back to the top.
-    const double last = contentHeight - viewHeight - 400;
-    for (double at = y; at < last; at += std::max(300.0, viewHeight * 0.9)) {
-        scroll->setProperty("contentY", at);
-        bench::HomePageHarness::spin(40);
-    }
-    scroll->setProperty("contentY", 0);
-    bench::HomePageHarness::spin(1500);
-    const double all = rssMb();
+    bench::walkThroughAndBack(setY, end, contentHeight - viewHeight - 400, viewHeight);
+    const double all = bench::memoryMb().first;
     std::printf("%.1f %.1f %.2f %.2f %zu %.1f\n", fed, scrolled, bench::median(intervals),
                 bench::percentile(intervals, 95), intervals.size(), all);
     return 0;
@@ -141,27 +100,9 @@ int main(int argc, char **argv)
     std::printf("desktop search results, %d titles, median of %d runs\n", g_titles, kRuns);
     for (auto &[where, env] : places) {
         env.insert(QStringLiteral("ORLAVO_BENCH_TITLES"), QString::number(g_titles));
-        std::vector<double> fed, scrolled, med, p95, frames, all;
-        for (int i = 0; i < kRuns; ++i) {
-            QProcess p;
-            p.setProcessEnvironment(env);
-            p.setStandardErrorFile(QProcess::nullDevice());
-            p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), service.baseUrl() });
-            if (!p.waitForFinished(600000)) {
-                p.kill();
-                p.waitForFinished(2000);
-                continue;
-            }
-            const QList<QByteArray> v = p.readAllStandardOutput().trimmed().split(' ');
-            if (v.size() != 6)
-                continue;
-            fed.push_back(v[0].toDouble());
-            scrolled.push_back(v[1].toDouble());
-            med.push_back(v[2].toDouble());
-            p95.push_back(v[3].toDouble());
-            frames.push_back(v[4].toDouble());
-            all.push_back(v[5].toDouble());
-        }
+        const auto columns = bench::childColumns(env, service.baseUrl(), kRuns, 6, 600000);
+        const std::vector<double> &fed = columns[0], &scrolled = columns[1], &med = columns[2], &p95 = columns[3],
+                                  &frames = columns[4], &all = columns[5];
         if (fed.empty()) {
             std::printf("  %-10s no figures (the page did not load)\n", where);
             continue;
