@@ -5,6 +5,7 @@
 #include "config/app_providers.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
+#include "player_page_probe.h"
 #include "ui_qml_loader.h"
 
 #include <QSignalSpy>
@@ -16,26 +17,10 @@
 #include <cmath>
 #include <memory>
 
-// Under the sanitizer build: the software scene graph of Qt Quick 6.4 keeps
-// the painted icons' images past the window's end (freed only at exit). Only
-// Qt's own libraries are listed, so leaks in our code still fail the run.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:QImageData::create\nleak:QRasterPaintEngine::QRasterPaintEngine\nleak:libQt6Gui.so\n"
-           "leak:libQt6Quick.so\n";
-}
-
 namespace {
-// What the engine itself says, not what the page last heard.
-double enginePosition(MpvPlayer *player)
-{
-    return player->engineProperty(QStringLiteral("time-pos")).toString().toDouble();
-}
-
-bool enginePaused(MpvPlayer *player)
-{
-    return player->engineProperty(QStringLiteral("pause")).toString() == QLatin1String("yes");
-}
+using playerprobe::enginePaused;
+using playerprobe::enginePosition;
+using playerprobe::OpenPage;
 
 // "01:05 / 01:00" → 65.
 int shownSeconds(const QString &label)
@@ -46,19 +31,6 @@ int shownSeconds(const QString &label)
         seconds = seconds * 60 + part.toInt();
     return seconds;
 }
-
-// The page, loaded and playing its file.
-struct OpenPage
-{
-    UiQmlLoader loader;
-    QQuickItem *page = nullptr;
-    VideoPlayerState *state = nullptr;
-    MpvPlayer *player = nullptr;
-
-    QQuickWindow *window() { return loader.window(); }
-    QQuickItem *item(const char *name) { return page->findChild<QQuickItem *>(QLatin1String(name)); }
-    QString playIcon() { return item("playButton")->property("kind").toString(); }
-};
 } // namespace
 
 class TestPlayerPageQml : public QObject

@@ -9,6 +9,7 @@
 #include "core/player/resume_store.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
+#include "player_page_probe.h"
 #include "seasons_fakes.h"
 #include "ui_qml_loader.h"
 
@@ -24,39 +25,9 @@
 #include <cmath>
 #include <memory>
 
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:QImageData::create\nleak:QRasterPaintEngine::QRasterPaintEngine\nleak:libQt6Gui.so\n"
-           "leak:libQt6Quick.so\n";
-}
-
 namespace {
-double enginePosition(MpvPlayer *player)
-{
-    return player->engineProperty(QStringLiteral("time-pos")).toString().toDouble();
-}
-
-struct OpenPage
-{
-    UiQmlLoader loader;
-    QQuickItem *page = nullptr;
-    VideoPlayerState *state = nullptr;
-    MpvPlayer *player = nullptr;
-
-    QQuickWindow *window() { return loader.window(); }
-    QQuickItem *item(const char *name) { return page->findChild<QQuickItem *>(QLatin1String(name)); }
-    bool shown(const char *name)
-    {
-        QQuickItem *i = item(name);
-        return i && i->isVisible();
-    }
-    QString text(const char *name) { return item(name)->property("text").toString(); }
-    void click(const char *name)
-    {
-        QQuickItem *i = item(name);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
-    }
-};
+using playerprobe::enginePosition;
+using playerprobe::OpenPage;
 
 // One episode with one file, as the service lists it.
 QString episode(int id, const QString &address)
