@@ -4,6 +4,7 @@
 #include "service_process.h"
 #include "ui_fakes.h"
 
+#include "config/app_providers.h"
 #include "config/router/router.h"
 #include "config/settings.h"
 #include "core/widgets/snack_bar_queue.h"
@@ -13,16 +14,23 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 const QString kPhone = QStringLiteral("09121234567");
 
-// The splash as the program builds it, with a shorter pause.
+// The splash as the program builds it. Its init request runs beside the
+// profile request and may end after it: both are waited for.
 QString splashExit()
 {
     SplashPageState::Backend backend = SplashPageState::defaultBackend();
+    std::optional<QCoro::Task<>> init;
+    backend.startInitData = [&init] { init = AppProviders::instance().mainProvider()->getInitData(); };
     SplashPageState splash(backend);
     QCoro::waitFor(splash.run());
+    if (!init)
+        return QStringLiteral("(init data never asked for)");
+    QCoro::waitFor(std::move(*init));
     return Router::instance().currentPath();
 }
 } // namespace
