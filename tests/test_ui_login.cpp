@@ -4,6 +4,7 @@
 #include "ui_fakes.h"
 
 #include <QHostInfo>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -334,7 +335,10 @@ private slots:
         bool askedBeforeInit = false;
         QStringList clears;
         SplashPageState::Backend backend;
-        backend.startInitData = [&] { ++initStarted; };
+        backend.startInitData = [&]() -> QCoro::Task<> {
+            ++initStarted;
+            co_return;
+        };
         backend.getUser = [&]() -> QCoro::Task<bool> {
             ++asks;
             askedBeforeInit = initStarted == 0;
@@ -355,6 +359,42 @@ private slots:
         QCOMPARE(asks, 1);
         QCOMPARE(clears.first(), path);
         QTest::qWait(50);
+        QCOMPARE(clears.size(), 1);
+    }
+
+    // The sign-in page reads the init data once, when built: the splash
+    // leaves once both answers are in, but a slow init request holds it no
+    // longer than the second it used to wait.
+    void splashLetsTheInitDataArrive_data()
+    {
+        QTest::addColumn<int>("initMs"); // when the init request ends
+        QTest::addColumn<int>("leavesAfterMs");
+        QTest::newRow("before the profile") << 10 << 60;
+        QTest::newRow("after the profile") << 400 << 400;
+        QTest::newRow("too slow") << SplashPageState::kInitWaitMs + 500 << SplashPageState::kInitWaitMs;
+    }
+    void splashLetsTheInitDataArrive()
+    {
+        QFETCH(int, initMs);
+        QFETCH(int, leavesAfterMs);
+        QStringList clears;
+        bool initEnded = false;
+        SplashPageState::Backend backend;
+        backend.startInitData = [initMs, &initEnded]() -> QCoro::Task<> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(initMs));
+            initEnded = true;
+        };
+        backend.getUser = []() -> QCoro::Task<bool> { co_return co_await uifakes::later(true, 60); };
+        backend.goClear = [&](const QString &to) { clears << to; };
+        SplashPageState splash(backend);
+        QElapsedTimer clock;
+        clock.start();
+        splash.start();
+        QTRY_COMPARE_WITH_TIMEOUT(clears.size(), 1, 3000);
+        QVERIFY2(clock.elapsed() >= leavesAfterMs - 5, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < leavesAfterMs + 400, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(clears, QStringList{QStringLiteral("/desktop-main")});
+        QTRY_VERIFY_WITH_TIMEOUT(initEnded, 3000); // nothing left running
         QCOMPARE(clears.size(), 1);
     }
 
@@ -388,7 +428,10 @@ private slots:
         QString shown = QStringLiteral("/splash");
         QStringList went;
         SplashPageState::Backend backend;
-        backend.startInitData = [&] { ++initStarted; };
+        backend.startInitData = [&]() -> QCoro::Task<> {
+            ++initStarted;
+            co_return;
+        };
         backend.probe = [&]() -> QCoro::Task<HostProbeResult> {
             ++probes;
             co_return co_await uifakes::later(HostProbeResult(probe));

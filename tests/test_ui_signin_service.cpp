@@ -14,24 +14,26 @@
 #include <QtTest>
 
 #include <memory>
-#include <optional>
 
 namespace {
 const QString kPhone = QStringLiteral("09121234567");
 
-// The splash as the program builds it. Its init request runs beside the
-// profile request and may end after it: both are waited for.
+// The splash as the program builds it, and its init request, which runs
+// beside the profile request, waited for to its end.
 QString splashExit()
 {
     SplashPageState::Backend backend = SplashPageState::defaultBackend();
-    std::optional<QCoro::Task<>> init;
-    backend.startInitData = [&init] { init = AppProviders::instance().mainProvider()->getInitData(); };
+    bool initEnded = false;
+    backend.startInitData = [&initEnded]() -> QCoro::Task<> {
+        co_await AppProviders::instance().mainProvider()->getInitData();
+        initEnded = true;
+    };
     SplashPageState splash(backend);
     QCoro::waitFor(splash.run());
-    if (!init)
-        return QStringLiteral("(init data never asked for)");
-    QCoro::waitFor(std::move(*init));
-    return Router::instance().currentPath();
+    QDeadlineTimer deadline(10000);
+    while (!initEnded && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return initEnded ? Router::instance().currentPath() : QStringLiteral("(the init request never ended)");
 }
 } // namespace
 

@@ -76,7 +76,7 @@ private slots:
         clienttest::storeTokens(token ? QStringLiteral("access") : QString(), token ? QStringLiteral("refresh") : QString());
 
         SplashPageState::Backend backend = SplashPageState::defaultBackend();
-        backend.startInitData = [] {};
+        backend.startInitData = []() -> QCoro::Task<> { co_return; };
         QStringList went;
         backend.goClear = [&went](const QString &path) { went << path; };
         SplashPageState splash(backend);

@@ -44,7 +44,7 @@ LoginPageState::Backend LoginPageState::defaultBackend()
 SplashPageState::Backend SplashPageState::defaultBackend()
 {
     Backend backend;
-    backend.startInitData = [] { [[maybe_unused]] auto task = AppProviders::instance().mainProvider()->getInitData(); };
+    backend.startInitData = [] { return AppProviders::instance().mainProvider()->getInitData(); };
     backend.getUser = fetchProfile;
     backend.reachUser = []() -> QCoro::Task<Reach> {
         const auto reply = co_await locator().get<ProfileRespository>().getUserReply();

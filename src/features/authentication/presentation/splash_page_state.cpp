@@ -3,7 +3,9 @@
 #include "core/network/errors.h"
 #include "core/utils/crash_reporter.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QCoro/QCoroSignal>
 
 #include <exception>
 
@@ -34,7 +36,9 @@ QCoro::Task<> SplashPageState::run()
         co_return;
     }
     QPointer<SplashPageState> self(this);
-    m_backend.startInitData();
+    QElapsedTimer clock;
+    clock.start();
+    [[maybe_unused]] auto init = settleInitData(m_backend.startInitData());
     Reach reach = Reach::refused;
     try {
         if (m_backend.reachUser)
@@ -52,7 +56,22 @@ QCoro::Task<> SplashPageState::run()
     const bool hasToken = reach == Reach::unreachable && m_backend.hasToken && co_await m_backend.hasToken();
     if (!self)
         co_return;
+    if (const qint64 left = kInitWaitMs - clock.elapsed(); !m_initSettled && left > 0) {
+        co_await qCoro(this, &SplashPageState::initDataSettled, std::chrono::milliseconds(left));
+        if (!self)
+            co_return;
+    }
     m_backend.goClear(desktopRoute(hasToken, reach));
+}
+
+QCoro::Task<> SplashPageState::settleInitData(QCoro::Task<> init)
+{
+    QPointer<SplashPageState> self(this);
+    co_await std::move(init);
+    if (!self)
+        co_return;
+    m_initSettled = true;
+    emit initDataSettled();
 }
 
 QString SplashPageState::desktopRoute(bool hasToken, Reach reach)

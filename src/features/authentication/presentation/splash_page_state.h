@@ -1,10 +1,9 @@
 #pragma once
 // The splash: decides between the home screen and the sign-in screen. The
-// desktop one loads the init data in the background and asks for the
-// profile; the phone one first probes the connection by a name look-up and
-// opens the home screen straight away when there is none. Neither waits
-// before asking: a signed-in viewer sees the home page as soon as the
-// answers are in.
+// desktop one loads the init data beside the profile request; the phone one
+// first probes the connection by a name look-up and opens the home screen
+// straight away when there is none. Neither waits before asking: a
+// signed-in viewer sees the home page as soon as the answers are in.
 #include "core/utils/host_probe.h"
 
 #include <QObject>
@@ -26,10 +25,16 @@ public:
     // still has the downloads); the sign-in page otherwise.
     static QString desktopRoute(bool hasToken, Reach reach);
 
+    // The sign-in page reads the init data once, when it is built: the
+    // desktop splash lets it arrive before leaving, but waits no longer than
+    // this after it started.
+    static constexpr int kInitWaitMs = 1000;
+
     struct Backend
     {
-        // Started without waiting.
-        std::function<void()> startInitData;
+        // Started without waiting; the task ends when the init data is in
+        // (or failed).
+        std::function<QCoro::Task<>()> startInitData;
         // True when a profile came back.
         std::function<QCoro::Task<bool>()> getUser;
         // The desktop's profile request, telling a missing connection apart
@@ -57,12 +62,15 @@ public:
 
 signals:
     void mobileChanged();
+    void initDataSettled();
 
 private:
+    QCoro::Task<> settleInitData(QCoro::Task<> init);
     QCoro::Task<bool> fetchUser();
     QCoro::Task<> runMobile();
 
     Backend m_backend;
     bool m_started = false;
+    bool m_initSettled = false;
     bool m_mobile = false;
 };
