@@ -12,6 +12,7 @@
 #include "ui_fakes.h"
 
 #include "config/app_colors.h"
+#include "config/app_providers.h"
 #include "config/di.h"
 #include "config/router/router.h"
 #include "config/settings.h"
@@ -154,6 +155,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_window));
         QMetaObject::invokeMethod(m_window, "loadStacks");
         QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+    }
+
+    // The page opened before the init data came (as after a refused sign-in
+    // at start): the welcome card shows its texts once they arrive.
+    void welcomeCardFollowsTheInitData()
+    {
+        const QString title = QStringLiteral("به اورلاوو خوش آمدید");
+        QVERIFY(!AppProviders::instance().mainProvider()->initModel());
+        QVERIFY(!shownText(m_window, title));
+        QCoro::waitFor(AppProviders::instance().mainProvider()->getInitData());
+        QVERIFY(AppProviders::instance().mainProvider()->initModel());
+        QTRY_VERIFY(shownText(m_window, title));
     }
 
     void invalidNumberIsDrawnInTheSnackBar()

@@ -20,7 +20,8 @@ Rectangle {
         onFocusCleared: focusSink.forceActiveFocus()
     }
 
-    // Read once when the card is built.
+    // The welcome texts of the init data; the splash no longer waits a
+    // second for them, so the card follows them when they come after it.
     readonly property var loginStatics: {
         const init = AppProviders.mainProvider.initModel;
         const statics = init ? init.statics : undefined;
@@ -81,17 +82,14 @@ Rectangle {
                     delegate: Rectangle {
                         id: card
                         required property int index
-                        property string cardTitle: ""
-                        property string cardDescription: ""
+                        readonly property string cardTitle: page.loginStatics && page.loginStatics.title
+                                                            ? page.loginStatics.title : ""
+                        readonly property string cardDescription: page.loginStatics && page.loginStatics.description
+                                                                  ? page.loginStatics.description : ""
                         width: carousel.width
                         height: carousel.height
                         radius: 12
                         color: Qt.rgba(0, 0, 0, 0.55)
-                        Component.onCompleted: {
-                            const s = page.loginStatics;
-                            cardTitle = s && s.title ? s.title : "";
-                            cardDescription = s && s.description ? s.description : "";
-                        }
                         Column {
                             anchors.fill: parent
                             anchors.margins: 20
