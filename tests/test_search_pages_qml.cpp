@@ -138,8 +138,9 @@ private slots:
         QTRY_COMPARE(missing(page, { QStringLiteral("فیلم ها"), QStringLiteral("سریال ها"), QStringLiteral("هنرمندان") }),
                      QStringList());
         QCOMPARE(drawnNamed(page, "kindArrow"), 2);
-        QVERIFY(drawnNamed(page, "rowName") > 0);
-        QVERIFY(drawnNamed(page, "personName") > 0);
+        // The lists lay their rows out on a later frame than the headings.
+        QTRY_VERIFY(drawnNamed(page, "rowName") > 0);
+        QTRY_VERIFY(drawnNamed(page, "personName") > 0);
         // Rows are made for what is in sight, not for all the titles.
         QVERIFY(qmlprobe::allNamed(page, QStringLiteral("rowName")).size() < 2 * 20 + 1);
         QCOMPARE(qmlprobe::byName(page, "searchField")->property("text").toString(), QStringLiteral("a"));
@@ -159,8 +160,8 @@ private slots:
         QVERIFY(state->results()->count() > 0);
         QTRY_COMPARE(missing(page, { QStringLiteral("جستجوی پیشرفته"), QStringLiteral("فیلم ها"), QStringLiteral("دوبله") }),
                      QStringList());
-        QVERIFY(drawnNamed(page, "cardName") > 0);
-        QVERIFY(drawnNamed(page, "searchRatings") > 0);
+        QTRY_VERIFY(drawnNamed(page, "cardName") > 0);
+        QTRY_VERIFY(drawnNamed(page, "searchRatings") > 0);
         // Removing the chip reloads without the condition.
         QQuickItem *close = nullptr;
         for (QQuickItem *item : qmlprobe::allNamed(page, QStringLiteral("chipClose")))
@@ -183,7 +184,7 @@ private slots:
         auto *state = page->findChild<SearchResultPageState *>();
         QTRY_VERIFY_WITH_TIMEOUT(state->isFlash() && !state->isLoading(), 10000);
         QTRY_COMPARE(missing(page, { QStringLiteral("فیلم ها") }), QStringList());
-        QVERIFY(drawnNamed(page, "rowName") > 0);
+        QTRY_VERIFY(drawnNamed(page, "rowName") > 0);
         QCOMPARE(drawnTexts(page, QStringLiteral("جستجو بر اساس فیلترهای زیر")), 0);
     }
 

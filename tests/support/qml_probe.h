@@ -1,6 +1,8 @@
 #pragma once
 // What QML tests look for in a drawn page: items by object name (delegates of
 // repeaters and views included) and the warnings the QML engine printed.
+#include "core/image/rounded_image_provider.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QQuickItem>
@@ -19,6 +21,9 @@ namespace qmlprobe {
 // goes.
 inline void renderOnceMore(QQuickWindow *window)
 {
+    // The pictures the deleted items were still waiting for end first: cut
+    // off with the engine, their responses and downloads would leak.
+    [[maybe_unused]] const bool settled = QTest::qWaitFor([] { return rounded_image::workInProgress() == 0; }, 5000);
     if (!window || !window->isExposed())
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QtMath>
 
+#include <atomic>
 #include <utility>
 
 namespace rounded_image {
@@ -169,6 +170,9 @@ private:
 
 class RoundedImageResponse;
 
+// Responses and downloads not yet ended, in whatever thread they run.
+std::atomic<int> g_workInProgress { 0 };
+
 // One download per picture, shared by every response that asks for it
 // meanwhile, whatever size each decodes it at. A response that is cancelled (its card
 // scrolled away) leaves, but the download goes on into the caches: the card
@@ -205,6 +209,7 @@ class RoundedImageResponse : public QQuickImageResponse
 public:
     RoundedImageResponse(const rounded_image::Request &request, QSize size) : m_request(request), m_size(size)
     {
+        ++g_workInProgress;
         if (m_request.boxWidth > 0 && m_size.width() > 0)
             m_radius = m_request.radius * m_size.width() / m_request.boxWidth;
         else
@@ -213,6 +218,7 @@ public:
 
     ~RoundedImageResponse() override
     {
+        --g_workInProgress;
         if (PictureFetch *fetch = m_fetch)
             fetch->remove(this);
     }
@@ -323,6 +329,7 @@ PictureFetch::PictureFetch(const QString &key, const rounded_image::Request &req
                            QNetworkAccessManager *manager)
     : QObject(manager), m_key(key), m_url(request.url), m_size(size), m_radius(radius)
 {
+    ++g_workInProgress;
     fetches().insert(m_key, this);
     QNetworkRequest networkRequest(m_url);
     networkRequest.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
@@ -332,6 +339,7 @@ PictureFetch::PictureFetch(const QString &key, const rounded_image::Request &req
 
 PictureFetch::~PictureFetch()
 {
+    --g_workInProgress;
     if (fetches().value(m_key) == this)
         fetches().remove(m_key);
 }
@@ -374,6 +382,11 @@ QString decodedKey(const QUrl &url, QSize size, qreal radius)
 void clearDecodedPictures()
 {
     DecodedPictures::instance().clear();
+}
+
+int workInProgress()
+{
+    return g_workInProgress;
 }
 
 } // namespace rounded_image

@@ -50,6 +50,9 @@ inline constexpr qsizetype kDecodedBudgetBytes = 64 * 1024 * 1024;
 QString decodedKey(const QUrl &url, QSize size, qreal radius);
 // Forgets every decoded picture (tests start from nothing).
 void clearDecodedPictures();
+// Picture responses and downloads under way; a view torn down waits for 0
+// before its engine goes, or they are cut off mid-way.
+int workInProgress();
 
 } // namespace rounded_image
 
