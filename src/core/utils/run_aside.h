@@ -8,7 +8,7 @@ template <typename Work>
 auto runAside(Work work)
 {
     try {
-        return std::async(std::launch::async, std::move(work));
+        return std::async(std::launch::async, work); // a copy: `work` is still whole if this throws
     } catch (const std::system_error &) {
         return std::async(std::launch::deferred, std::move(work));
     }

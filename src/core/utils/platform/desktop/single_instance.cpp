@@ -27,7 +27,8 @@ constexpr QByteArrayView kAck = "ok\n";
 class FileLock {
 public:
     explicit FileLock(const QString &path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+        // Not through a link: in the shared temporary folder one could point anywhere.
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600))
     {
     }
     ~FileLock()
