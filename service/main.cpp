@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <string>
 #include <thread>
 
@@ -186,6 +187,14 @@ int main(int argc, char **argv)
     server.set_keep_alive_timeout(2);
     server.set_tcp_nodelay(true);
     server.set_payload_max_length(1 << 20);
+    // The library listens with room for 5 connections not yet accepted; past
+    // that, clients connecting together wait seconds for the handshake to be
+    // retried. The listening socket is kept to give it more room once bound.
+    socket_t listening = INVALID_SOCKET;
+    server.set_socket_options([&listening](socket_t sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     installFaultsAndChecks(server, ctx);
     registerAuthRoutes(server, ctx);
     registerCatalogueRoutes(server, ctx);
@@ -204,6 +213,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "orlavo-service: cannot listen on %s:%d\n", ctx.options.bind.c_str(), port);
         return 1;
     }
+
+    if (listening != INVALID_SOCKET)
+        ::listen(listening, SOMAXCONN);
 
     std::thread stopper([&server, signals] {
         int sig = 0;
