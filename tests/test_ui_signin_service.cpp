@@ -30,10 +30,9 @@ QString splashExit()
     };
     SplashPageState splash(backend);
     QCoro::waitFor(splash.run());
-    QDeadlineTimer deadline(10000);
-    while (!initEnded && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return initEnded ? Router::instance().currentPath() : QStringLiteral("(the init request never ended)");
+    if (!QTest::qWaitFor([&initEnded] { return initEnded; }, 10000))
+        return QStringLiteral("(the init request never ended)");
+    return Router::instance().currentPath();
 }
 } // namespace
 
