@@ -82,6 +82,11 @@ private slots:
         SplashPageState splash(backend);
         QCoro::waitFor(splash.run());
         QCOMPARE(went, QStringList{route});
+        // The profile is asked for once, and nothing repeats on its own.
+        if (ending == QLatin1String("reply") || ending == QLatin1String("500")) {
+            QTest::qWait(300);
+            QCOMPARE(server.count("/api/user"), 1);
+        }
     }
 };
 
