@@ -1,11 +1,11 @@
 #include "config/app_styles.h"
 
-#include "core/utils/run_aside.h"
-
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QStringList>
+
+#include <system_error>
 
 namespace {
 QString &familyStore()
@@ -110,7 +110,13 @@ bool useShippedFonts(const QString &fontsDir, QString *error)
 
 std::future<bool> startLoadingShippedFonts(const QString &fontsDir)
 {
-    return runAside([fontsDir] { return loadFontFaces(fontsDir); });
+    const auto load = [fontsDir] { return loadFontFaces(fontsDir); };
+    try {
+        return std::async(std::launch::async, load);
+    } catch (const std::system_error &) {
+        // No thread to be had: loaded by the thread that waits for them.
+        return std::async(std::launch::deferred, load);
+    }
 }
 
 bool finishUsingShippedFonts(std::future<bool> &loading)
