@@ -29,6 +29,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 
@@ -94,9 +95,9 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> appObject = gui ? std::make_unique<QGuiApplication>(argc, argv)
                                                       : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication &app = *appObject;
-    // Setting up the font database and parsing the shipped fonts is the
-    // longest step before the first frame: a worker thread does it while the
-    // rest of start-up runs.
+    // Setting up the font database and parsing the shipped fonts takes
+    // longer than the window's first frame, which has no text: a worker
+    // thread does it meanwhile, and the pages wait for it.
     std::future<bool> fonts;
     if (gui)
         fonts = AppStyles::startLoadingShippedFonts();
@@ -212,7 +213,6 @@ int main(int argc, char **argv)
     engine->setNetworkAccessManagerFactory(&imageCache);
     QObject::connect(engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    AppStyles::finishUsingShippedFonts(fonts); // the views' texts take the font when created
     engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
     auto *window = engine->rootObjects().isEmpty()
         ? nullptr
@@ -230,15 +230,21 @@ int main(int argc, char **argv)
             window->requestActivate();
         });
     }
-    // The page stacks (Qt Quick Controls) load once the first frame is out.
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [window] {
-            QMetaObject::invokeMethod(window, "loadStacks");
-            // The icon's SVG engine is a plugin to load: not before the first frame.
-            QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/image/svg/logo.svg")));
-        },
+    // The first frame has no text: the shipped fonts, then the page stacks
+    // (Qt Quick Controls) and the title bar's contents, whose texts take the
+    // font when created, come once it is out, or after a second for a window
+    // that is never drawn.
+    const auto loadPages = [window, &fonts, done = std::make_shared<bool>(false)] {
+        if (std::exchange(*done, true))
+            return;
+        AppStyles::finishUsingShippedFonts(fonts);
+        QMetaObject::invokeMethod(window, "loadStacks");
+        // The icon's SVG engine is a plugin to load: not before the first frame.
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/image/svg/logo.svg")));
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, loadPages,
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    QTimer::singleShot(1000, window, loadPages);
     // A refused sign-in (401) anywhere sends the viewer to the sign-in page.
     QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &router, &Router::goToSignIn);
     if (dev.mobile) {

@@ -88,6 +88,18 @@ class TestShellRootViewQml : public QObject
         return shot.pixelColor(12 * shot.width() / m_window->width(), shot.height() - 8);
     }
 
+    // Light pixels of the name and logo at the left of the title bar.
+    int titleBarLightPixels() const
+    {
+        const QImage shot = m_window->grabWindow();
+        const qreal scale = qreal(shot.width()) / m_window->width();
+        int light = 0;
+        for (int y = 0; y < int(36 * scale); ++y)
+            for (int x = 0; x < int(120 * scale); ++x)
+                light += qGray(shot.pixel(x, y)) > 128;
+        return light;
+    }
+
     // The text of a snack bar is drawn inside the window, on the bar's colour.
     void expectSnackBar(const QString &text)
     {
@@ -153,8 +165,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // The first frame draws the title bar's colour alone; its name, logo
+        // and buttons come with the stacks.
+        QCOMPARE(titleBarLightPixels(), 0);
+        QVERIFY(!shownText(m_window, QStringLiteral("Orlavo")));
         QMetaObject::invokeMethod(m_window, "loadStacks");
         QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+        QTRY_VERIFY(shownText(m_window, QStringLiteral("Orlavo")));
+        QTRY_VERIFY(titleBarLightPixels() > 20);
+        QStringList buttons;
+        for (QQuickItem *item : allItems(m_window->contentItem()))
+            if (isShown(item) && windowRect(item).bottom() <= 36 && !accessibleControlName(item).isEmpty()
+                && !buttons.contains(accessibleControlName(item)))
+                buttons << accessibleControlName(item);
+        QCOMPARE(buttons, (QStringList{ QStringLiteral("کوچک کردن پنجره"), QStringLiteral("تمام صفحه"),
+                              QStringLiteral("بستن") }));
     }
 
     // The page opened before the init data came (as after a refused sign-in

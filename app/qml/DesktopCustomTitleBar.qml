@@ -1,13 +1,15 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 
-// The window's own title bar: logo and name on the left, minimise, full
-// screen and close on the right. Dragging the bar moves the window.
+// The window's own title bar (TitleBarContent draws what is on it). Dragging
+// the bar moves the window.
+// Until `contentActive` the bar is its colour alone: the window's first frame
+// is drawn without its text, pictures and buttons, which come a frame later.
 Rectangle {
     id: bar
 
     property bool fullScreen: false
+    property bool contentActive: true
 
     implicitHeight: 36
     color: ShellColors.black06
@@ -41,75 +43,18 @@ Rectangle {
         onReleased: bar.manualMove = false
     }
 
-    RowLayout {
+    // Its own file: a loader cannot make a bound inline component here.
+    Loader {
+        id: content
+        objectName: "titleBarContent"
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 4
-        spacing: 8
-
-        Image {
-            source: "qrc:/assets/image/svg/logo.svg"
-            sourceSize.width: 20
-            sourceSize.height: 20
-            Layout.preferredWidth: 20
-            Layout.preferredHeight: 20
-            fillMode: Image.PreserveAspectFit
-        }
-        Text {
-            text: "Orlavo"
-            color: ShellColors.white
-            font.pixelSize: 14
-            font.weight: Font.Medium
-        }
-        Item {
-            Layout.fillWidth: true
-        }
-
-        TitleBarButton {
-            accessibleName: "کوچک کردن پنجره"
-            onClicked: bar.Window.window.showMinimized()
-            Rectangle {
-                anchors.centerIn: parent
-                width: 10
-                height: 1.5
-                color: ShellColors.white
-            }
-        }
-        TitleBarButton {
-            accessibleName: bar.fullScreen ? "خروج از تمام صفحه" : "تمام صفحه"
-            onClicked: {
-                bar.fullScreen = !bar.fullScreen;
-                if (bar.fullScreen)
-                    bar.Window.window.showFullScreen();
-                else
-                    bar.Window.window.showNormal();
-            }
-            Rectangle {
-                anchors.centerIn: parent
-                width: 10
-                height: 10
-                radius: 2
-                color: "transparent"
-                border.color: ShellColors.white
-                border.width: 1.5
-            }
-        }
-        TitleBarButton {
-            hoverColor: "#c42b1c"
-            accessibleName: "بستن"
-            onClicked: bar.Window.window.close()
-            Repeater {
-                model: [45, -45]
-                Rectangle {
-                    required property int modelData
-                    anchors.centerIn: parent
-                    width: 13
-                    height: 1.5
-                    radius: 1
-                    rotation: modelData
-                    color: ShellColors.white
-                }
-            }
-        }
     }
+    function loadContent() {
+        if (bar.contentActive && content.status === Loader.Null)
+            content.setSource(Qt.resolvedUrl("TitleBarContent.qml"), { bar: bar });
+    }
+    onContentActiveChanged: loadContent()
+    Component.onCompleted: loadContent()
 }

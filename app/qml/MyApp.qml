@@ -8,9 +8,9 @@ import Orlavo
 // helper sizes and shows it; the router decides what the stacks hold.
 // Every page declares `routePath` (string) and `extra` (var) and reads the
 // extra value after its first frame; a page file is found by its class name.
-// The first frame needs Qt Quick alone: the stacks (Qt Quick Controls) and
-// the resize handles load right after it, and until then the window shows
-// the splash's face when the splash is the first page.
+// The first frame needs Qt Quick alone: the stacks (Qt Quick Controls), the
+// title bar's contents and the resize handles load right after it, and until
+// then the window shows the splash's face when the splash is the first page.
 Window {
     id: root
 
@@ -29,6 +29,7 @@ Window {
         TitleBarSlot {
             Layout.fillWidth: true
             visible: !PageRegistry.mobileLayout
+            contentActive: stacksLoader.active && !PageRegistry.mobileLayout
         }
 
         Item {
@@ -57,8 +58,8 @@ Window {
         z: 2000
     }
 
-    // Called once the first frame is on screen; the timer covers a window
-    // that is never drawn.
+    // Called once the first frame is on screen (or a second after start for
+    // a window that is never drawn).
     function loadStacks() {
         if (stacksLoader.active)
             return;
@@ -66,11 +67,5 @@ Window {
         resizeLoader.setSource(Qt.resolvedUrl("WindowResizeFrame.qml"),
                                { window: root, allowed: !PageRegistry.mobileLayout });
     }
-    Timer {
-        interval: 1000
-        running: !stacksLoader.active
-        onTriggered: root.loadStacks()
-    }
-
     Component.onCompleted: Orientation.requestPortrait()
 }

@@ -12,10 +12,13 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 24
 
-        SvgIcon {
+        // The logo's SVG drawn at build time (192 px): no SVG engine before
+        // the first frame.
+        AssetImage {
             anchors.horizontalCenter: parent.horizontalCenter
-            path: "assets/image/svg/logo.svg"
-            iconWidth: 96
+            path: "assets/image/drawn/logo-192.png"
+            width: 96
+            height: 96
         }
         AssetImage {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -9,6 +9,8 @@ Item {
     id: slot
 
     readonly property bool shown: AppProviders.toolBarProvider.isShow
+    // The bar's text, logo and buttons; off for the window's first frame.
+    property bool contentActive: true
     property real shownHeight: shown ? bar.implicitHeight : 0
 
     Behavior on shownHeight {
@@ -22,6 +24,7 @@ Item {
     DesktopCustomTitleBar {
         id: bar
         width: slot.width
+        contentActive: slot.contentActive
         opacity: slot.shown ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
