@@ -2,8 +2,8 @@
 
 #include <QColor>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 
 QImage TintedImageProvider::requestImage(const QString &id, QSize *size, const QSize &requestedSize)
 {
@@ -22,25 +22,14 @@ QImage TintedImageProvider::requestImage(const QString &id, QSize *size, const Q
         return empty;
     }
 
-    QImage image;
-    if (asset.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer svg(file);
-        if (!svg.isValid())
-            return {};
-        QSize target = svg.defaultSize();
-        if (requestedSize.isValid())
-            target = target.scaled(requestedSize, Qt::KeepAspectRatio);
-        image = QImage(target.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        svg.render(&p);
-    } else {
-        image = QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
-            return {};
-        if (requestedSize.isValid())
-            image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
+    // SVG through the image plugin, drawn at the asked size: the program
+    // then needs no SVG library of its own before a tinted picture is asked.
+    QImageReader reader(file);
+    if (requestedSize.isValid() && reader.size().isValid())
+        reader.setScaledSize(reader.size().scaled(requestedSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
     QPainter p(&image);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(image.rect(), color);
