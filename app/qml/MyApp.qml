@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Orlavo.Core
 import Orlavo
 
@@ -21,32 +20,33 @@ Window {
     width: 1600
     height: 1000
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
+    // The phone set has no desktop title bar, whatever the player asks for.
+    TitleBarSlot {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: visible ? implicitHeight : 0
+        visible: !PageRegistry.mobileLayout
+        contentActive: stacksLoader.active && !PageRegistry.mobileLayout
+    }
 
-        // The phone set has no desktop title bar, whatever the player asks for.
-        TitleBarSlot {
-            Layout.fillWidth: true
-            visible: !PageRegistry.mobileLayout
-            contentActive: stacksLoader.active && !PageRegistry.mobileLayout
+    Item {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleBar.bottom
+        anchors.bottom: parent.bottom
+
+        SplashFace {
+            anchors.fill: parent
+            visible: Router.startsWithSplash && stacksLoader.status !== Loader.Ready
         }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            SplashFace {
-                anchors.fill: parent
-                visible: Router.startsWithSplash && stacksLoader.status !== Loader.Ready
-            }
-
-            Loader {
-                id: stacksLoader
-                anchors.fill: parent
-                active: false
-                source: Qt.resolvedUrl("RouteStacks.qml")
-            }
+        Loader {
+            id: stacksLoader
+            anchors.fill: parent
+            active: false
+            source: Qt.resolvedUrl("RouteStacks.qml")
         }
     }
 

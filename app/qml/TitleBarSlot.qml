@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Orlavo.Core
 
 // The title bar while the tool-bar flag is on, else nothing: both the height
@@ -17,7 +16,6 @@ Item {
         NumberAnimation { duration: 250; easing.type: Easing.InOutQuad }
     }
 
-    Layout.preferredHeight: shownHeight
     implicitHeight: shownHeight
     clip: true
 
