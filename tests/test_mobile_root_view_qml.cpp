@@ -179,6 +179,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
+        // No text in the first frame: the program sets the shipped fonts once it is out.
+        for (QQuickItem *item : allItems(m_window->contentItem()))
+            QVERIFY2(!item->inherits("QQuickText"), qPrintable(item->property("text").toString()));
         QMetaObject::invokeMethod(m_window, "loadStacks");
     }
 

@@ -166,9 +166,11 @@ private slots:
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
         // The first frame draws the title bar's colour alone; its name, logo
-        // and buttons come with the stacks.
+        // and buttons come with the stacks. No text before them: the program
+        // sets the shipped fonts once the first frame is out.
         QCOMPARE(titleBarLightPixels(), 0);
-        QVERIFY(!shownText(m_window, QStringLiteral("Orlavo")));
+        for (QQuickItem *item : allItems(m_window->contentItem()))
+            QVERIFY2(!item->inherits("QQuickText"), qPrintable(item->property("text").toString()));
         QMetaObject::invokeMethod(m_window, "loadStacks");
         QTRY_VERIFY(shownNamed(m_window, "phoneField"));
         QTRY_VERIFY(shownText(m_window, QStringLiteral("Orlavo")));
