@@ -230,10 +230,10 @@ int main(int argc, char **argv)
             window->requestActivate();
         });
     }
-    // The first frame has no text: the shipped fonts, then the page stacks
+    // The first frame has no text. Once it is out (or after a second, for a
+    // window that is never drawn): the shipped fonts, then the page stacks
     // (Qt Quick Controls) and the title bar's contents, whose texts take the
-    // font when created, come once it is out, or after a second for a window
-    // that is never drawn.
+    // font when created.
     const auto loadPages = [window, &fonts, done = std::make_shared<bool>(false)] {
         if (std::exchange(*done, true))
             return;
