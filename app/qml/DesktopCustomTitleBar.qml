@@ -46,7 +46,6 @@ Rectangle {
     // Its own file: a loader cannot make a bound inline component here.
     Loader {
         id: content
-        objectName: "titleBarContent"
         anchors.fill: parent
         anchors.leftMargin: 12
         anchors.rightMargin: 4
