@@ -28,7 +28,7 @@ Window {
         anchors.top: parent.top
         height: visible ? implicitHeight : 0
         visible: !PageRegistry.mobileLayout
-        contentActive: stacksLoader.active && !PageRegistry.mobileLayout
+        contentActive: stacksLoader.active && visible
     }
 
     Item {
