@@ -257,7 +257,7 @@ int main(int argc, char **argv)
         QSize first = dev.windowSize;
         if (!first.isValid()) {
             const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-            first = screen ? screen->availableGeometry().size() : QSize(1600, 1000);
+            first = WindowManagerHelper::firstBounds(screen ? screen->availableGeometry().size() : QSize());
         }
         window->resize(first);
         windowManager.attachWindow(window);

@@ -161,7 +161,8 @@ private slots:
         Router::instance().setRootWindow(m_window);
         // The size the platform gives a new window here, as the program takes it.
         const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-        WindowManagerHelper::applyStartOptions(*m_window, screen->availableGeometry().size());
+        WindowManagerHelper::applyStartOptions(
+            *m_window, WindowManagerHelper::firstBounds(screen->availableGeometry().size()));
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -365,6 +366,27 @@ private slots:
         QTRY_COMPARE(windowRect(shownNamed(m_window, "resizeBottomRight")).bottomRight().toPoint(),
             QPoint(m_window->width(), m_window->height()));
         m_window->resize(m_window->minimumSize());
+    }
+
+    // Dragging the bar moves the window; a double click on it maximises and restores.
+    void titleBarMovesAndMaximises()
+    {
+        const QPoint onBar(m_window->width() / 2, 18);
+        const QPoint before = m_window->position();
+        const QPoint start = before + onBar;
+        QTest::mousePress(m_window, Qt::LeftButton, {}, onBar);
+        QTest::mouseMove(m_window, start + QPoint(20, 10) - m_window->position());
+        QTest::mouseMove(m_window, start + QPoint(40, 20) - m_window->position());
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, start + QPoint(40, 20) - m_window->position());
+        QTRY_COMPARE(m_window->position(), before + QPoint(40, 20));
+
+        const QSize normal = m_window->size();
+        QTest::mouseDClick(m_window, Qt::LeftButton, {}, onBar);
+        QTRY_COMPARE(m_window->visibility(), QWindow::Maximized);
+        QTest::mouseDClick(m_window, Qt::LeftButton, {}, onBar);
+        QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
+        QTRY_COMPARE(m_window->size(), normal);
+        m_window->setPosition(before);
     }
 
     void noResizeHandlesInFullScreen()

@@ -22,6 +22,23 @@ private slots:
         QCOMPARE(WindowManagerHelper::startSize(first), shown);
     }
 
+    void firstBounds_data()
+    {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("1600x1000 screen") << QSize(1600, 1000) << QSize(1050, 634);
+        QTest::newRow("3840x2160 screen") << QSize(3840, 2160) << QSize(1050, 634);
+        QTest::newRow("1024x600 screen") << QSize(1024, 600) << QSize(840, 528);
+        QTest::newRow("no screen") << QSize() << QSize(1050, 634);
+    }
+    // The window opens at a size, and with a minimum, that leaves room for another.
+    void firstBounds()
+    {
+        QFETCH(QSize, available);
+        QFETCH(QSize, shown);
+        QCOMPARE(WindowManagerHelper::startSize(WindowManagerHelper::firstBounds(available)), shown);
+    }
+
     // init() starts before the window exists, as at start-up.
     void initWaitsForTheWindowThenSizesCentresAndShows()
     {

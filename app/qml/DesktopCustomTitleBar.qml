@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 
 // The window's own title bar (TitleBarContent draws what is on it). Dragging
-// the bar moves the window.
+// the bar moves the window; a double click maximises or restores it.
 // Until `contentActive` the bar is its colour alone: the window's first frame
 // is drawn without its text, pictures and buttons, which come a frame later.
 Rectangle {
@@ -16,31 +16,49 @@ Rectangle {
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
-    // Fallback move for platforms without a system move (offscreen, some X11 set-ups).
+    // The move starts once the pointer has left the press point, so that a
+    // double click (maximise or restore) still reaches the bar; platforms
+    // without a system move (offscreen, some X11 set-ups) move it by hand.
     property point pressOffset
+    property bool pressed: false
     property bool manualMove: false
 
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.LeftButton
         onPressed: (mouse) => {
+            bar.pressed = !bar.fullScreen;
             bar.manualMove = false;
-            if (bar.fullScreen)
-                return;
-            const win = bar.Window.window;
-            if (win && !win.startSystemMove()) {
-                bar.manualMove = true;
-                bar.pressOffset = Qt.point(mouse.x, mouse.y);
-            }
+            bar.pressOffset = Qt.point(mouse.x, mouse.y);
         }
         onPositionChanged: (mouse) => {
             const win = bar.Window.window;
-            if (!bar.manualMove || bar.fullScreen || !win)
+            if (!bar.pressed || bar.fullScreen || !win)
                 return;
-            win.x += mouse.x - bar.pressOffset.x;
-            win.y += mouse.y - bar.pressOffset.y;
+            const dx = mouse.x - bar.pressOffset.x;
+            const dy = mouse.y - bar.pressOffset.y;
+            if (!bar.manualMove) {
+                if (Math.abs(dx) < Qt.styleHints.startDragDistance && Math.abs(dy) < Qt.styleHints.startDragDistance)
+                    return;
+                if (win.startSystemMove()) {
+                    bar.pressed = false;
+                    return;
+                }
+                bar.manualMove = true;
+            }
+            win.x += dx;
+            win.y += dy;
         }
-        onReleased: bar.manualMove = false
+        onReleased: {
+            bar.pressed = false;
+            bar.manualMove = false;
+        }
+        onDoubleClicked: {
+            const win = bar.Window.window;
+            if (bar.fullScreen || !win)
+                return;
+            win.visibility = win.visibility === Window.Maximized ? Window.Windowed : Window.Maximized;
+        }
     }
 
     // Its own file: a loader cannot make a bound inline component here.

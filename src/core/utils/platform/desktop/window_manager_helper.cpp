@@ -4,6 +4,12 @@
 #include <QScreen>
 #include <cmath>
 
+QSize WindowManagerHelper::firstBounds(const QSize &available)
+{
+    const QSize conventional(1280, 720);
+    return available.isValid() ? conventional.boundedTo(available) : conventional;
+}
+
 QSize WindowManagerHelper::startSize(const QSize &firstBounds)
 {
     return { int(std::lround(firstBounds.width() * 0.82)), int(std::lround(firstBounds.height() * 0.88)) };

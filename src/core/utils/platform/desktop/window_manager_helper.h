@@ -25,6 +25,10 @@ public:
     QWindow *window() const { return m_window; }
     bool isInitialised() const { return m_done; }
 
+    // The bounds a window is first created with: a conventional 1280 x 720,
+    // shrunk to what the screen has free. Taking the whole screen instead
+    // would make a window that can never be narrowed to sit beside another.
+    static QSize firstBounds(const QSize &available);
     // 82 % of the width and 88 % of the height of the first bounds.
     static QSize startSize(const QSize &firstBounds);
     static void applyStartOptions(QWindow &window, const QSize &firstBounds);
