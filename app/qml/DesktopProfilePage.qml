@@ -46,6 +46,7 @@ Rectangle {
             spacing: 8
             Text {
                 objectName: "nameLabel"
+                width: parent.width
                 text: "نام کاربری"
                 font: AppStyles.medium14Style
                 color: AppColors.white
@@ -65,6 +66,7 @@ Rectangle {
             spacing: 8
             Text {
                 objectName: "contactLabel"
+                width: parent.width
                 text: profile.contactLabel
                 font: AppStyles.medium14Style
                 color: AppColors.white
@@ -77,6 +79,7 @@ Rectangle {
                 text: profile.contact
                 // Numbers and addresses read left to right.
                 LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
                 horizontalAlignment: TextInput.AlignLeft
             }
         }
