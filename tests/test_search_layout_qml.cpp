@@ -10,11 +10,14 @@
 #include "qt_quick_leak_suppressions.h"
 #include "service_process.h"
 #include "service_sign_in.h"
+#include "tinted_image_provider.h"
 #include "ui_fakes.h"
 #include "ui_qml_loader.h"
 
 #include <QCoro/QCoroTask>
+#include <QFileInfo>
 #include <QImage>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QtTest>
 #include <cmath>
@@ -105,6 +108,63 @@ bool placedForRightToLeft(QQuickItem *root, const QStringList &expected, QString
     *why = QStringLiteral("not drawn: [%1]; misplaced: [%2]")
                .arg(absent.join(u", "), found.misplaced.join(u"; "));
     return absent.isEmpty() && found.misplaced.isEmpty();
+}
+
+// The box a text item's glyphs take, in scene coordinates.
+QRectF paintedRect(QQuickItem *item)
+{
+    const qreal painted = item->property("paintedWidth").toReal();
+    const qreal high = item->property("paintedHeight").toReal();
+    const qreal right = contentRight(item);
+    const int valign = item->property("verticalAlignment").toInt();
+    qreal top = item->property("topPadding").toReal();
+    if (valign & Qt::AlignVCenter)
+        top = (item->height() - high) / 2;
+    else if (valign & Qt::AlignBottom)
+        top = item->height() - item->property("bottomPadding").toReal() - high;
+    const qreal y = item->mapToScene(QPointF(0, top)).y();
+    return QRectF(right - painted, y, painted, high);
+}
+
+// What a small window does wrong to its texts: two texts drawn over each
+// other, a text running out of the box it is drawn on, a read-only field too
+// narrow for its whole text.
+QStringList crampedTexts(QQuickItem *page)
+{
+    QStringList faults;
+    QList<QPair<QQuickItem *, QRectF>> texts;
+    const QRectF window(QPointF(), QSizeF(page->window()->size()));
+    for (QQuickItem *item : qmlprobe::allItems(page)) {
+        if (!drawn(item) || item->opacity() <= 0 || item->property("text").toString().isEmpty())
+            continue;
+        if (item->inherits("QQuickTextInput")) {
+            const qreal room = item->width() - item->property("leftPadding").toReal()
+                - item->property("rightPadding").toReal();
+            if (item->property("readOnly").toBool() && item->property("contentWidth").toReal() > room + 1)
+                faults << QStringLiteral("field \"%1\" cut").arg(item->property("text").toString());
+            continue;
+        }
+        if (!item->inherits("QQuickText"))
+            continue;
+        const QRectF box = paintedRect(item);
+        if (!window.contains(box))
+            continue;
+        for (QQuickItem *up = item->parentItem(); up && up != page; up = up->parentItem()) {
+            if (!up->inherits("QQuickRectangle"))
+                continue;
+            const QRectF ground = up->mapRectToScene(QRectF(QPointF(), up->size())).adjusted(-1, -1, 1, 1);
+            if (!ground.contains(box))
+                faults << QStringLiteral("\"%1\" runs out of its box").arg(item->property("text").toString());
+        }
+        for (const auto &[other, otherBox] : std::as_const(texts)) {
+            const QRectF both = box.intersected(otherBox);
+            if (both.width() * both.height() > 4)
+                faults << QStringLiteral("\"%1\" over \"%2\"")
+                              .arg(item->property("text").toString(), other->property("text").toString());
+        }
+        texts.append({ item, box });
+    }
+    return faults;
 }
 
 QVariantMap filterParam()
@@ -283,6 +343,120 @@ private slots:
             QVERIFY(field->property("leftPadding").toReal() >= 40);
             QCOMPARE(field->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
         }
+    }
+
+    // Smaller windows than the desktop's usual: every text still reads whole
+    // and on its own.
+    void smallWindowsKeepTextsWhole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("ready");
+        // The page's part of 840 x 676 and 656 x 528 windows, beside the side menu.
+        QTest::newRow("results") << QStringLiteral("DesktopSearchResultPage.qml")
+                                 << QVariant(QVariantList { QStringLiteral("movies") }) << QSize(620, 630)
+                                 << QStringLiteral("cardCountries");
+        QTest::newRow("details") << QStringLiteral("DesktopMovieDetailsPage.qml")
+                                 << QVariant(
+                                        QVariantList { QStringLiteral("movie"), QStringLiteral("tt4387906") })
+                                 << QSize(480, 480) << QStringLiteral("titleName");
+        QTest::newRow("profile") << QStringLiteral("DesktopProfilePage.qml") << QVariant() << QSize(480, 480)
+                                 << QStringLiteral("contactField");
+    }
+    void smallWindowsKeepTextsWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(QVariant, extra);
+        QFETCH(QSize, size);
+        QFETCH(QString, ready);
+        UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+        QVariantMap properties;
+        if (extra.isValid())
+            properties.insert(QStringLiteral("extra"), extra);
+        QQuickItem *page = loader.load(file, properties, size);
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        const auto loaded = [page, &ready] {
+            const QList<QQuickItem *> items = qmlprobe::drawnNamed(page, ready);
+            return !items.isEmpty() && !items.first()->property("text").toString().isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(loaded(), 10000);
+        QTest::qWait(100);
+        QCOMPARE(crampedTexts(page), QStringList());
+    }
+
+    // A menu taller than its window scrolls: sign-out can be brought into view.
+    void shortSideMenuScrolls()
+    {
+        // The window chrome's colours, a singleton of the app's module.
+        static const int colours = qmlRegisterSingletonType(
+            QUrl::fromLocalFile(QFileInfo(QStringLiteral(ORLAVO_TEST_DATA "/../../app/qml/ShellColors.qml"))
+                                    .absoluteFilePath()),
+            "Orlavo.Core", 1, 0, "ShellColors");
+        Q_UNUSED(colours);
+        UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+        QQuickItem *menu = loader.load(QStringLiteral("DesktopSideMenuWidget.qml"), {}, QSize(800, 300));
+        QVERIFY2(menu, qPrintable(loader.errorString()));
+        QQuickItem *panel = qmlprobe::byName(menu, "sideMenuPanel");
+        QVERIFY(panel);
+        QList<QQuickItem *> entries;
+        for (QQuickItem *item : qmlprobe::allItems(panel))
+            if (item->inherits("QQuickText")
+                && item->property("text").toString() == QStringLiteral("خروج از حساب"))
+                entries << item;
+        QCOMPARE(entries.size(), 1);
+        QQuickItem *signOut = entries.first();
+        const auto inPanel = [panel, signOut] {
+            const QRectF box = panel->mapRectToScene(QRectF(QPointF(), panel->size()));
+            return box.contains(signOut->mapRectToScene(QRectF(QPointF(), signOut->size())));
+        };
+        QQuickItem *scroll = qmlprobe::byName(menu, "sideMenuScroll");
+        QVERIFY2(scroll, "the menu cannot scroll");
+        QVERIFY(scroll->property("interactive").toBool());
+        scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+        QTRY_VERIFY(inPanel());
+        // In a tall window sign-out stands at the bottom, with nothing to scroll.
+        loader.window()->resize(800, 1000);
+        menu->setSize(QSizeF(800, 1000));
+        QTRY_VERIFY(!scroll->property("interactive").toBool());
+        QTRY_VERIFY(inPanel());
+        QVERIFY(signOut->mapToScene(QPointF()).y() > 800);
+    }
+
+    // The ten stars of the rate popup fit a narrow phone's panel.
+    void rateStarsFitThePhone_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("412") << 412;
+        QTest::newRow("360") << 360;
+    }
+    void rateStarsFitThePhone()
+    {
+        QFETCH(int, width);
+        UiQmlLoader loader;
+        QQuickItem *host = loader.load(QStringLiteral("LoadingIndicator.qml"), {}, QSize(width, 800));
+        QVERIFY2(host, qPrintable(loader.errorString()));
+        QQmlComponent component(loader.engine());
+        component.setData("import QtQuick\nRatePopup {}",
+            QUrl::fromLocalFile(
+                QFileInfo(QStringLiteral(ORLAVO_TEST_DATA "/../../app/qml/Host.qml")).absoluteFilePath()));
+        std::unique_ptr<QObject> popup(component.createWithInitialProperties(
+            { { QStringLiteral("parent"), QVariant::fromValue(loader.window()->contentItem()) } }));
+        QVERIFY2(popup, qPrintable(component.errorString()));
+        QMetaObject::invokeMethod(popup.get(), "openWith", Q_ARG(int, 5));
+        QQuickItem *stars = nullptr;
+        QTRY_VERIFY((stars = qmlprobe::byName(loader.window()->contentItem(), "rateStars")) && drawn(stars));
+        const QRectF row = stars->mapRectToScene(QRectF(QPointF(), stars->size()));
+        QVERIFY2(row.left() >= 24 - 1 && row.right() <= width - 24 + 1,
+            qPrintable(
+                QStringLiteral("stars over %1..%2 of %3").arg(row.left()).arg(row.right()).arg(width)));
+        int shown = 0;
+        for (QQuickItem *star : stars->childItems())
+            shown += star->width() >= 20 ? 1 : 0;
+        QCOMPARE(shown, 10);
+        popup.reset();
     }
 
     // The choices of an open drop-down read from the right, as the page does.
