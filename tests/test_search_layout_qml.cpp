@@ -361,6 +361,8 @@ private slots:
                                  << QVariant(
                                         QVariantList { QStringLiteral("movie"), QStringLiteral("tt4387906") })
                                  << QSize(480, 480) << QStringLiteral("titleName");
+        QTest::newRow("home") << QStringLiteral("DesktopMainPage.qml") << QVariant() << QSize(480, 480)
+                              << QStringLiteral("ratingsRow");
         QTest::newRow("profile") << QStringLiteral("DesktopProfilePage.qml") << QVariant() << QSize(480, 480)
                                  << QStringLiteral("contactField");
     }
@@ -379,7 +381,9 @@ private slots:
         QVERIFY2(page, qPrintable(loader.errorString()));
         const auto loaded = [page, &ready] {
             const QList<QQuickItem *> items = qmlprobe::drawnNamed(page, ready);
-            return !items.isEmpty() && !items.first()->property("text").toString().isEmpty();
+            return !items.isEmpty()
+                && (!items.first()->property("text").isValid()
+                    || !items.first()->property("text").toString().isEmpty());
         };
         QTRY_VERIFY_WITH_TIMEOUT(loaded(), 10000);
         QTest::qWait(100);
