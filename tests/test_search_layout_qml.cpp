@@ -345,6 +345,47 @@ private slots:
         }
     }
 
+    // The arrows beside "فیلم ها" and "سریال ها" are the top bar's back
+    // picture and point the same way it does.
+    void typingArrowsPointLikeTheBackArrow()
+    {
+        UiQmlLoader loader;
+        QQuickItem *page = loader.load(QStringLiteral("DesktopTypingSearchPage.qml"),
+            { { QStringLiteral("extra"), QStringLiteral("a") } }, QSize(1200, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        QList<QQuickItem *> arrows;
+        QTRY_COMPARE((arrows = qmlprobe::drawnNamed(page, u"kindArrow")).size(), 2);
+        QQuickItem *back = qmlprobe::byName(page, "typingBack");
+        QVERIFY(back && drawn(back));
+        QTest::qWait(200);
+        const QImage frame = loader.window()->grabWindow();
+        const qreal scale = frame.width() / qreal(loader.window()->width());
+        // -1 when the tip (the leftmost lit pixel of the middle row) is left
+        // of the ends (those of the top and bottom rows), 1 when right of them.
+        const auto pointing = [&frame, scale](QQuickItem *icon) {
+            const QRect box = icon->mapRectToScene(QRectF(QPointF(), icon->size())).toAlignedRect();
+            const auto litMeanX = [&](int y) {
+                qreal sum = 0;
+                int n = 0;
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (frame.pixelColor(QPoint(x, y) * scale).lightness() > 60) {
+                        sum += x;
+                        ++n;
+                    }
+                return n ? sum / n : qQNaN();
+            };
+            qreal ends = qQNaN();
+            for (int dy = 0; dy < box.height() / 2 && qIsNaN(ends); ++dy)
+                ends = litMeanX(box.top() + dy);
+            const qreal tip = litMeanX(box.center().y());
+            return qIsNaN(ends) || qIsNaN(tip) ? 0 : (tip < ends ? -1 : 1);
+        };
+        const int way = pointing(back);
+        QVERIFY(way != 0);
+        for (QQuickItem *arrow : arrows)
+            QCOMPARE(pointing(arrow), way);
+    }
+
     // Smaller windows than the desktop's usual: every text still reads whole
     // and on its own.
     void smallWindowsKeepTextsWhole_data()
