@@ -161,7 +161,7 @@ private slots:
         QTRY_COMPARE(missing(page, { QStringLiteral("جستجوی پیشرفته"), QStringLiteral("فیلم ها"), QStringLiteral("دوبله") }),
                      QStringList());
         QTRY_VERIFY(drawnNamed(page, "cardName") > 0);
-        QTRY_VERIFY(drawnNamed(page, "searchRatings") > 0);
+        QTRY_VERIFY(drawnNamed(page, "searchRatingsLine") > 0);
         // Removing the chip reloads without the condition.
         QQuickItem *close = nullptr;
         for (QQuickItem *item : qmlprobe::allNamed(page, QStringLiteral("chipClose")))

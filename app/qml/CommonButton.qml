@@ -37,6 +37,9 @@ Rectangle {
         }
     }
 
+    // What the content needs with some room at the sides; the size is set
+    // by the caller.
+    implicitWidth: content.implicitWidth + 32
     radius: Common.borderRadius()
     color: bgColor
     border.width: borderColor.a > 0 ? 1 : 0

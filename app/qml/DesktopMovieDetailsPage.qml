@@ -142,7 +142,9 @@ Rectangle {
                     objectName: "playControl"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    width: page.posterWidth
+                    // Wider than the poster when the poster is too narrow
+                    // for the icon and the text.
+                    width: Math.max(page.posterWidth, playButton.implicitWidth)
                     height: 52
                     radius: Common.borderRadius()
                     visible: detailsState.isMovie
@@ -155,6 +157,7 @@ Rectangle {
                         GradientStop { position: 1; color: AppColors.blue93 }
                     }
                     CommonButton {
+                        id: playButton
                         anchors.fill: parent
                         bgColor: "transparent"
                         iconPath: "assets/image/svg/play.svg"
@@ -166,7 +169,7 @@ Rectangle {
 
                 Column {
                     anchors.left: parent.left
-                    anchors.leftMargin: page.posterWidth + page.partsGap
+                    anchors.leftMargin: Math.max(page.posterWidth, playButton.implicitWidth) + page.partsGap
                     anchors.right: buttons.left
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter

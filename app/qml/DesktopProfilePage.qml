@@ -33,6 +33,7 @@ Rectangle {
         visible: !profile.isLoading
 
         NetworkImage {
+            id: picture
             objectName: "profilePicture"
             width: 120
             height: 120
@@ -40,44 +41,58 @@ Rectangle {
             url: profile.pictureUrl
         }
 
-        Column {
-            width: (parent.width - 120 - 2 * parent.spacing) / 2
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-            Text {
-                objectName: "nameLabel"
-                text: "نام کاربری"
-                font: AppStyles.medium14Style
-                color: AppColors.white
-            }
-            InputField {
-                objectName: "nameField"
-                width: parent.width
-                readOnly: true
-                hintText: "نام کاربری"
-                text: profile.name
-            }
-        }
+        // The two fields side by side while each keeps room for a whole
+        // phone number; under each other in a narrow window.
+        Grid {
+            id: fields
+            readonly property real minimumFieldWidth: 240
+            width: parent.width - picture.width - parent.spacing
+            columns: (width - columnSpacing) / 2 >= minimumFieldWidth ? 2 : 1
+            columnSpacing: 24
+            rowSpacing: 16
+            readonly property real fieldWidth: columns === 2 ? (width - columnSpacing) / 2 : width
+            anchors.verticalCenter: columns === 2 ? parent.verticalCenter : undefined
 
-        Column {
-            width: (parent.width - 120 - 2 * parent.spacing) / 2
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-            Text {
-                objectName: "contactLabel"
-                text: profile.contactLabel
-                font: AppStyles.medium14Style
-                color: AppColors.white
+            Column {
+                width: fields.fieldWidth
+                spacing: 8
+                Text {
+                    objectName: "nameLabel"
+                    width: parent.width
+                    text: "نام کاربری"
+                    font: AppStyles.medium14Style
+                    color: AppColors.white
+                }
+                InputField {
+                    objectName: "nameField"
+                    width: parent.width
+                    readOnly: true
+                    hintText: "نام کاربری"
+                    text: profile.name
+                }
             }
-            InputField {
-                objectName: "contactField"
-                width: parent.width
-                readOnly: true
-                hintText: "شماره همراه"
-                text: profile.contact
-                // Numbers and addresses read left to right.
-                LayoutMirroring.enabled: false
-                horizontalAlignment: TextInput.AlignLeft
+
+            Column {
+                width: fields.fieldWidth
+                spacing: 8
+                Text {
+                    objectName: "contactLabel"
+                    width: parent.width
+                    text: profile.contactLabel
+                    font: AppStyles.medium14Style
+                    color: AppColors.white
+                }
+                InputField {
+                    objectName: "contactField"
+                    width: parent.width
+                    readOnly: true
+                    hintText: "شماره همراه"
+                    text: profile.contact
+                    // Numbers and addresses read left to right.
+                    LayoutMirroring.enabled: false
+                    LayoutMirroring.childrenInherit: true
+                    horizontalAlignment: TextInput.AlignLeft
+                }
             }
         }
     }

@@ -54,6 +54,7 @@ Rectangle {
             elide: Text.ElideRight
         }
         SearchRatingRow {
+            width: parent.width
             orlavoRate: card.orlavoRate
             metaScore: card.metaScore
             imdbRate: card.imdbRate

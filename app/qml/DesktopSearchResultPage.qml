@@ -129,9 +129,12 @@ Rectangle {
             Item {
                 id: grid
                 readonly property real spacing: 16
-                readonly property real cellWidth: (width - spacing) / 2
+                // Two cards a row while a 16:9 card holds its lines beside
+                // the poster; one a row in a narrower window.
+                readonly property int columns: (width - spacing) / 2 >= 400 ? 2 : 1
+                readonly property real cellWidth: (width - (columns - 1) * spacing) / columns
                 readonly property real cellHeight: cellWidth * 9 / 16
-                readonly property int rows: Math.ceil(results.results.count / 2)
+                readonly property int rows: Math.ceil(results.results.count / columns)
                 readonly property real visibleTop: Math.max(0, Math.min(height - cards.height,
                                                                          scroll.contentY - column.y - y))
                 width: parent.width

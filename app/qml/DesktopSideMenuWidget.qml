@@ -33,45 +33,58 @@ Item {
             Layout.fillHeight: true
             color: ShellColors.black06
 
-            ColumnLayout {
-                id: menuColumn
+            // Sign-out stays at the bottom while everything fits; a short
+            // window (or a large scale) scrolls the menu instead of cutting it.
+            Flickable {
+                id: menuScroll
+                objectName: "sideMenuScroll"
                 anchors.fill: parent
-                anchors.topMargin: 24
-                anchors.bottomMargin: 24
-                spacing: 4
+                contentWidth: width
+                contentHeight: menuColumn.height + 48
+                clip: contentHeight > height
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
 
-                Image {
-                    source: "qrc:/assets/image/png/logo-text-white.png"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.preferredHeight: 40
-                    Layout.preferredWidth: 140
-                    Layout.bottomMargin: 24
-                    fillMode: Image.PreserveAspectFit
-                }
+                ColumnLayout {
+                    id: menuColumn
+                    y: 24
+                    width: menuScroll.width
+                    height: Math.max(menuScroll.height - 48, implicitHeight)
+                    spacing: 4
 
-                Repeater {
-                    model: menuState.entries.length - 1
+                    Image {
+                        source: "qrc:/assets/image/png/logo-text-white.png"
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredHeight: 40
+                        Layout.preferredWidth: 140
+                        Layout.bottomMargin: 24
+                        fillMode: Image.PreserveAspectFit
+                    }
+
+                    Repeater {
+                        model: menuState.entries.length - 1
+                        SideMenuEntryRow {
+                            required property int index
+                            Layout.fillWidth: true
+                            text: menuState.entries[index].text
+                            icon: menuState.entries[index].icon
+                            highlighted: menuState.highlightedIndex === index
+                            onTapped: menuState.tapIndex(index)
+                        }
+                    }
+
+                    Item {
+                        Layout.fillHeight: true
+                    }
+
                     SideMenuEntryRow {
-                        required property int index
+                        readonly property int index: menuState.entries.length - 1
                         Layout.fillWidth: true
                         text: menuState.entries[index].text
                         icon: menuState.entries[index].icon
-                        highlighted: menuState.highlightedIndex === index
+                        highlighted: false
                         onTapped: menuState.tapIndex(index)
                     }
-                }
-
-                Item {
-                    Layout.fillHeight: true
-                }
-
-                SideMenuEntryRow {
-                    readonly property int index: menuState.entries.length - 1
-                    Layout.fillWidth: true
-                    text: menuState.entries[index].text
-                    icon: menuState.entries[index].icon
-                    highlighted: false
-                    onTapped: menuState.tapIndex(index)
                 }
             }
         }

@@ -92,6 +92,7 @@ Rectangle {
                 signal arrowTapped
                 height: 40
                 Text {
+                    objectName: "kindHeading"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: heading.title

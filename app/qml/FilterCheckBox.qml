@@ -27,7 +27,7 @@ Row {
         Accessible.name: option.label
     }
     Text {
-        objectName: "filterCheckLabel"
+        objectName: "filterCheckText"
         anchors.verticalCenter: parent.verticalCenter
         text: option.label
         font: AppStyles.medium14Style

@@ -13,12 +13,17 @@ Column {
     property var choices: []
     property int chosenIndex: -1
     property bool isUnderLineBorder: false
+    // Nothing is chosen until the state says so: the box's own index falls
+    // back to the first entry ("هیچکدام") whenever its list is replaced.
+    readonly property bool hasChoice: chosenIndex >= 0 && chosenIndex < choices.length
 
     signal picked(int index)
 
     spacing: 14
 
     Text {
+        objectName: "filterLabel"
+        width: dropDown.width
         text: dropDown.label
         font: AppStyles.bold14Style
         color: AppColors.white
@@ -37,14 +42,15 @@ Column {
 
         contentItem: Text {
             objectName: "filterBoxText"
-            leftPadding: 12
-            rightPadding: 32
+            // The indicator stands at the end: the wider gap goes there.
+            leftPadding: box.mirrored ? 32 : 12
+            rightPadding: box.mirrored ? 12 : 32
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignLeft // the right, mirrored
             elide: Text.ElideRight
-            text: box.currentIndex < 0 ? "انتخاب کنید" : box.displayText
-            font: box.currentIndex < 0 ? AppStyles.regular12Style : AppStyles.medium14Style
-            color: box.currentIndex < 0 ? AppColors.greyTextB5 : AppColors.white
+            text: dropDown.hasChoice ? dropDown.choices[dropDown.chosenIndex] : "انتخاب کنید"
+            font: dropDown.hasChoice ? AppStyles.medium14Style : AppStyles.regular12Style
+            color: dropDown.hasChoice ? AppColors.white : AppColors.greyTextB5
         }
         background: Rectangle {
             color: "transparent"
@@ -66,6 +72,7 @@ Column {
             width: box.width
             hoverEnabled: false
             contentItem: Text {
+                objectName: "filterChoiceLabel"
                 text: choice.modelData
                 font: AppStyles.medium14Style
                 color: AppColors.white
@@ -83,6 +90,10 @@ Column {
             padding: 0
             contentItem: ListView {
                 id: list
+                // The popup lives in the window's overlay, outside the
+                // mirrored page: it takes the box's direction itself.
+                LayoutMirroring.enabled: box.mirrored
+                LayoutMirroring.childrenInherit: true
                 clip: true
                 model: box.popup.visible ? box.delegateModel : null
                 currentIndex: box.highlightedIndex

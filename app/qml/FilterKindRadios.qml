@@ -20,12 +20,35 @@ Row {
             required property var modelData
             spacing: 4
             RadioButton {
+                id: radio
                 objectName: "kindRadio"
                 anchors.verticalCenter: parent.verticalCenter
                 checkable: false
                 checked: radios.kind === option.modelData.value
                 onClicked: radios.picked(option.modelData.value)
                 Accessible.name: option.modelData.label
+                // The chosen kind is a filled disc in a blue ring; the other
+                // an empty grey ring.
+                indicator: Rectangle {
+                    objectName: "kindRadioRing"
+                    x: radio.leftPadding + (radio.availableWidth - width) / 2
+                    y: (radio.height - height) / 2
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    radius: 12
+                    color: "transparent"
+                    border.width: 2
+                    border.color: radio.checked ? AppColors.blueC8 : AppColors.grey6F
+                    Rectangle {
+                        objectName: "kindRadioDot"
+                        anchors.centerIn: parent
+                        width: 12
+                        height: 12
+                        radius: 6
+                        color: AppColors.blueC8
+                        visible: radio.checked
+                    }
+                }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter

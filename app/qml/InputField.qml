@@ -26,8 +26,14 @@ TextField {
     selectionColor: AppColors.blueC8
     selectedTextColor: AppColors.white
     padding: 16
-    leftPadding: 16 + (rightIconPath !== "" && effectiveHorizontalAlignment === TextInput.AlignLeft ? 40 : 0)
-    rightPadding: 16 + (rightIconPath !== "" && effectiveHorizontalAlignment === TextInput.AlignRight ? 40 : 0)
+    // The start of the line, whatever the text: an empty field would
+    // otherwise put its caret at the left, away from the hint.
+    horizontalAlignment: TextInput.AlignLeft // the right, mirrored
+    // Room for the icon on the side where it stands (its end).
+    readonly property bool iconAtLeft: rightIconPath !== "" && field.LayoutMirroring.enabled
+    readonly property bool iconAtRight: rightIconPath !== "" && !field.LayoutMirroring.enabled
+    leftPadding: 16 + (iconAtLeft ? 40 : 0)
+    rightPadding: 16 + (iconAtRight ? 40 : 0)
     inputMethodHints: Qt.ImhNoPredictiveText
     selectByMouse: true
 
@@ -39,12 +45,14 @@ TextField {
     }
 
     // The hint uses the regular face with no letter spacing.
+    // Placed by x, which mirroring leaves alone, like the field's padding.
     Text {
-        anchors.fill: parent
-        anchors.leftMargin: field.leftPadding
-        anchors.rightMargin: field.rightPadding
+        objectName: "inputHint"
+        x: field.leftPadding
+        width: field.width - field.leftPadding - field.rightPadding
+        height: field.height
         verticalAlignment: Text.AlignVCenter
-        horizontalAlignment: field.effectiveHorizontalAlignment
+        horizontalAlignment: field.horizontalAlignment
         visible: field.text === "" && field.hintText !== ""
         text: field.hintText
         color: AppColors.greyText5F

@@ -104,6 +104,7 @@ Rectangle {
 
                     // From the line start: the right, mirrored.
                     Row {
+                        objectName: "profileMenuLine"
                         anchors.verticalCenter: parent.verticalCenter
                         anchors.left: parent.left
                         anchors.leftMargin: 16

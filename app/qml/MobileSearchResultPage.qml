@@ -102,6 +102,7 @@ Rectangle {
 
             Text {
                 objectName: "filtersHeading"
+                width: parent.width
                 visible: !results.flash
                 text: "جستجو بر اساس فیلترهای زیر"
                 font: AppStyles.medium14Style
@@ -116,6 +117,7 @@ Rectangle {
 
             Text {
                 objectName: "flashMoviesHeading"
+                width: parent.width
                 visible: results.showFlashMovies
                 text: "فیلم ها"
                 font: AppStyles.bold16Style
@@ -139,6 +141,7 @@ Rectangle {
             }
             Text {
                 objectName: "flashSeriesHeading"
+                width: parent.width
                 visible: results.showFlashSeries
                 text: "سریال ها"
                 font: AppStyles.bold16Style

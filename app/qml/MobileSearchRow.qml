@@ -45,7 +45,7 @@ Item {
                 elide: Text.ElideRight
             }
             SearchRatingRow {
-                anchors.right: parent.right
+                width: parent.width
                 orlavoRate: rowItem.orlavoRate
                 metaScore: rowItem.metaScore
                 imdbRate: rowItem.imdbRate

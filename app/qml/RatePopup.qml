@@ -97,9 +97,12 @@ Popup {
                     }
                 }
 
-                // Star 1 is the leftmost, in either reading direction.
+                // Star 1 is the leftmost, in either reading direction. The
+                // ten stars shrink to the panel's width on a narrow phone.
                 Row {
+                    id: stars
                     objectName: "rateStars"
+                    readonly property real starWidth: Math.min(34, (column.width - 9 * spacing) / 10)
                     anchors.horizontalCenter: parent.horizontalCenter
                     LayoutMirroring.enabled: false
                     spacing: 8
@@ -109,7 +112,7 @@ Popup {
                             id: star
                             required property int index
                             path: index + 1 <= popup.selected ? "assets/image/svg/rate-yellow.svg" : "assets/image/svg/rate-empty.svg"
-                            iconWidth: 34
+                            iconWidth: stars.starWidth
                             ClickArea {
                                 accessibleName: "امتیاز " + (star.index + 1)
                                 onActivated: popup.selected = star.index + 1

@@ -70,17 +70,26 @@ Rectangle {
             // Widths in parts of the row, as the layout gives them.
             readonly property real firstUnit: (width - kindColumn.width - 3 * 24) / 12
             readonly property real secondUnit: (width - 4 * 24) / 10
+            // Each row runs across the column, so that the mirrored row
+            // starts at the right and leaves its empty part at the left.
             Row {
+                objectName: "kindLine"
+                width: desktopColumn.width
                 spacing: 24
                 Column {
                     id: kindColumn
+                    width: Math.max(kindHeading.implicitWidth, kindRadios.implicitWidth)
                     spacing: 14
                     Text {
+                        id: kindHeading
+                        objectName: "kindLabel"
+                        width: kindColumn.width
                         text: "جستجو در"
                         font: AppStyles.bold14Style
                         color: AppColors.white
                     }
                     FilterKindRadios {
+                        id: kindRadios
                         kind: filter.kind
                         onPicked: kind => filter.setKind(kind)
                     }
@@ -101,6 +110,8 @@ Rectangle {
                 }
             }
             Row {
+                objectName: "ratesLine"
+                width: desktopColumn.width
                 spacing: 24
                 Repeater {
                     model: [{ label: "امتیاز IMDB", field: "imdbRate" }, { label: "امتیاز کاربران", field: "usersRate" },
@@ -116,6 +127,8 @@ Rectangle {
                 }
             }
             Row {
+                objectName: "checksLine"
+                width: desktopColumn.width
                 spacing: 32
                 FilterCheckBox {
                     label: "دوبله فارسی"
@@ -154,6 +167,8 @@ Rectangle {
                     anchors.margins: 16
                     spacing: 14
                     Text {
+                        objectName: "summaryHeading"
+                        width: parent.width
                         text: "جستجو بر اساس فیلتر های زیر:"
                         font: AppStyles.bold16Style
                         color: AppColors.white
@@ -186,6 +201,8 @@ Rectangle {
                 width: parent.width
                 spacing: 20
                 FilterKindRadios {
+                    objectName: "kindLine"
+                    width: mobileColumn.width
                     kind: filter.kind
                     onPicked: kind => filter.setKind(kind)
                 }
@@ -203,12 +220,16 @@ Rectangle {
                     }
                 }
                 FilterCheckBox {
+                    objectName: "checkLine"
+                    width: mobileColumn.width
                     label: "دوبله فارسی"
                     checked: filter.dubbed
                     onToggled: value => filter.setDubbed(value)
                     onLabelTapped: filter.tapDubbedLabel()
                 }
                 FilterCheckBox {
+                    objectName: "checkLine"
+                    width: mobileColumn.width
                     label: "زیرنویس فارسی"
                     checked: filter.subtitle
                     onToggled: value => filter.setSubtitle(value)

@@ -16,6 +16,9 @@ Column {
     spacing: 12
 
     Text {
+        objectName: "genresHeading"
+        // The block's width: a Column keeps a child at its left edge.
+        width: tiles.width
         text: "ژانرهای برتر"
         font: AppStyles.bold18Style
         color: AppColors.white

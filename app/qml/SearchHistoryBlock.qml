@@ -18,6 +18,7 @@ Column {
         height: heading.implicitHeight
         Text {
             id: heading
+            objectName: "historyHeading"
             anchors.left: parent.left
             text: "آخرین جستجوهای من"
             font: AppStyles.bold18Style

@@ -15,7 +15,10 @@ Column {
 
     spacing: 12
 
+    // The block's width, so that the mirrored row starts at the right.
     Row {
+        objectName: "posterRowHeading"
+        width: row.width
         spacing: 8
         SvgIcon {
             anchors.verticalCenter: parent.verticalCenter

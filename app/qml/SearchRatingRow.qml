@@ -4,7 +4,8 @@ import Orlavo.Core
 
 // The rating row of the search results: the service's rating out of 10, the
 // Metacritic score out of 100, the IMDb rating out of 10; each group only
-// when its value is known.
+// when its value is known. The groups spread over the row's width, the
+// first at its start.
 Row {
     id: ratings
 
@@ -12,8 +13,13 @@ Row {
     property var metaScore
     property var imdbRate
 
-    objectName: "searchRatings"
-    spacing: 16
+    // What the shown groups take, without the gaps between them.
+    readonly property real groupsWidth: (orlavoGroup.visible ? orlavoGroup.implicitWidth : 0)
+        + (metaGroup.visible ? metaGroup.implicitWidth : 0) + (imdbGroup.visible ? imdbGroup.implicitWidth : 0)
+    readonly property int shownGroups: (orlavoGroup.visible ? 1 : 0) + (metaGroup.visible ? 1 : 0) + (imdbGroup.visible ? 1 : 0)
+
+    objectName: "searchRatingsLine"
+    spacing: shownGroups > 1 ? Math.max(12, (width - groupsWidth) / (shownGroups - 1)) : 0
 
     component Group: Row {
         id: group
@@ -45,6 +51,8 @@ Row {
     }
 
     Group {
+        id: orlavoGroup
+        objectName: "orlavoRating"
         visible: ratings.orlavoRate !== undefined && ratings.orlavoRate !== null
         maximum: "10/"
         value: ratings.orlavoRate
@@ -52,6 +60,8 @@ Row {
         iconPath: "assets/image/svg/logo.svg"
     }
     Group {
+        id: metaGroup
+        objectName: "metaRating"
         visible: ratings.metaScore !== undefined && ratings.metaScore !== null
         maximum: "100/"
         value: ratings.metaScore
@@ -59,6 +69,8 @@ Row {
         iconPath: "assets/image/png/metacritic.png"
     }
     Group {
+        id: imdbGroup
+        objectName: "imdbRating"
         visible: ratings.imdbRate !== undefined && ratings.imdbRate !== null
         maximum: "10/"
         value: ratings.imdbRate
