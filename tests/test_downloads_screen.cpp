@@ -2,6 +2,7 @@
 // its action button does to the queue, the disk check and the player.
 #include "core/local_storage/record_box.h"
 #include "core/local_storage/video_storage.h"
+#include "core/utils/persian_date.h"
 #include "downloads_test_server.h"
 #include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
@@ -365,6 +366,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
         const qsizetype second = qFromLittleEndian<quint32>(bytes.constData());
+        const qint64 damagedBytes = qFromLittleEndian<quint32>(bytes.constData() + second);
         bytes[second + 12] = char(~bytes[second + 12]);
         QVERIFY(file.seek(0));
         QCOMPARE(file.write(bytes), bytes.size());
@@ -382,9 +384,12 @@ private Q_SLOTS:
         QSignalSpy noticeChanged(&first, &DownloadsPageState::damageNoticeChanged);
         QCOMPARE(first.damageNotice(), QString());
         QTRY_COMPARE(first.rows()->count(), 2);
-        QCOMPARE(first.damageNotice(), QStringLiteral("برخی از رکوردهای فهرست دانلودها خراب بود و کنار گذاشته شد."));
+        QCOMPARE(first.damageNotice(),
+            QStringLiteral("بخشی از فهرست دانلودها خراب بود: ۲ رکورد بازیابی شد و %1 بایت کنار گذاشته شد.")
+                .arg(PersianDate::toPersianDigits(QString::number(damagedBytes))));
         QCOMPARE(noticeChanged.size(), 1);
-        QCOMPARE(storage.setAsideRecords(), 1);
+        QCOMPARE(storage.recoveredRecords(), 2);
+        QCOMPARE(storage.setAsideBytes(), damagedBytes);
         provider.readVideoAtDatabase(); // more changes do not say it again
         QCOMPARE(noticeChanged.size(), 1);
         first.dismissDamageNotice();
