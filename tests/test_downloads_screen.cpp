@@ -9,6 +9,7 @@
 #include "ui_fakes.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -333,6 +334,45 @@ private Q_SLOTS:
             QCOMPARE(args[2].value<QList<int>>(), QList<int> { DownloadsListModel::PercentRole });
         }
         QCOMPARE(reset.size(), 0);
+    }
+
+    // A transfer cut off part way leaves its part on disk: the row says how
+    // far it got, also after a resumed transfer is cut off again, and a part
+    // whose whole size was never learnt shows no progress.
+    void cutOffTransferShowsHowFarItGot_data()
+    {
+        QTest::addColumn<QList<qint64>>("cuts"); // where each attempt's body ends
+        QTest::addColumn<int>("percent");
+        QTest::newRow("cut once") << QList<qint64> { kSlowSize / 4 } << 25;
+        QTest::newRow("resumed and cut again") << QList<qint64> { kSlowSize / 4, kSlowSize * 3 / 5 } << 60;
+        QTest::newRow("part of unknown size") << QList<qint64> {} << 0;
+    }
+
+    void cutOffTransferShowsHowFarItGot()
+    {
+        QFETCH(QList<qint64>, cuts);
+        QFETCH(int, percent);
+        Fixture f;
+        QVERIFY(f.signedIn());
+        f.server.setChunkDelayMs(0);
+        f.server.setChunkSize(1 << 20);
+        QSignalSpy failed(f.provider.get(), &DownloadManagerProvider::downloadFailed);
+        for (const qint64 cut : cuts) {
+            f.server.cutNextBodyAt(cut);
+            QCOMPARE(f.tap(QStringLiteral("a")), Tap::enqueue);
+            QVERIFY(failed.wait(20000));
+            QTRY_COMPARE(f.stateOf(QStringLiteral("a")), QStringLiteral("notDownloaded"));
+        }
+        if (cuts.isEmpty()) {
+            QVERIFY(QDir(f.downloads.path()).mkpath(QStringLiteral(".partial")));
+            QFile part(f.downloads.filePath(QStringLiteral(".partial/a.mp4")));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write(QByteArray(4096, 'x'));
+        }
+        f.provider->readVideoAtDatabase();
+        QCOMPARE(f.stateOf(QStringLiteral("a")), QStringLiteral("notDownloaded"));
+        QCOMPARE(f.role(QStringLiteral("a"), DownloadsListModel::PercentRole).toInt(), percent);
+        QCOMPARE(f.role(QStringLiteral("b"), DownloadsListModel::PercentRole).toInt(), 0);
     }
 
     // Opened while the box is still opening: the rows come once it opens.
