@@ -2,6 +2,7 @@
 
 #include "config/di.h"
 #include "config/service_client.h"
+#include "core/local_storage/app_data.h"
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
 #include "core/widgets/snack_bar_notifier.h"
@@ -79,6 +80,12 @@ int run(std::function<QCoro::Task<Json>()> call, Refusal refusal)
             outcome.error = "no connection: " + what.toStdString();
         else
             outcome.error = what.toStdString();
+    }
+    // The request worked, but a new sign-in could not be stored: the next
+    // command would find the old one, already used up.
+    if (outcome.exit == ExitOk && AppData::saveFailures() > 0) {
+        outcome.exit = ExitCantCreate;
+        outcome.error = "cannot save the sign-in in " + AppData::tokenFilePath().toStdString();
     }
     if (outcome.exit != ExitOk) {
         std::fprintf(stderr, "error: %s\n", outcome.error.c_str());

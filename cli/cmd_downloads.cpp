@@ -53,12 +53,13 @@ int runDownloads(const QStringList &args)
     // Damaged records are not listed; the list still prints, but the status
     // says that it is not the whole list.
     const BoxRecovery &recovery = box->file().recovery();
-    if (recovery.setAsideRecords() > 0) {
-        const int count = recovery.setAsideRecords();
+    if (recovery.isDamaged()) {
+        const auto count = static_cast<long long>(recovery.records);
         std::fprintf(stderr,
-            "warning: %d damaged record%s of the downloads list set aside (%lld bytes in %s), not listed\n",
-            count, count == 1 ? "" : "s", static_cast<long long>(recovery.damagedBytes),
-            qPrintable(box->file().filePath()));
+            "warning: the downloads list in %s was damaged: %lld record%s recovered, %lld damaged "
+            "byte%s set aside, not listed\n",
+            qPrintable(box->file().filePath()), count, count == 1 ? "" : "s",
+            static_cast<long long>(recovery.damagedBytes), recovery.damagedBytes == 1 ? "" : "s");
     }
 
     const bool json = parser.isSet(jsonOption);
@@ -104,7 +105,7 @@ int runDownloads(const QStringList &args)
                 qPrintable(cell(r.fileSize)), qPrintable(title));
         }
     }
-    return recovery.setAsideRecords() > 0 ? ExitData : status;
+    return recovery.isDamaged() ? ExitData : status;
 }
 
 const CliCommandRegistrar registrar({

@@ -190,7 +190,7 @@ void serveFile(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
         ? static_cast<size_t>(std::clamp<int64_t>(bytesPerSecond / 20, 1024, 256 * 1024))
         : 256 * 1024;
     res.set_content_provider(static_cast<size_t>(length), contentType,
-        [transfer, first, bytesPerSecond, cutAfter, piece](
+        [&ctx, transfer, first, bytesPerSecond, cutAfter, piece](
             size_t offset, size_t want, httplib::DataSink &sink) {
             if (cutAfter >= 0 && transfer->sent >= cutAfter)
                 return false; // drops the connection mid-body
@@ -208,7 +208,8 @@ void serveFile(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
             if (bytesPerSecond > 0) {
                 const auto due = transfer->started
                     + std::chrono::microseconds(transfer->sent * 1000000 / bytesPerSecond);
-                std::this_thread::sleep_until(due);
+                if (!ctx.waitUntil(due))
+                    return false; // the service is stopping
             }
             return true;
         });

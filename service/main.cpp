@@ -67,8 +67,13 @@ bool hasValidKey(const ServiceContext &ctx, const httplib::Request &req)
 void installFaultsAndChecks(httplib::Server &server, ServiceContext &ctx)
 {
     server.set_pre_routing_handler([&ctx](const httplib::Request &req, httplib::Response &res) {
-        if (ctx.options.latencyMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ctx.options.latencyMs));
+        if (ctx.options.latencyMs > 0
+            && !ctx.waitUntil(
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(ctx.options.latencyMs))) {
+            sendMessage(res, 503, messages::kServerError);
+            res.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        }
         if (isMediaPath(req.path))
             return httplib::Server::HandlerResponse::Unhandled;
         if (!hasValidKey(ctx, req)) {
@@ -217,9 +222,10 @@ int main(int argc, char **argv)
     if (listening != INVALID_SOCKET)
         ::listen(listening, SOMAXCONN);
 
-    std::thread stopper([&server, signals] {
+    std::thread stopper([&server, &ctx, signals] {
         int sig = 0;
         sigwait(&signals, &sig);
+        ctx.beginStop();
         server.stop();
     });
 

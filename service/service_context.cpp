@@ -10,6 +10,21 @@ bool ServiceContext::draw(double rate)
     return faultRandom.chance(rate);
 }
 
+bool ServiceContext::waitUntil(std::chrono::steady_clock::time_point until)
+{
+    std::unique_lock lock(m_stopMutex);
+    return !m_stopWake.wait_until(lock, until, [this] { return m_stopping; });
+}
+
+void ServiceContext::beginStop()
+{
+    {
+        std::lock_guard lock(m_stopMutex);
+        m_stopping = true;
+    }
+    m_stopWake.notify_all();
+}
+
 void sendJson(httplib::Response &res, const Json &body, int status)
 {
     res.status = status;

@@ -4,6 +4,8 @@
 #include "store.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <httplib.h>
 #include <memory>
@@ -23,6 +25,17 @@ struct ServiceContext {
     std::mutex faultMutex;
     SeededRandom faultRandom { 0x5EED };
     bool draw(double rate);
+
+    // The waits of the fault options (latency, throttle) end as soon as the
+    // service is asked to stop, so that stopping never waits for them.
+    // False when the wait ended for the stop.
+    bool waitUntil(std::chrono::steady_clock::time_point until);
+    void beginStop();
+
+private:
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopWake;
+    bool m_stopping = false;
 };
 
 // Persian texts of the error replies.

@@ -86,8 +86,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("status");
         QTest::newRow("clean") << 0 << QString() << 0;
-        QTest::newRow("one") << 1 << QStringLiteral("warning: 1 damaged record of the downloads list") << 65;
-        QTest::newRow("two apart") << 2 << QStringLiteral("warning: 2 damaged records of the downloads list") << 65;
+        QTest::newRow("one") << 1
+                             << QStringLiteral("was damaged: 4 records recovered, %1 damaged bytes set aside")
+                             << 65;
+        QTest::newRow("two apart") << 2
+                                   << QStringLiteral(
+                                          "was damaged: 3 records recovered, %1 damaged bytes set aside")
+                                   << 65;
     }
 
     void damagedRecordsAreLeftOutWithAWarning()
@@ -111,11 +116,15 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
         qsizetype offset = 0;
+        qint64 setAside = 0;
         for (int frame = 0; frame < 4; ++frame) {
+            const qsizetype length = qFromLittleEndian<quint32>(bytes.constData() + offset);
             // Frames 1 and 3 (ids 2 and 4), never the last.
-            if (frame % 2 == 1 && frame / 2 < damaged)
+            if (frame % 2 == 1 && frame / 2 < damaged) {
                 bytes[offset + 12] = char(~bytes[offset + 12]);
-            offset += qFromLittleEndian<quint32>(bytes.constData() + offset);
+                setAside += length;
+            }
+            offset += length;
         }
         QVERIFY(file.seek(0));
         QCOMPARE(file.write(bytes), bytes.size());
@@ -128,7 +137,9 @@ private Q_SLOTS:
         if (warning.isEmpty())
             QVERIFY2(list.err.isEmpty(), qPrintable(list.err));
         else
-            QVERIFY2(list.err.startsWith(warning), qPrintable(list.err));
+            QVERIFY2(list.err.startsWith(QLatin1String("warning: the downloads list in "))
+                    && list.err.contains(warning.arg(setAside)),
+                qPrintable(list.err));
         QCOMPARE(list.err.count(QLatin1Char('\n')), damaged ? 1 : 0);
     }
 

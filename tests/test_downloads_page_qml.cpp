@@ -18,7 +18,6 @@
 #include <QtTest>
 
 namespace {
-const QString kNotice = QStringLiteral("برخی از رکوردهای فهرست دانلودها خراب بود و کنار گذاشته شد.");
 
 QQuickItem *byName(QQuickItem *root, const QString &name)
 {
@@ -53,6 +52,7 @@ int lightPixelsIn(QQuickWindow *window, QQuickItem *item)
 class TestDownloadsPageQml : public QObject {
     Q_OBJECT
     qmlprobe::QmlWarnings m_warnings;
+    QString m_notice;
 private Q_SLOTS:
     void initTestCase()
     {
@@ -75,6 +75,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
         const qsizetype second = qFromLittleEndian<quint32>(bytes.constData());
+        m_notice = VideoStorage::damageNoticeText(2, qFromLittleEndian<quint32>(bytes.constData() + second));
         for (int i = 12; i < 16; ++i)
             bytes[second + i] = char(~bytes[second + i]);
         QVERIFY(file.seek(0));
@@ -101,7 +102,7 @@ private Q_SLOTS:
             QCOMPARE(notice->property("visible").toBool(), true);
             bool textFound = false;
             for (QQuickItem *child : notice->childItems())
-                textFound = textFound || child->property("text").toString() == kNotice;
+                textFound = textFound || child->property("text").toString() == m_notice;
             QVERIFY(textFound);
             QVERIFY(notice->height() > 0);
             QVERIFY(notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()))

@@ -226,57 +226,80 @@ private Q_SLOTS:
         QCOMPARE(box->file().recovery().damagedOffset, -1);
     }
 
-    // A frame whose checksum fails is skipped alone when its length leads to a
-    // good frame; a length that cannot be read ends the replay. Either way the
-    // bytes are kept beside the box and the box is left holding good frames.
+    // Wherever a frame's length or body is damaged, replay goes on at the next
+    // offset where a whole frame reads and checks: only the damaged frames are
+    // lost. The bytes in between are kept beside the box, and the box is left
+    // holding the good frames.
     void damageIsSetAside_data()
     {
-        QTest::addColumn<int>("frame"); // 1: the second of three, 2: the last
-        QTest::addColumn<int>("damageAt"); // offset inside that frame
-        QTest::addColumn<char>("byte");
-        QTest::addColumn<QStringList>("keys");
-        QTest::addColumn<bool>("tail");
-        QTest::newRow("flipped value byte") << 1 << 20 << char(0x55) << QStringList { "1", "3" } << false;
-        QTest::newRow("unknown key kind") << 1 << 4 << char(7) << QStringList { "1", "3" } << false;
-        QTest::newRow("flipped checksum") << 1 << -1 << char(0) << QStringList { "1", "3" } << false;
-        QTest::newRow("length too small") << 1 << 0 << char(3) << QStringList { "1" } << true;
-        QTest::newRow("length past the end") << 1 << 2 << char(0x7f) << QStringList { "1" } << true;
-        QTest::newRow("length one short") << 1 << 0 << char(-1) << QStringList { "1" } << true;
-        QTest::newRow("last frame, no good frame after it") << 2 << 20 << char(0x55) << QStringList { "1", "2" } << true;
+        QTest::addColumn<int>("frame"); // the first damaged frame of eleven, from 0
+        QTest::addColumn<int>("at"); // offset inside it; -1: its last byte
+        QTest::addColumn<QString>("op"); // xor, set, insert (that many bytes), zero (the lost frames)
+        QTest::addColumn<int>("arg");
+        QTest::addColumn<int>("lost"); // frames that cannot come back
+        QTest::newRow("first length byte flipped") << 0 << 0 << "xor" << 0xFF << 1;
+        QTest::newRow("16 bytes inserted in the first frame") << 0 << 6 << "insert" << 16 << 1;
+        QTest::newRow("16 bytes inserted between frames") << 3 << 0 << "insert" << 16 << 0;
+        QTest::newRow("second length flipped") << 1 << 0 << "xor" << 0xFF << 1;
+        QTest::newRow("second length too small") << 1 << 0 << "set" << 3 << 1;
+        QTest::newRow("second length past the end") << 1 << 2 << "set" << 0x7f << 1;
+        QTest::newRow("flipped value byte") << 1 << 20 << "xor" << 0x55 << 1;
+        QTest::newRow("unknown key kind") << 1 << 4 << "set" << 7 << 1;
+        QTest::newRow("flipped checksum") << 1 << -1 << "xor" << 0xFF << 1;
+        QTest::newRow("two frames zeroed") << 4 << 0 << "zero" << 0 << 2;
+        QTest::newRow("last frame, no good frame after it") << 10 << 20 << "xor" << 0x55 << 1;
     }
 
     void damageIsSetAside()
     {
         QFETCH(int, frame);
-        QFETCH(int, damageAt);
-        QFETCH(char, byte);
-        QFETCH(QStringList, keys);
-        QFETCH(bool, tail);
+        QFETCH(int, at);
+        QFETCH(QString, op);
+        QFETCH(int, arg);
+        QFETCH(int, lost);
+        constexpr int kRecords = 11;
         QTemporaryDir home;
         const QString path = home.filePath(QStringLiteral("video-storage.box"));
+        QStringList all;
         {
             auto box = openBox(home.path());
-            for (int i = 1; i <= 3; ++i)
-                box->put(QString::number(i), titled(QString::number(i), QStringLiteral("title")));
+            for (int i = 1; i <= kRecords; ++i) {
+                // Two digits, so that key order is the order of the file.
+                all << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+                box->put(all.last(), titled(all.last(), QStringLiteral("title")));
+            }
         }
-        QByteArray bytes = readFile(path);
-        qsizetype offset = 0;
-        for (int i = 0; i < frame; ++i)
-            offset += qFromLittleEndian<quint32>(bytes.constData() + offset);
-        const qsizetype length = qFromLittleEndian<quint32>(bytes.constData() + offset);
-        if (damageAt < 0) // the checksum's last byte
-            bytes[offset + length - 1] = char(bytes[offset + length - 1] ^ 0xFF);
-        else if (byte == char(-1)) // a length that still fits the file, one byte short
-            qToLittleEndian(quint32(length - 1), bytes.data() + offset);
+        const QByteArray clean = readFile(path);
+        std::vector<qsizetype> starts { 0 };
+        while (starts.back() < clean.size())
+            starts.push_back(starts.back() + qFromLittleEndian<quint32>(clean.constData() + starts.back()));
+        QCOMPARE(starts.size(), size_t(kRecords + 1));
+
+        QByteArray bytes = clean;
+        const qsizetype offset = starts[frame];
+        const qsizetype place = at < 0 ? starts[frame + 1] - 1 : offset + at;
+        if (op == QLatin1String("xor"))
+            bytes[place] = char(bytes[place] ^ arg);
+        else if (op == QLatin1String("set"))
+            bytes[place] = char(arg);
+        else if (op == QLatin1String("insert"))
+            bytes.insert(place, QByteArray(arg, char(0xA5)));
         else
-            bytes[offset + damageAt] = byte;
+            bytes.replace(
+                offset, starts[frame + lost] - offset, QByteArray(starts[frame + lost] - offset, '\0'));
         writeFile(path, bytes);
-        const QByteArray damaged = tail ? bytes.mid(offset) : bytes.mid(offset, length);
+        // From the damaged frame's start to where the next good frame now begins.
+        const QByteArray damaged
+            = bytes.mid(offset, bytes.size() - clean.size() + starts[frame + lost] - offset);
+        const QByteArray repaired = clean.left(offset) + clean.mid(starts[frame + lost]);
+        QStringList keys = all;
+        keys.remove(frame, lost);
 
         {
             auto box = openBox(home.path(), { .readOnly = true });
             QCOMPARE(box->keys(), keys);
-            QCOMPARE(box->file().recovery().setAsideRecords(), 1);
+            QCOMPARE(box->file().recovery().records, kRecords - lost);
+            QCOMPARE(box->file().recovery().damagedOffset, offset);
             QCOMPARE(box->file().recovery().damagedBytes, qint64(damaged.size()));
             QVERIFY(box->file().recovery().sideFile.isEmpty());
             QCOMPARE(readFile(path), bytes); // read-only never repairs
@@ -284,17 +307,15 @@ private Q_SLOTS:
         {
             auto box = openBox(home.path());
             QCOMPARE(box->keys(), keys);
-            QCOMPARE(box->file().recovery().skippedFrames, tail ? 0 : 1);
-            QCOMPARE(box->file().recovery().tailDamaged, tail);
             // Nothing is lost: the damaged bytes are kept beside the box, byte for byte.
             QCOMPARE(readFile(box->file().recovery().sideFile), damaged);
-            QCOMPARE(readFile(path), bytes.left(offset) + (tail ? QByteArray() : bytes.mid(offset + length)));
-            box->put(QStringLiteral("4"), titled(QStringLiteral("4"), QStringLiteral("title")));
+            QCOMPARE(readFile(path), repaired);
+            box->put(QStringLiteral("12"), titled(QStringLiteral("12"), QStringLiteral("title")));
         }
         // The next run finds a clean box and no second side file.
         auto box = openBox(home.path());
-        QCOMPARE(box->keys(), keys + QStringList { "4" });
-        QCOMPARE(box->file().recovery().setAsideRecords(), 0);
+        QCOMPARE(box->keys(), keys + QStringList { "12" });
+        QVERIFY(!box->file().recovery().isDamaged());
         QCOMPARE(QDir(home.path()).entryList({ QStringLiteral("*.damaged*") }).size(), 1);
     }
 
@@ -321,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(box->size(), 999);
         QVERIFY(!box->contains(QStringLiteral("500")));
         QCOMPARE(box->get(QStringLiteral("1000"))->title, QStringLiteral("فیلم 1000"));
-        QCOMPARE(box->file().recovery().setAsideRecords(), 1);
+        QCOMPARE(box->file().recovery().records, 999);
         QCOMPARE(readFile(box->file().recovery().sideFile), bytes.mid(offset, length));
     }
 

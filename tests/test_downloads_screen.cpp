@@ -2,12 +2,14 @@
 // its action button does to the queue, the disk check and the player.
 #include "core/local_storage/record_box.h"
 #include "core/local_storage/video_storage.h"
+#include "core/utils/persian_date.h"
 #include "downloads_test_server.h"
 #include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "ui_fakes.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -334,6 +336,45 @@ private Q_SLOTS:
         QCOMPARE(reset.size(), 0);
     }
 
+    // A transfer cut off part way leaves its part on disk: the row says how
+    // far it got, also after a resumed transfer is cut off again, and a part
+    // whose whole size was never learnt shows no progress.
+    void cutOffTransferShowsHowFarItGot_data()
+    {
+        QTest::addColumn<QList<qint64>>("cuts"); // where each attempt's body ends
+        QTest::addColumn<int>("percent");
+        QTest::newRow("cut once") << QList<qint64> { kSlowSize / 4 } << 25;
+        QTest::newRow("resumed and cut again") << QList<qint64> { kSlowSize / 4, kSlowSize * 3 / 5 } << 60;
+        QTest::newRow("part of unknown size") << QList<qint64> {} << 0;
+    }
+
+    void cutOffTransferShowsHowFarItGot()
+    {
+        QFETCH(QList<qint64>, cuts);
+        QFETCH(int, percent);
+        Fixture f;
+        QVERIFY(f.signedIn());
+        f.server.setChunkDelayMs(0);
+        f.server.setChunkSize(1 << 20);
+        QSignalSpy failed(f.provider.get(), &DownloadManagerProvider::downloadFailed);
+        for (const qint64 cut : cuts) {
+            f.server.cutNextBodyAt(cut);
+            QCOMPARE(f.tap(QStringLiteral("a")), Tap::enqueue);
+            QVERIFY(failed.wait(20000));
+            QTRY_COMPARE(f.stateOf(QStringLiteral("a")), QStringLiteral("notDownloaded"));
+        }
+        if (cuts.isEmpty()) {
+            QVERIFY(QDir(f.downloads.path()).mkpath(QStringLiteral(".partial")));
+            QFile part(f.downloads.filePath(QStringLiteral(".partial/a.mp4")));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write(QByteArray(4096, 'x'));
+        }
+        f.provider->readVideoAtDatabase();
+        QCOMPARE(f.stateOf(QStringLiteral("a")), QStringLiteral("notDownloaded"));
+        QCOMPARE(f.role(QStringLiteral("a"), DownloadsListModel::PercentRole).toInt(), percent);
+        QCOMPARE(f.role(QStringLiteral("b"), DownloadsListModel::PercentRole).toInt(), 0);
+    }
+
     // Opened while the box is still opening: the rows come once it opens.
     void listAppearsWhenTheBoxOpens()
     {
@@ -365,6 +406,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadWrite));
         QByteArray bytes = file.readAll();
         const qsizetype second = qFromLittleEndian<quint32>(bytes.constData());
+        const qint64 damagedBytes = qFromLittleEndian<quint32>(bytes.constData() + second);
         bytes[second + 12] = char(~bytes[second + 12]);
         QVERIFY(file.seek(0));
         QCOMPARE(file.write(bytes), bytes.size());
@@ -382,9 +424,12 @@ private Q_SLOTS:
         QSignalSpy noticeChanged(&first, &DownloadsPageState::damageNoticeChanged);
         QCOMPARE(first.damageNotice(), QString());
         QTRY_COMPARE(first.rows()->count(), 2);
-        QCOMPARE(first.damageNotice(), QStringLiteral("برخی از رکوردهای فهرست دانلودها خراب بود و کنار گذاشته شد."));
+        QCOMPARE(first.damageNotice(),
+            QStringLiteral("بخشی از فهرست دانلودها خراب بود: ۲ رکورد بازیابی شد و %1 بایت کنار گذاشته شد.")
+                .arg(PersianDate::toPersianDigits(QString::number(damagedBytes))));
         QCOMPARE(noticeChanged.size(), 1);
-        QCOMPARE(storage.setAsideRecords(), 1);
+        QCOMPARE(storage.recoveredRecords(), 2);
+        QCOMPARE(storage.setAsideBytes(), damagedBytes);
         provider.readVideoAtDatabase(); // more changes do not say it again
         QCOMPARE(noticeChanged.size(), 1);
         first.dismissDamageNotice();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+#include <thread>
 
 // The fault options the client's tests lean on, and the command line itself.
 class TestServiceFaults : public QObject {
@@ -135,6 +136,32 @@ private slots:
             });
         QVERIFY(!resumed);
         QCOMPARE(received, size_t(10000));
+    }
+
+    // A request held by --latency-ms or a transfer slowed by --throttle-kbps
+    // does not hold up SIGTERM: the service stops (well within the bound,
+    // which only tells a prompt stop from one that waits the delay out).
+    void stopsWhileRequestsWait_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("file");
+        QTest::newRow("latency") << QStringList { "--latency-ms", "600000" } << false;
+        QTest::newRow("throttle") << QStringList { "--throttle-kbps", "1" } << true;
+    }
+
+    void stopsWhileRequestsWait()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, file);
+        ServiceProcess service(options);
+        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+        ServiceHttp http(service);
+        const std::string path = file ? smallFilePath(http) : "init?api=true";
+        QVERIFY(!path.empty());
+        std::thread waiting([&http, path] { http.get(path); });
+        QTest::qWait(500); // the request is in the service by then
+        QCOMPARE(service.stop(60000), 0);
+        waiting.join();
     }
 
     void helpListsEveryOption()

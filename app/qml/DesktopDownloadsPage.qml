@@ -81,6 +81,8 @@ Rectangle {
             required property string actionName
 
             readonly property bool downloading: rowState === "downloading"
+            // Also a file whose transfer was cut off part way (its percent is then above 0).
+            readonly property bool showsProgress: downloading || percent > 0
 
             width: ListView.view.width
             height: 112
@@ -111,7 +113,7 @@ Rectangle {
 
             Rectangle {
                 id: percentBox
-                visible: card.downloading
+                visible: card.showsProgress
                 anchors.right: action.left
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
@@ -130,7 +132,7 @@ Rectangle {
             Column {
                 anchors.left: posterImage.right
                 anchors.leftMargin: 16
-                anchors.right: card.downloading ? percentBox.left : action.left
+                anchors.right: card.showsProgress ? percentBox.left : action.left
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 14
@@ -176,7 +178,7 @@ Rectangle {
                 }
 
                 Text {
-                    visible: !card.downloading && card.fileSize !== ""
+                    visible: !card.showsProgress && card.fileSize !== ""
                     width: parent.width
                     text: card.fileSize
                     font: AppStyles.medium14Style
@@ -188,7 +190,7 @@ Rectangle {
                 }
 
                 Rectangle {
-                    visible: card.downloading
+                    visible: card.showsProgress
                     width: parent.width
                     height: 6
                     radius: 3

@@ -4,9 +4,10 @@ import QtQuick.Controls.Basic
 import Orlavo.Core
 
 // Downloads on a phone: the app bar "دانلود ها", then one row per file with
-// its poster (the percentage over it while it downloads), the title, a blue
-// line (a movie's size or an episode's label), the progress, and the button
-// that plays, queues, cancels or takes it out of the queue.
+// its poster (the percentage over it while it downloads, or how far a cut-off
+// transfer got), the title, a blue line (a movie's size or an episode's
+// label), the progress, and the button that plays, queues, cancels or takes it
+// out of the queue.
 Rectangle {
     id: page
 
@@ -94,6 +95,8 @@ Rectangle {
             required property string actionName
 
             readonly property bool downloading: rowState === "downloading"
+            // Also a file whose transfer was cut off part way (its percent is then above 0).
+            readonly property bool showsProgress: downloading || percent > 0
 
             width: ListView.view.width
             height: 104
@@ -113,7 +116,7 @@ Rectangle {
 
             // Over the poster's top-left corner while it downloads.
             Rectangle {
-                visible: row.downloading
+                visible: row.showsProgress
                 LayoutMirroring.enabled: false
                 x: posterImage.x + 4 // x is never mirrored
                 y: posterImage.y + 4
@@ -187,7 +190,7 @@ Rectangle {
                     maximumLineCount: 1
                 }
                 Rectangle {
-                    visible: row.downloading
+                    visible: row.showsProgress
                     width: parent.width
                     height: 5
                     radius: 2.5

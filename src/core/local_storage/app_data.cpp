@@ -1,16 +1,26 @@
 #include "core/local_storage/app_data.h"
 
+#include "config/app_colors.h"
+#include "config/settings.h"
 #include "core/json/json.h"
+#include "core/local_storage/app_paths.h"
 #include "core/utils/debug_log.h"
+#include "core/widgets/snack_bar_notifier.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSaveFile>
-#include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
 
 #ifdef ORLAVO_HAVE_KEYCHAIN
 #include <QCoro/QCoroSignal>
@@ -34,19 +44,15 @@ struct TokenState {
     QHash<QString, QString> cache; // keys read or written in this run
     bool fileRead = false;
     quint64 writes = 0; // tokens written in this run
+    int saveFailures = 0;
+    bool unsaved = false; // the last write failed: the store holds an older pair than memory
+    int locksHeld = 0; // renewal locks this run holds
 };
 
 TokenState &state()
 {
     static TokenState s;
     return s;
-}
-
-QString storeDirectory()
-{
-    const TokenState &s = state();
-    return s.directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                 : s.directory;
 }
 
 // ---- file store ------------------------------------------------------------
@@ -89,7 +95,7 @@ void readFileIntoCache()
     }
 }
 
-void writeCacheToFile()
+bool writeCacheToFile()
 {
     readFileIntoCache(); // keep the other key
     const TokenState &s = state();
@@ -101,23 +107,26 @@ void writeCacheToFile()
     const QString path = AppData::tokenFilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         qCWarning(lcTokens) << "cannot create" << QFileInfo(path).absolutePath();
-        return;
+        return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcTokens) << "cannot write the token file:" << file.errorString();
-        return;
+        return false;
     }
     // Owner-only before a byte of the secret is written (the temporary file
     // replaces the old one on commit, mode included).
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         qCWarning(lcTokens) << "cannot restrict the token file; not written";
         file.cancelWriting();
-        return;
+        return false;
     }
     file.write(QByteArray::fromStdString(stored.dump()));
-    if (!file.commit())
+    if (!file.commit()) {
         qCWarning(lcTokens) << "cannot write the token file:" << file.errorString();
+        return false;
+    }
+    return true;
 }
 
 // ---- secret store ------------------------------------------------------------
@@ -186,7 +195,7 @@ QCoro::Task<QString> keychainRead(QString key)
     co_return state().cache.value(key);
 }
 
-QCoro::Task<> keychainWrite(QString key, QString value)
+QCoro::Task<bool> keychainWrite(QString key, QString value)
 {
     std::unique_ptr<QKeychain::WritePasswordJob, DeleteLaterJob> job(
         new QKeychain::WritePasswordJob(kKeychainService));
@@ -197,8 +206,9 @@ QCoro::Task<> keychainWrite(QString key, QString value)
     co_await qCoro(job.get(), &QKeychain::Job::finished);
     if (job->error() != QKeychain::NoError) {
         fallBackToFile(job->errorString());
-        writeCacheToFile();
+        co_return writeCacheToFile();
     }
+    co_return true;
 }
 #endif
 
@@ -241,21 +251,40 @@ QCoro::Task<QString> readToken(QString key)
     co_return s.cache.value(key);
 }
 
-QCoro::Task<> writeToken(QString key, QString value)
+// Writes the keys of `values` together (one file write for the file store).
+QCoro::Task<bool> writeTokens(QList<std::pair<QString, QString>> values)
 {
     TokenState &s = state();
     ++s.writes;
+    if (AppData::backend() == AppData::Backend::File)
+        readFileIntoCache(); // the file's other keys stay
+    for (const auto &[key, value] : values)
+        s.cache.insert(key, value);
+    bool ok = true;
 #ifdef ORLAVO_HAVE_KEYCHAIN
     if (AppData::backend() == AppData::Backend::Keychain) {
-        s.cache.insert(key, value);
-        co_await keychainWrite(key, value);
-        co_return;
-    }
+        for (const auto &[key, value] : values) {
+            ok = co_await keychainWrite(key, value) && ok;
+            // A failed write fell back to the file, which then holds them all.
+            if (AppData::backend() != AppData::Backend::Keychain)
+                break;
+        }
+    } else
 #endif
-    readFileIntoCache();
-    s.cache.insert(key, value);
-    writeCacheToFile();
-    co_return;
+    {
+        ok = writeCacheToFile();
+    }
+    if (!ok)
+        ++s.saveFailures;
+    s.unsaved = !ok;
+    co_return ok;
+}
+
+QCoro::Task<> writeToken(QString key, QString value)
+{
+    QList<std::pair<QString, QString>> values;
+    values.append({ std::move(key), std::move(value) });
+    co_await writeTokens(std::move(values));
 }
 
 } // namespace
@@ -277,9 +306,98 @@ QCoro::Task<> AppData::saveRefreshToken(QString token)
     return writeToken(kRefreshKey, std::move(token));
 }
 
+QCoro::Task<bool> AppData::savePair(QString access, QString refresh)
+{
+    const int failuresBefore = state().saveFailures;
+    QList<std::pair<QString, QString>> values;
+    values.append({ kAccessKey, std::move(access) });
+    values.append({ kRefreshKey, std::move(refresh) });
+    const bool ok = co_await writeTokens(std::move(values));
+    if (!ok) {
+        qCWarning(lcTokens) << "the new sign-in could not be saved; it lasts for this run only";
+        if (failuresBefore == 0)
+            SnackBarNotifier::instance().show(saveFailureText(), QColor::fromRgba(AppColors::red40));
+    }
+    co_return ok;
+}
+
+int AppData::saveFailures()
+{
+    return state().saveFailures;
+}
+
+QString AppData::saveFailureText()
+{
+    return QStringLiteral("ذخیرهٔ ورود ممکن نشد؛ دفعهٔ بعد باید دوباره وارد شوید.");
+}
+
+TokenStoreLock::TokenStoreLock(int fd)
+    : m_fd(fd)
+{
+    if (m_fd >= 0)
+        ++state().locksHeld;
+}
+
+TokenStoreLock::TokenStoreLock(TokenStoreLock &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+{
+}
+
+TokenStoreLock &TokenStoreLock::operator=(TokenStoreLock &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+void TokenStoreLock::release()
+{
+    if (m_fd < 0)
+        return;
+    ::close(m_fd); // closing drops the lock
+    m_fd = -1;
+    --state().locksHeld;
+}
+
+QCoro::Task<TokenStoreLock> AppData::lockForRenewal()
+{
+    // Beside the token file, for the secret store too: it is the one place
+    // every program of this user's data folder agrees on.
+    const QString dir = QFileInfo(tokenFilePath()).absolutePath();
+    const QString path = dir + QStringLiteral("/tokens.lock");
+    QDir().mkpath(dir);
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) // a read-only folder: a lock file made before still locks
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        qCWarning(lcTokens).noquote() << "cannot open" << path << "; going on without the lock";
+        co_return TokenStoreLock();
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR)
+            || waited.hasExpired(AppSettings::current().requestTimeoutMs)) {
+            // Past the request time-out the holder is stuck rather than busy.
+            qCWarning(lcTokens).noquote() << "cannot lock" << path << "; going on without the lock";
+            ::close(fd);
+            co_return TokenStoreLock();
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    }
+    co_return TokenStoreLock(fd);
+}
+
 QCoro::Task<AppData::StoredTokens> AppData::readStoredTokens()
 {
     TokenState &s = state();
+    // A renewal elsewhere may have used up the pair and not yet stored the new
+    // one: wait for it. Inside this run's own renewal the lock is held already.
+    TokenStoreLock lock;
+    if (s.locksHeld == 0)
+        lock = co_await lockForRenewal();
     const quint64 writesBefore = s.writes;
     QHash<QString, QString> stored;
 #ifdef ORLAVO_HAVE_KEYCHAIN
@@ -291,7 +409,7 @@ QCoro::Task<AppData::StoredTokens> AppData::readStoredTokens()
     // Also when the secret store failed just now and the file took over.
     if (backend() == Backend::File)
         stored = readFile();
-    if (s.writes == writesBefore) {
+    if (s.writes == writesBefore && !s.unsaved) {
         for (const QString &key : { kAccessKey, kRefreshKey })
             s.cache.insert(key, stored.value(key));
         s.fileRead = true;
@@ -309,7 +427,8 @@ AppData::Backend AppData::backend()
 
 QString AppData::tokenFilePath()
 {
-    return storeDirectory() + QLatin1Char('/') + kFileName;
+    const TokenState &s = state();
+    return s.directory.isEmpty() ? AppPaths::ownFile(kFileName) : s.directory + QLatin1Char('/') + kFileName;
 }
 
 void AppData::useFileStoreIn(const QString &directory)
@@ -319,6 +438,8 @@ void AppData::useFileStoreIn(const QString &directory)
     s.directory = directory;
     s.cache.clear();
     s.fileRead = false;
+    s.saveFailures = 0;
+    s.unsaved = false;
 }
 
 void AppData::resetForTest(const QString &fileDirectory)

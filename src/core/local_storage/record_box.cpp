@@ -245,7 +245,7 @@ std::unique_ptr<BoxFile> BoxFile::open(
                 RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot open"), box->m_path));
         // Skipped frames stay in the file until it is rewritten with the good
         // ones only; the next open would set them aside once more otherwise.
-        if (box->m_recovery.skippedFrames > 0)
+        if (box->m_recovery.innerRanges > 0)
             box->compact();
         else
             box->compactIfWorthIt();
@@ -306,29 +306,25 @@ void BoxFile::replay(const QByteArray &bytes)
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype pos = 0;
-    const auto setAside = [this](qsizetype offset, qsizetype length) {
-        if (m_recovery.damagedOffset < 0)
-            m_recovery.damagedOffset = offset;
-        m_recovery.damagedBytes += length;
-        m_recovery.damaged.push_back({ offset, length });
-    };
     while (pos < size) {
         FrameAt frame = readFrameAt(data, size, pos);
-        if (frame.status == FrameAt::BadBody) {
-            // A few flipped bytes inside one record must not hide the records
-            // after it: when its length leads to a good frame, skip it alone.
-            const qsizetype next = pos + frame.length;
-            if (next < size && readFrameAt(data, size, next).status == FrameAt::Good) {
-                setAside(pos, frame.length);
-                ++m_recovery.skippedFrames;
-                pos = next;
-                continue;
-            }
-        }
         if (frame.status != FrameAt::Good) {
-            setAside(pos, size - pos);
-            m_recovery.tailDamaged = true;
-            return;
+            // A damaged length or body must not hide the records after it:
+            // the next offset where a whole frame reads and checks is where
+            // good frames go on. Everything before it is set aside.
+            qsizetype next = pos + 1;
+            while (next < size && readFrameAt(data, size, next).status != FrameAt::Good)
+                ++next;
+            if (m_recovery.damagedOffset < 0)
+                m_recovery.damagedOffset = pos;
+            m_recovery.damagedBytes += next - pos;
+            m_recovery.damaged.push_back({ pos, next - pos });
+            if (next < size)
+                ++m_recovery.innerRanges;
+            else
+                m_recovery.tailDamaged = true;
+            pos = next;
+            continue;
         }
         QByteArray value(data + frame.valueBegin, frame.valueEnd - frame.valueBegin);
         if (frame.valueBegin == frame.valueEnd)
@@ -340,6 +336,7 @@ void BoxFile::replay(const QByteArray &bytes)
         ++m_frames;
         pos += frame.length;
     }
+    m_recovery.records = qsizetype(m_entries.size());
 }
 
 void BoxFile::setDamageAside(const QByteArray &bytes)
@@ -361,7 +358,7 @@ void BoxFile::setDamageAside(const QByteArray &bytes)
     // Only a damaged tail: cut the file back to its last good frame so new
     // frames follow good ones. Damage inside is rewritten away once the box
     // is open for writing (open() compacts it).
-    if (m_recovery.skippedFrames == 0
+    if (m_recovery.innerRanges == 0
         && ::truncate(QFile::encodeName(m_path).constData(), off_t(m_recovery.damagedOffset)) != 0)
         throw RecordBoxError(RecordBoxError::Kind::Io, ioError(QStringLiteral("cannot repair"), m_path));
     syncDirectory(m_home);

@@ -92,9 +92,9 @@ struct BoxOpenOptions {
     qsizetype compactMinDeadFrames = 256;
 };
 
-// What replay found that was not a clean frame. A frame whose checksum fails
-// but whose length leads to a good frame is skipped alone; a length that
-// cannot be read ends the replay, and the rest of the file is the tail.
+// What replay found that was not a clean frame. Where a frame does not read
+// or check, replay goes on at the next offset where one does; the bytes in
+// between are set aside. Damage with no good frame after it is the tail.
 struct BoxRecovery {
     struct Range {
         qint64 offset = 0;
@@ -103,12 +103,12 @@ struct BoxRecovery {
     qint64 damagedOffset = -1; // first damaged byte; -1: the file was clean
     qint64 damagedBytes = 0; // in all
     std::vector<Range> damaged; // in file order; the tail, if any, last
-    int skippedFrames = 0; // damaged frames skipped inside the file
+    int innerRanges = 0; // damaged stretches with good frames after them
     bool tailDamaged = false;
+    qsizetype records = 0; // records the replay gave back
     QString sideFile; // where the damaged bytes were moved (empty in read-only mode)
 
-    // Records the viewer lost: each skipped frame, and the tail as one.
-    int setAsideRecords() const { return skippedFrames + (tailDamaged ? 1 : 0); }
+    bool isDamaged() const { return damagedOffset >= 0; }
 };
 
 // The untyped file behind a box: the in-memory index, the append handle and the lock.

@@ -1,5 +1,7 @@
 #include "core/local_storage/video_storage.h"
 
+#include "core/utils/persian_date.h"
+
 #include <QDebug>
 #include <QStandardPaths>
 #include <QThread>
@@ -8,20 +10,22 @@ namespace {
 // Shown by the screens when another copy of the app holds the downloads list.
 const char *const kLockedText = "نسخهٔ دیگری از برنامه در حال اجراست؛ فهرست دانلودها باز نشد.";
 const char *const kIoText = "فهرست دانلودها باز نشد.";
-const char *const kDamagedText = "برخی از رکوردهای فهرست دانلودها خراب بود و کنار گذاشته شد.";
+const char *const kDamagedText
+    = "بخشی از فهرست دانلودها خراب بود: %1 رکورد بازیابی شد و %2 بایت کنار گذاشته شد.";
 } // namespace
 
-QString VideoStorage::damageNoticeText()
+QString VideoStorage::damageNoticeText(int recoveredRecords, qint64 setAsideBytes)
 {
-    return QString::fromUtf8(kDamagedText);
+    return PersianDate::toPersianDigits(
+        QString::fromUtf8(kDamagedText).arg(recoveredRecords).arg(setAsideBytes));
 }
 
 QString VideoStorage::takeDamageNotice()
 {
-    if (m_setAside == 0 || m_damageNoticeTaken)
+    if (m_setAsideBytes == 0 || m_damageNoticeTaken)
         return {};
     m_damageNoticeTaken = true;
-    return damageNoticeText();
+    return damageNoticeText(m_recovered, m_setAsideBytes);
 }
 
 QString VideoStorage::defaultHome()
@@ -54,10 +58,13 @@ VideoStorage::VideoStorage(const QString &home, QObject *parent)
             [this, box, error, detail]() mutable {
                 if (box) {
                     const BoxRecovery &recovery = box->file().recovery();
-                    m_setAside = recovery.setAsideRecords();
-                    if (m_setAside > 0)
-                        qWarning().noquote() << "video-storage:" << m_setAside
-                                             << "damaged records set aside in" << recovery.sideFile;
+                    if (recovery.isDamaged()) {
+                        m_setAsideBytes = recovery.damagedBytes;
+                        m_recovered = int(recovery.records);
+                        qWarning().noquote()
+                            << "video-storage:" << m_recovered << "records recovered," << m_setAsideBytes
+                            << "damaged bytes set aside in" << recovery.sideFile;
+                    }
                     m_box = std::move(box);
                     Q_EMIT opened();
                 } else {

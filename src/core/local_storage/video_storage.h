@@ -14,7 +14,8 @@ class VideoStorage : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY opened)
     Q_PROPERTY(QString errorText READ errorText NOTIFY openFailed)
-    Q_PROPERTY(int setAsideRecords READ setAsideRecords NOTIFY opened)
+    Q_PROPERTY(int recoveredRecords READ recoveredRecords NOTIFY opened)
+    Q_PROPERTY(qint64 setAsideBytes READ setAsideBytes NOTIFY opened)
 
 public:
     using Box = RecordBox<DownloadsModel>;
@@ -29,12 +30,14 @@ public:
     // Why the box could not be opened, in words for the viewer (empty while opening or open).
     QString errorText() const { return m_errorText; }
     QString home() const { return m_home; }
-    // Damaged records that opening the box set aside (0 while opening).
-    int setAsideRecords() const { return m_setAside; }
+    // Damaged bytes that opening the box set aside (0 while opening or when
+    // the file was clean), and how many records came back beside them.
+    qint64 setAsideBytes() const { return m_setAsideBytes; }
+    int recoveredRecords() const { return m_recovered; }
     // What the downloads screen tells the viewer about them: the text the
     // first time it is asked in this run, "" afterwards or when none were.
     QString takeDamageNotice();
-    static QString damageNoticeText();
+    static QString damageNoticeText(int recoveredRecords, qint64 setAsideBytes);
 
     static QString defaultHome();
 
@@ -46,7 +49,8 @@ private:
     QString m_home;
     std::shared_ptr<Box> m_box;
     QString m_errorText;
-    int m_setAside = 0;
+    qint64 m_setAsideBytes = 0;
+    int m_recovered = 0;
     bool m_damageNoticeTaken = false;
     QThread *m_worker = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "core/player/resume_store.h"
 
+#include "core/local_storage/app_paths.h"
+
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -9,8 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
-
 #include <cmath>
 
 ResumeStore::ResumeStore(QString path) : m_path(std::move(path))
@@ -20,7 +20,7 @@ ResumeStore::ResumeStore(QString path) : m_path(std::move(path))
 
 QString ResumeStore::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/player-memory.json");
+    return AppPaths::ownFile(QStringLiteral("player-memory.json"));
 }
 
 template <typename T> void ResumeStore::touch(QStringList &order, QHash<QString, T> &map, const QString &key)

@@ -28,7 +28,7 @@ public:
     };
 
     explicit ResumeStore(QString path = defaultPath());
-    // "<app data>/player-memory.json".
+    // "player-memory.json" among the app's own files (AppPaths).
     static QString defaultPath();
 
     QString path() const { return m_path; }

@@ -1,5 +1,7 @@
 #include "core/utils/download_manager.h"
 
+#include "core/local_storage/app_paths.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroThread>
 #include <QCryptographicHash>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sys/xattr.h>
@@ -47,6 +50,16 @@ std::optional<std::pair<qint64, qint64>> parseContentRange(const QByteArray &hea
 // The ETag or Last-Modified of the reply a part file was started from, kept on
 // the part itself so a resumed transfer is never stitched onto a changed file.
 constexpr const char *kValidatorAttribute = "user.orlavo.validator";
+// The whole file's size, so that a part left by a cut-off transfer can say how far it got.
+constexpr const char *kTotalAttribute = "user.orlavo.total";
+
+void setPartTotal(int fd, qint64 total)
+{
+    if (total <= 0)
+        return;
+    const QByteArray text = QByteArray::number(total);
+    ::fsetxattr(fd, kTotalAttribute, text.constData(), size_t(text.size()), 0);
+}
 
 QByteArray partValidator(const QString &partPath)
 {
@@ -185,9 +198,13 @@ std::optional<QString> DownloadManager::localPath(const QString &address) const
     if (!name)
         return std::nullopt;
     const auto earlier = decodedName(address);
+    QString path = m_dir + QLatin1Char('/') + *name;
     if (earlier != name && !findFile(*name) && findFile(*earlier))
-        return m_dir + QLatin1Char('/') + *earlier;
-    return m_dir + QLatin1Char('/') + *name;
+        path = m_dir + QLatin1Char('/') + *earlier;
+    // Never hand the app's own files out as a download, wherever the folders are set.
+    if (AppPaths::isOwnFile(path))
+        return std::nullopt;
+    return path;
 }
 
 std::optional<QString> DownloadManager::partPath(const QString &address) const
@@ -196,6 +213,27 @@ std::optional<QString> DownloadManager::partPath(const QString &address) const
     if (!name)
         return std::nullopt;
     return m_dir + QLatin1Char('/') + QLatin1String(kPartialDir) + QLatin1Char('/') + *name;
+}
+
+std::optional<int> DownloadManager::partPercent(const QString &address) const
+{
+    const auto part = partPath(address);
+    if (!part)
+        return std::nullopt;
+    const QFileInfo info(*part);
+    if (!info.isFile())
+        return std::nullopt;
+    char value[32];
+    const ssize_t n
+        = ::getxattr(QFile::encodeName(*part).constData(), kTotalAttribute, value, sizeof value - 1);
+    if (n <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 total = QByteArray(value, n).toLongLong(&ok);
+    if (!ok || total <= 0)
+        return std::nullopt;
+    // A part is never the whole file: 100 % is for the file under its name.
+    return int(std::clamp<qint64>(info.size() * 100 / total, 0, 99));
 }
 
 bool DownloadManager::findFile(const QString &name) const
@@ -215,7 +253,7 @@ QSet<QString> DownloadManager::filesOnDisk() const
 bool DownloadManager::isOnDisk(const QString &address) const
 {
     const auto name = localFileName(address);
-    if (!name)
+    if (!name || AppPaths::isOwnFile(m_dir + QLatin1Char('/') + *name))
         return false;
     const auto earlier = decodedName(address);
     return findFile(*name) || (earlier != name && findFile(*earlier));
@@ -243,6 +281,11 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         co_return outcome;
     }
     const QString finalPath = m_dir + QLatin1Char('/') + *name;
+    if (AppPaths::isOwnFile(finalPath)) {
+        outcome.error = QStringLiteral("'%1' would replace one of the app's own files").arg(finalPath);
+        outcome.diskError = true;
+        co_return outcome;
+    }
     if (isOnDisk(address)) {
         outcome.path = localPath(address);
         outcome.alreadyOnDisk = true;
@@ -314,6 +357,8 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
             if (state->accepting && !validator.isEmpty())
                 ::fsetxattr(
                     file->handle(), kValidatorAttribute, validator.constData(), size_t(validator.size()), 0);
+            if (state->accepting)
+                setPartTotal(file->handle(), state->expected);
         } else if (state->status == 206 && onDisk > 0) {
             const auto range = parseContentRange(r->rawHeader("Content-Range"));
             if (!range || range->first != onDisk) {
@@ -323,6 +368,11 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
             }
             state->offset = onDisk;
             state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+            if (state->accepting)
+                setPartTotal(file->handle(),
+                    range->second > 0          ? range->second
+                        : state->expected >= 0 ? onDisk + state->expected
+                                               : -1);
         } else if (state->status == 416 && onDisk > 0) {
             const auto range = parseContentRange(r->rawHeader("Content-Range"));
             state->partComplete = range && range->second == onDisk;
@@ -406,6 +456,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         // Only a part this transfer wrote or checked gets here: a whole body, or
         // (416) a part whose size the server confirmed after If-Range kept its version.
         ::removexattr(QFile::encodeName(partPath).constData(), kValidatorAttribute);
+        ::removexattr(QFile::encodeName(partPath).constData(), kTotalAttribute);
         if (::rename(QFile::encodeName(partPath).constData(), QFile::encodeName(finalPath).constData())
             == 0) {
             outcome.path = finalPath;

@@ -77,6 +77,10 @@ public:
     // Where the transfer of an address keeps its bytes until they are complete.
     std::optional<QString> partPath(const QString &address) const;
 
+    // How far the part of a cut-off transfer got, in whole percents below 100;
+    // nothing without a part, or for a part whose whole size was never learnt.
+    std::optional<int> partPercent(const QString &address) const;
+
     // True when a complete file with exactly this name is in the download directory.
     bool findFile(const QString &name) const;
     // The names of the complete files in the download directory, for checking many records at once.

@@ -38,10 +38,17 @@ void showRefusal(const HttpClientError &error)
 
 QCoro::Task<bool> AuthenticationRepository::refreshToken()
 {
-    const QString stored = co_await AppData::getRefreshToken();
+    const QString known = co_await AppData::getRefreshToken();
+    // Every program of this data folder renews through the same store: one
+    // at a time, and one that finds the pair renewed meanwhile uses it (a
+    // refresh token works once, so a second renewal would undo the first).
+    TokenStoreLock lock = co_await AppData::lockForRenewal();
+    const AppData::StoredTokens stored = co_await AppData::readStoredTokens();
+    if (stored.refresh != known)
+        co_return !stored.access.isEmpty();
     HttpReply reply;
     try {
-        reply = co_await apiProvider.refreshToken(stored);
+        reply = co_await apiProvider.refreshToken(stored.refresh);
     } catch (const HttpClientError &) {
         co_return false;
     }
@@ -49,8 +56,10 @@ QCoro::Task<bool> AuthenticationRepository::refreshToken()
     // user out on the next request.
     const QString access = requiredText(reply.data, "at");
     const QString refresh = requiredText(reply.data, "rt");
-    co_await AppData::saveAccessToken(access);
-    co_await AppData::saveRefreshToken(refresh);
+    // Not saved: this run goes on with the pair in memory (the notice and
+    // the command line's status say it).
+    co_await AppData::savePair(access, refresh);
+    lock.release();
     co_await QCoro::sleepFor(std::chrono::milliseconds(300));
     co_return true;
 }
@@ -79,7 +88,6 @@ QCoro::Task<bool> AuthenticationRepository::validateOTP(QString phone, QString o
     // access token paired with an old refresh token.
     const QString access = requiredText(reply.data, "at", "code validation");
     const QString refresh = requiredText(reply.data, "rt", "code validation");
-    co_await AppData::saveAccessToken(access);
-    co_await AppData::saveRefreshToken(refresh);
+    co_await AppData::savePair(access, refresh);
     co_return true;
 }

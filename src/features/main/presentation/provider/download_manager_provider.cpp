@@ -214,6 +214,7 @@ void DownloadManagerProvider::startDownload()
     head.state = DownloadStateEnum::downloading;
     m_percent = 0;
     m_transferRunning = true;
+    m_runningId = head.id.value_or(QString());
     qInfo().noquote() << "start download...";
     Q_EMIT percentChanged();
     Q_EMIT changed();
@@ -246,6 +247,7 @@ QCoro::Task<void> DownloadManagerProvider::runTransfer(
         co_return;
 
     m_transferRunning = false;
+    m_runningId.clear();
     if (outcome.path) {
         checkDownloadedVideo();
         if (!outcome.alreadyOnDisk && m_finishedNotifier) {

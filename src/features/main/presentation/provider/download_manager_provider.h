@@ -39,6 +39,9 @@ public:
     QString storageError() const;
     DownloadManager &manager() { return *m_manager; }
 
+    // Whether a transfer of this record runs, also one cancelled and not yet ended.
+    bool isTransferring(const QString &id) const { return m_transferRunning && m_runningId == id; }
+
     // The queue entry of a record, or the not-found entry (null id).
     DownloadQueueModel queueEntryOf(const QString &id) const;
 
@@ -80,6 +83,7 @@ private:
     QPointer<CancelToken> m_cancelToken;
     int m_percent = 0;
     bool m_transferRunning = false;
+    QString m_runningId;
     bool m_readWhenOpen = false;
     quint64 m_nextSerial = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

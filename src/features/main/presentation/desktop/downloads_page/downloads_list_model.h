@@ -22,7 +22,9 @@ struct DownloadRow {
     QString title; // "" when absent
     QString episodeTitle; // "" for a movie file
     QString fileSize; // "" when absent
-    int percent = 0; // progress of this row's transfer, 0 unless downloading
+    // Progress of this row's transfer; for a row not downloaded, how far a
+    // cut-off transfer got (its part on disk); else 0.
+    int percent = 0;
 
     bool operator==(const DownloadRow &) const = default;
 

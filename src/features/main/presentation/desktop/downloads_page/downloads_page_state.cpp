@@ -78,7 +78,11 @@ void DownloadsPageState::refresh()
             row.title = record.title.value_or(QString());
             row.episodeTitle = record.episodeTitle.value_or(QString());
             row.fileSize = record.fileSize.value_or(QString());
-            row.percent = row.state == DownloadRowState::downloading ? current : 0;
+            if (row.state == DownloadRowState::downloading)
+                row.percent = current;
+            else if (row.state == DownloadRowState::notDownloaded && record.downloadUrl
+                && !provider->isTransferring(row.id)) // a cancelled one's part is about to go
+                row.percent = provider->manager().partPercent(*record.downloadUrl).value_or(0);
             rows.append(row);
         }
     }
