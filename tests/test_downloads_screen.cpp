@@ -2,6 +2,7 @@
 // its action button does to the queue, the disk check and the player.
 #include "core/local_storage/record_box.h"
 #include "core/local_storage/video_storage.h"
+#include "core/utils/media_url.h"
 #include "core/utils/persian_date.h"
 #include "downloads_test_server.h"
 #include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
@@ -254,9 +255,12 @@ private Q_SLOTS:
         QCOMPARE(f.tap(QStringLiteral("c")), Tap::play);
         QCOMPARE(f.pushes.size(), 1);
         QCOMPARE(f.pushes[0].path, QStringLiteral("/video-player"));
+        // The player is also told what the media controls show.
         QCOMPARE(f.pushes[0].arguments,
             QVariant(QVariantList { true, f.downloads.filePath(QStringLiteral("c.mp4")),
-                QVariantMap { { QStringLiteral("id"), QStringLiteral("c") } } }));
+                QVariantMap { { QStringLiteral("id"), QStringLiteral("c") },
+                    { QStringLiteral("name"), QStringLiteral("فیلم c") },
+                    { QStringLiteral("poster"), MediaUrl::upload(QStringLiteral("posters/c.jpg")) } } }));
         QCOMPARE(f.stateOf(QStringLiteral("c")), QStringLiteral("downloaded"));
         QCOMPARE(f.server.fileRequests(), 0);
         QVERIFY(f.provider->downloadQueue().isEmpty());

@@ -3,6 +3,7 @@
 // many open-play-close cycles.
 #include "config/app_providers.h"
 #include "config/settings.h"
+#include "core/player/mpv_controller.h"
 #include "core/player/mpv_software_view.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
@@ -69,7 +70,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
         QVERIFY(stage.startAndWaitLoaded(m_plain));
         AppSettings::setCurrent(before);
-        QCOMPARE(stage.state->player()->engineProperty(QStringLiteral("hwdec")).toString(), hwdec);
+        // The setting reaches the engine, VA-API alone where no VDPAU driver is installed.
+        QCOMPARE(stage.state->player()->engineProperty(QStringLiteral("hwdec")).toString(),
+            MpvController::hardwareDecodingFor(hwdec, MpvController::vdpauDriverDirs()));
         QTRY_VERIFY_WITH_TIMEOUT(litPixels(stage.view->lastFrame()) > 100, 10000);
         const QImage frame = stage.view->lastFrame();
         QCOMPARE(frame.size(), QSize(320, 180));

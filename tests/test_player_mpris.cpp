@@ -1,23 +1,26 @@
 // The desktop media controls of a playing video, over a private session bus
 // (dbus-daemon) so the test runs on machines without one. Skips when
 // dbus-daemon is not installed.
+#include "client_recording_server.h"
 #include "core/player/mpv_software_view.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
 #include "player_stage.h"
 
+#include <QBuffer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <clocale>
 #include <memory>
 
@@ -36,9 +39,10 @@ class PlayerMprisTest : public QObject
     std::unique_ptr<QDBusConnection> m_client;
 
     // A call through the bus daemon, answered by our own event loop.
-    QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args = {})
+    QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args = {},
+        const QString &service = kService)
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+        QDBusMessage message = QDBusMessage::createMethodCall(service, kPath, interface, method);
         message.setArguments(args);
         QDBusPendingCall pending = m_client->asyncCall(message, 5000);
         QElapsedTimer t;
@@ -48,17 +52,21 @@ class PlayerMprisTest : public QObject
         pending.waitForFinished();
         return pending.reply();
     }
-    QVariant property(const QString &interface, const QString &name)
+    QVariant property(const QString &interface, const QString &name, const QString &service = kService)
     {
-        const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                        {interface, name});
+        const QDBusMessage reply = call(QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"), { interface, name }, service);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         return reply.arguments().first().value<QDBusVariant>().variant();
     }
-    bool nameOnBus()
+    bool nameOnBus(const QString &service = kService)
     {
-        return m_client->interface()->isServiceRegistered(kService).value();
+        return m_client->interface()->isServiceRegistered(service).value();
+    }
+    QVariantMap metadata(const QString &service = kService)
+    {
+        return qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata"), service));
     }
 
 private slots:
@@ -174,6 +182,84 @@ private slots:
         // A local file shows its file name.
         const QVariantMap localMetadata = qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata")));
         QCOMPARE(localMetadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("clip.mkv"));
+        QVERIFY(!localMetadata.contains(QStringLiteral("mpris:artUrl")));
+    }
+
+    // The applet shows the title's name, not the file's label, and the poster
+    // as a file of our cache, fetched as pictures are: no client key, no token.
+    void showsTheTitleAndItsPosterThroughTheNextEpisode()
+    {
+        ClientRecordingServer server;
+        QImage picture(6, 9, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        server.reply("/upload/posters/t7.png", { 200, png.toStdString() });
+        const QString poster = server.baseUrl() + QStringLiteral("upload/posters/t7.png");
+
+        PlayerStage stage;
+        QSignalSpy loaded(stage.state->player(), &MpvPlayer::fileLoaded);
+        const QVariantMap entry { { QStringLiteral("downloadUrl"), m_clip },
+            { QStringLiteral("title"), QStringLiteral("نسخه اصلی") } };
+        QVariantMap extras = VideoPlayerState::extras(QStringLiteral("2101"), QStringLiteral("t7"),
+            { { QStringLiteral("فصل یک، قسمت دو"), QStringLiteral("2102"), m_clip } });
+        VideoPlayerState::addShown(
+            extras, QStringLiteral("سریال آزمایشی"), QStringLiteral("فصل یک، قسمت یک"), poster);
+        stage.state->start(QVariantList { false, entry, extras });
+        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
+        QVERIFY(nameOnBus());
+
+        QTRY_VERIFY(metadata().contains(QStringLiteral("mpris:artUrl")));
+        QVariantMap shown = metadata();
+        QCOMPARE(shown.value(QStringLiteral("xesam:title")).toString(),
+            QStringLiteral("سریال آزمایشی - فصل یک، قسمت یک"));
+        const QUrl art(shown.value(QStringLiteral("mpris:artUrl")).toString());
+        QCOMPARE(art.scheme(), QStringLiteral("file"));
+        QVERIFY(art.toLocalFile().endsWith(QStringLiteral(".png")));
+        QFile file(art.toLocalFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), png);
+        QCOMPARE(server.requests().size(), size_t(1));
+        const ClientRecordedRequest request = server.requests().front();
+        QCOMPARE(request.target, std::string("/upload/posters/t7.png"));
+        QVERIFY(!request.hasHeader("authorization"));
+
+        // The next episode keeps the controls on the bus, with its own label
+        // and the poster already written.
+        stage.state->playNext();
+        QTRY_COMPARE(metadata().value(QStringLiteral("xesam:title")).toString(),
+            QStringLiteral("سریال آزمایشی - فصل یک، قسمت دو"));
+        QVERIFY(nameOnBus());
+        QCOMPARE(metadata().value(QStringLiteral("mpris:artUrl")).toString(), art.toString());
+        QCOMPARE(server.requests().size(), size_t(1));
+        stage.state->close();
+        QTRY_VERIFY(!nameOnBus());
+    }
+
+    // A second copy (another data folder) cannot take the plain name: it plays
+    // under a name of its own, and the first copy's name is left alone.
+    void aSecondCopyTakesAnInstanceName()
+    {
+        QVERIFY(m_client->registerService(kService));
+        const QString own = Mpris::instanceServiceName(QCoreApplication::applicationPid());
+        {
+            PlayerStage stage;
+            QVERIFY(stage.startAndWaitLoaded(m_clip));
+            QVERIFY(stage.state->mpris() && stage.state->mpris()->isRegistered());
+            QCOMPARE(stage.state->mpris()->serviceName(), own);
+            QVERIFY(nameOnBus(own));
+            QCOMPARE(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity"), own)
+                         .toString(),
+                QStringLiteral("Orlavo"));
+            QCOMPARE(
+                metadata(own).value(QStringLiteral("xesam:title")).toString(), QStringLiteral("clip.mkv"));
+            stage.state->close();
+            QTRY_VERIFY(!nameOnBus(own));
+        }
+        QVERIFY(nameOnBus());
+        QVERIFY(m_client->unregisterService(kService));
     }
 };
 

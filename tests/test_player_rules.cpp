@@ -1,7 +1,11 @@
-// The player's pure decisions: the skip controls and the route arguments.
+// The player's pure decisions: the skip controls, the route arguments, the
+// name the media controls show and the engine's decoder choice.
+#include "core/player/mpv_controller.h"
 #include "core/player/player_skip.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class PlayerRulesTest : public QObject
@@ -86,6 +90,83 @@ private slots:
         QVERIFY(!args.videoFile->subtitleOn);
         if (offline)
             QCOMPARE(args.filePath.value_or(QString()), address);
+    }
+
+    void displayTitle_data()
+    {
+        QTest::addColumn<QVariant>("arguments");
+        QTest::addColumn<QString>("title");
+
+        const QVariantMap file { { QStringLiteral("title"), QStringLiteral("نسخه اصلی") },
+            { QStringLiteral("downloadUrl"), QStringLiteral("http://127.0.0.1:9/v/a.mp4?sig=1") } };
+        const auto shown = [](const QString &name, const QString &episode) {
+            QVariantMap extras { { QStringLiteral("titleId"), QStringLiteral("t7") } };
+            VideoPlayerState::addShown(extras, name, episode, std::nullopt);
+            return extras;
+        };
+        QTest::newRow("film") << QVariant(QVariantList { false, file, shown(QStringLiteral("باغ انار"), {}) })
+                              << QStringLiteral("باغ انار");
+        QTest::newRow("episode") << QVariant(
+            QVariantList { false, file, shown(QStringLiteral("سریال"), QStringLiteral("فصل یک، قسمت دو")) })
+                                 << QStringLiteral("سریال - فصل یک، قسمت دو");
+        QTest::newRow("downloaded episode") << QVariant(QVariantList { true, QStringLiteral("/d/a.mp4"),
+            shown(QStringLiteral("سریال"), QStringLiteral("فصل یک, قسمت دو")) })
+                                            << QStringLiteral("سریال - فصل یک, قسمت دو");
+        QTest::newRow("no name: the file's title")
+            << QVariant(QVariantList { false, file }) << QStringLiteral("نسخه اصلی");
+        QTest::newRow("empty name is none")
+            << QVariant(QVariantList { false, file, shown(QString(), QStringLiteral("x")) })
+            << QStringLiteral("نسخه اصلی");
+        QTest::newRow("stream without title: its file name") << QVariant(QVariantList { false,
+            QVariantMap {
+                { QStringLiteral("downloadUrl"), QStringLiteral("http://127.0.0.1:9/v/a.mp4?sig=1") } } })
+                                                             << QStringLiteral("a.mp4");
+        QTest::newRow("local file: its file name")
+            << QVariant(QVariantList { true, QStringLiteral("/d/x y.mkv") }) << QStringLiteral("x y.mkv");
+    }
+    void displayTitle()
+    {
+        QFETCH(QVariant, arguments);
+        QFETCH(QString, title);
+        QCOMPARE(VideoPlayerState::displayTitleFor(VideoPlayerState::parseArguments(arguments)), title);
+    }
+
+    void hardwareDecoding_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QStringList>("drivers"); // files in the driver folder; "-": libvdpau not loaded
+        QTest::addColumn<QString>("engine");
+
+        const QString safe = QStringLiteral("auto-safe");
+        QTest::newRow("no VDPAU driver") << safe << QStringList {} << QStringLiteral("vaapi-copy");
+        QTest::newRow("only the tracer")
+            << safe << QStringList { QStringLiteral("libvdpau_trace.so.1") } << QStringLiteral("vaapi-copy");
+        QTest::newRow("NVIDIA's driver")
+            << safe << QStringList { QStringLiteral("libvdpau_nvidia.so.1") } << safe;
+        QTest::newRow("a Mesa driver")
+            << safe << QStringList { QStringLiteral("libvdpau_radeonsi.so.1.0.0") } << safe;
+        QTest::newRow("libvdpau absent") << safe << QStringList { QStringLiteral("-") } << safe;
+        QTest::newRow("copy-safe too")
+            << QStringLiteral("auto-copy-safe") << QStringList {} << QStringLiteral("vaapi-copy");
+        QTest::newRow("software stays") << QStringLiteral("no") << QStringList {} << QStringLiteral("no");
+        QTest::newRow("a named decoder stays")
+            << QStringLiteral("vdpau-copy") << QStringList {} << QStringLiteral("vdpau-copy");
+    }
+    void hardwareDecoding()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QStringList, drivers);
+        QFETCH(QString, engine);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList dirs { dir.path() };
+        if (drivers == QStringList { QStringLiteral("-") }) {
+            dirs.clear();
+        } else {
+            for (const QString &name : drivers)
+                QVERIFY(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(MpvController::hardwareDecodingFor(setting, dirs), engine);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "config/app_colors.h"
+#include "core/utils/media_url.h"
 #include "core/utils/orientation.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "seasons_fakes.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <csignal>
 #include <sys/resource.h>
 
@@ -405,6 +405,9 @@ private slots:
         QCOMPARE(read.recordId, std::optional<QString>("2302"));
         QCOMPARE(read.titleId, std::optional<QString>("t7"));
         QVERIFY(read.next.isEmpty());
+        // The media controls show the series with the episode, and its poster.
+        QCOMPARE(VideoPlayerState::displayTitleFor(read), QStringLiteral("سریال آزمایشی - فصل دو، قسمت سه"));
+        QCOMPARE(read.poster, std::optional<QString>(MediaUrl::upload(QStringLiteral("posters/t7.jpg"))));
         QCOMPARE(h.storage->box()->size(), 0);
 
         // The first episode queues the later ones that have a file to play
@@ -556,7 +559,11 @@ private slots:
         const DownloadList entry = args.at(1).value<DownloadList>();
         QCOMPARE(entry.toJson(), h.picker->content()->downloads->at(1).toJson());
         // The title's id goes along: the subtitle choice is kept per title.
-        QCOMPARE(VideoPlayerState::parseArguments(h.opened.at(0).arguments).titleId, std::optional<QString>("m3"));
+        const auto read = VideoPlayerState::parseArguments(h.opened.at(0).arguments);
+        QCOMPARE(read.titleId, std::optional<QString>("m3"));
+        // The media controls name the film, not the file ("720p").
+        QCOMPARE(VideoPlayerState::displayTitleFor(read), QStringLiteral("فیلم آزمایشی"));
+        QCOMPARE(read.poster, std::optional<QString>(MediaUrl::upload(QStringLiteral("posters/m3.jpg"))));
         // Both layouts allow portrait again once the player has closed.
         QCOMPARE(Orientation::instance().requestCount(), before + 1);
     }

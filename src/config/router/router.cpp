@@ -125,6 +125,20 @@ void Router::goToSignIn()
     go(signInPath(), {}, true);
 }
 
+void Router::showDownloads()
+{
+    if (QWindow *w = m_rootWindow) {
+        w->setWindowStates(w->windowStates() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        w->requestActivate();
+    }
+    const QString path = QString::fromLatin1(m_mobileLayout ? kMobileDownloads : kDesktopDownloads);
+    if (currentPath() == path)
+        return;
+    go(path, {}, !m_mobileLayout);
+}
+
 void Router::start()
 {
     replaceAll(m_initialLocation, m_initialExtra);

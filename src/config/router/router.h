@@ -94,6 +94,13 @@ public:
     Q_INVOKABLE void goToSignIn();
     bool isShellOnTop() const { return !m_stack.isEmpty() && m_stack.last().shellId != 0; }
 
+    // Brings the window up on the downloads page of the screen set that runs
+    // (a click on a finished download's notice). On the desktop the section
+    // replaces what was open, as its side-menu entry does.
+    Q_INVOKABLE void showDownloads();
+    static constexpr const char *kDesktopDownloads = "/desktop-downloads";
+    static constexpr const char *kMobileDownloads = "/mobile-downloads";
+
     // Shows the initial location (with its extra value, if one was given).
     Q_INVOKABLE void start();
 

@@ -2,12 +2,20 @@
 
 #include "core/player/mpv_player.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDBusAbstractAdaptor>
-#include <QDBusMetaType>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QWindow>
-
 #include <cmath>
 
 namespace {
@@ -163,7 +171,16 @@ Mpris::Mpris(MpvPlayer *player, const QString &title, QWindow *window, QObject *
     auto *controls = new PlayerAdaptor(this);
     if (!bus.registerObject(QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportAdaptors))
         return;
-    if (!bus.registerService(QString::fromLatin1(kServiceName))) {
+    // The plain name belongs to the first copy; a copy with another data
+    // folder plays beside it under a name of its own.
+    for (const QString &name :
+        { QString::fromLatin1(kServiceName), instanceServiceName(QCoreApplication::applicationPid()) }) {
+        if (bus.registerService(name)) {
+            m_serviceName = name;
+            break;
+        }
+    }
+    if (m_serviceName.isEmpty()) {
         bus.unregisterObject(QString::fromLatin1(kObjectPath));
         return;
     }
@@ -198,8 +215,52 @@ Mpris::~Mpris()
     if (!m_registered)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.unregisterService(QString::fromLatin1(kServiceName));
+    bus.unregisterService(m_serviceName);
     bus.unregisterObject(QString::fromLatin1(kObjectPath));
+}
+
+QString Mpris::instanceServiceName(qint64 pid)
+{
+    return QString::fromLatin1(kServiceName) + QStringLiteral(".instance") + QString::number(pid);
+}
+
+void Mpris::setArtUrl(const QString &url)
+{
+    if (m_artUrl == url)
+        return;
+    m_artUrl = url;
+    if (m_registered)
+        notify("org.mpris.MediaPlayer2.Player", { { QStringLiteral("Metadata"), metadata() } });
+}
+
+QString Mpris::storeArt(const QString &address, const QByteArray &data, const QString &dir)
+{
+    // The applet reads the file by its name: give it the picture's own kind.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format.isEmpty())
+        return {};
+    const QString extension = format == "jpeg" ? QStringLiteral("jpg") : QString::fromLatin1(format);
+    const QString folder = dir.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/now-playing")
+        : dir;
+    if (!QDir().mkpath(folder))
+        return {};
+    const QString name
+        = QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex());
+    const QString path = folder + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return {};
+    // One picture per title played: keep the folder small.
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Time);
+    for (qsizetype i = kArtFilesKept; i < files.size(); ++i) {
+        if (files.at(i).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+            QFile::remove(files.at(i).absoluteFilePath());
+    }
+    return path;
 }
 
 QString Mpris::playbackStatus() const
@@ -222,6 +283,8 @@ QVariantMap Mpris::metadata() const
     };
     if (m_player && m_player->duration() > 0)
         map.insert(QStringLiteral("mpris:length"), qlonglong(m_player->duration() * kUsPerSecond));
+    if (!m_artUrl.isEmpty())
+        map.insert(QStringLiteral("mpris:artUrl"), m_artUrl);
     return map;
 }
 

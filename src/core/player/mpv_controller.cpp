@@ -1,8 +1,12 @@
 #include "core/player/mpv_controller.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QVariantList>
 #include <QVariantMap>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace {
 struct Observed
@@ -57,7 +61,9 @@ MpvController::MpvController(const Options &options)
     mpv_set_option_string(mpv, "vo", vo.constData());
     mpv_set_option_string(mpv, "ao", ao.constData());
     // Where no hardware decoder works the engine decodes in software.
-    const QByteArray hwdec = options.hardwareDecoding.isEmpty() ? QByteArray("no") : options.hardwareDecoding.toUtf8();
+    const QByteArray hwdec = options.hardwareDecoding.isEmpty()
+        ? QByteArray("no")
+        : hardwareDecodingFor(options.hardwareDecoding, vdpauDriverDirs()).toUtf8();
     mpv_set_option_string(mpv, "hwdec", hwdec.constData());
     mpv_set_option_string(mpv, "gpu-hwdec-interop", "no");
     // The viewer seeks back after the end rather than losing the picture.
@@ -76,6 +82,40 @@ MpvController::MpvController(const Options &options)
     for (const Observed &o : kObserved)
         mpv_observe_property(mpv, 0, o.name, o.format);
     mpv_set_wakeup_callback(mpv, &MpvController::onWakeup, this);
+}
+
+QString MpvController::hardwareDecodingFor(const QString &setting, const QStringList &vdpauDriverDirs)
+{
+    if (vdpauDriverDirs.isEmpty()
+        || (setting != QLatin1String("auto-safe") && setting != QLatin1String("auto-copy-safe")))
+        return setting;
+    for (const QString &dir : vdpauDriverDirs) {
+        const QStringList drivers = QDir(dir).entryList({ QStringLiteral("libvdpau_*.so*") }, QDir::Files);
+        for (const QString &driver : drivers) {
+            if (!driver.startsWith(QLatin1String("libvdpau_trace.")))
+                return setting;
+        }
+    }
+    return QStringLiteral("vaapi-copy");
+}
+
+QStringList MpvController::vdpauDriverDirs()
+{
+    if (qEnvironmentVariableIsSet("VDPAU_DRIVER"))
+        return {};
+    // Only asked: libvdpau is there when the engine's decoders brought it.
+    void *lib = dlopen("libvdpau.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib)
+        return {};
+    link_map *map = nullptr;
+    QString own;
+    if (dlinfo(lib, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name)
+        own = QFileInfo(QFile::decodeName(map->l_name)).canonicalPath();
+    dlclose(lib);
+    if (own.isEmpty())
+        return {};
+    const QString path = qEnvironmentVariable("VDPAU_DRIVER_PATH");
+    return { path.isEmpty() ? own + QStringLiteral("/vdpau") : path, own };
 }
 
 MpvController::~MpvController()

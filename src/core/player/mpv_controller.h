@@ -25,6 +25,18 @@ public:
 
     MpvHandlePtr handle() const { return m_handle; }
 
+    // The engine's hwdec for the setting. The safe automatic choices end with
+    // a VDPAU probe whose failure libvdpau prints on the terminal ("Failed to
+    // open VDPAU backend") on every playback. Where none of its drivers is in
+    // `vdpauDriverDirs` that probe cannot succeed, and without the NVIDIA
+    // driver (which brings one) only VA-API is left: "vaapi-copy". An empty
+    // list means libvdpau is not in the process; the setting stays as it is.
+    static QString hardwareDecodingFor(const QString &setting, const QStringList &vdpauDriverDirs);
+    // Where the loaded libvdpau looks for drivers (VDPAU_DRIVER_PATH, else its
+    // own folder's vdpau/, and its own folder); empty when it is not loaded
+    // or VDPAU_DRIVER names a driver.
+    static QStringList vdpauDriverDirs();
+
     // On the controller's thread: stops event delivery and lets go of the core.
     Q_INVOKABLE void shutdown();
 

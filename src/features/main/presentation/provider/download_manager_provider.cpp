@@ -1,6 +1,7 @@
 #include "features/main/presentation/provider/download_manager_provider.h"
 
 #include "config/di.h"
+#include "config/router/router.h"
 #include "core/local_storage/video_storage.h"
 #include "core/utils/desktop_notifier.h"
 
@@ -26,7 +27,10 @@ DownloadManagerProvider::DownloadManagerProvider(
     , m_storage(storage)
     , m_manager(std::move(manager))
     , m_cancelToken(new CancelToken(this))
-    , m_finishedNotifier(&DesktopNotifier::notify)
+    , m_finishedNotifier([](const QString &summary, const QString &body) {
+        // A click on the notice opens the list the file is now in.
+        DesktopNotifier::notify(summary, body, [] { Router::instance().showDownloads(); });
+    })
 {
     if (m_storage) {
         connect(m_storage, &VideoStorage::opened, this, [this] {

@@ -1,6 +1,7 @@
 #include "features/main/presentation/widgets/player_queue.h"
 
 #include "core/json/json_read.h"
+#include "core/utils/media_url.h"
 #include "core/utils/number_to_words.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 
@@ -15,6 +16,31 @@ std::optional<QString> titleId(const std::optional<VideoContentModel> &content)
     if (content->movie->imdbId && !content->movie->imdbId->isEmpty())
         return content->movie->imdbId;
     return std::nullopt;
+}
+
+QString episodeLabel(qint64 season, qsizetype episode)
+{
+    return QStringLiteral("فصل ") + NumberToWords::getWord(season) + QStringLiteral("، قسمت ")
+        + NumberToWords::getWord(qint64(episode) + 1);
+}
+
+namespace {
+    void addShown(QVariantMap &extras, const std::optional<VideoContentModel> &content,
+        const std::optional<QString> &episode)
+    {
+        if (!content || !content->movie)
+            return;
+        const QString poster = MediaUrl::upload(content->movie->image);
+        VideoPlayerState::addShown(extras, content->movie->name, episode,
+            poster.isEmpty() ? std::nullopt : std::optional<QString>(poster));
+    }
+} // namespace
+
+QVariantMap forMovie(const std::optional<VideoContentModel> &content)
+{
+    QVariantMap extras = VideoPlayerState::extras(std::nullopt, titleId(content));
+    addShown(extras, content, std::nullopt);
+    return extras;
 }
 
 QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int episode, int file)
@@ -34,8 +60,7 @@ QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int ep
                     continue;
                 const Files &picked = file < list->size() ? list->at(file) : list->first();
                 VideoPlayerState::NextEpisode n;
-                n.label = QStringLiteral("فصل ") + NumberToWords::getWord(content->selectedSeason)
-                    + QStringLiteral("، قسمت ") + NumberToWords::getWord(qint64(e) + 1);
+                n.label = episodeLabel(content->selectedSeason, e);
                 if (picked.id)
                     n.id = QString::number(*picked.id);
                 try {
@@ -49,7 +74,10 @@ QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int ep
             }
         }
     }
-    return VideoPlayerState::extras(recordId, titleId(content), next);
+    QVariantMap extras = VideoPlayerState::extras(recordId, titleId(content), next);
+    if (content && season >= 0)
+        addShown(extras, content, episodeLabel(content->selectedSeason, episode));
+    return extras;
 }
 
 } // namespace PlayerQueue

@@ -409,7 +409,7 @@ QCoro::Task<> SeasonsPicker::playMovieFileTask(int index)
     if (!nextRoute)
         co_return;
     QVariantList arguments = playerArguments(entry).toList();
-    arguments.append(VideoPlayerState::extras(std::nullopt, PlayerQueue::titleId(m_content)));
+    arguments.append(PlayerQueue::forMovie(m_content));
     co_await nextRoute(QString::fromLatin1(kPlayerPath), arguments);
     Orientation::instance().requestPortrait();
 }

@@ -1,6 +1,7 @@
 #include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
 
 #include "core/utils/media_url.h"
+#include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 
 #include <QDebug>
@@ -127,6 +128,8 @@ DownloadsPageState::TapResult DownloadsPageState::tapAction(int index)
     // Asked of the provider, not of the row: the queue may have moved since the
     // row was drawn.
     const QString id = row->id;
+    // Copied now: the rows may be rebuilt by the checks below.
+    const QString title = row->title, episodeTitle = row->episodeTitle, poster = row->poster;
     const DownloadQueueModel entry = provider->queueEntryOf(id);
     if (!entry.id) {
         // The disk is checked again first: a file that arrived since the last
@@ -135,7 +138,9 @@ DownloadsPageState::TapResult DownloadsPageState::tapAction(int index)
             qInfo().noquote() << "open video";
             const QString path = provider->localPath(id);
             qInfo().noquote() << path;
-            m_backend.push(QStringLiteral("/video-player"), QVariantList { true, path, QVariantMap { { QStringLiteral("id"), id } } });
+            QVariantMap extras { { QStringLiteral("id"), id } };
+            VideoPlayerState::addShown(extras, title, episodeTitle, poster);
+            m_backend.push(QStringLiteral("/video-player"), QVariantList { true, path, extras });
             return TapResult::play;
         }
         return provider->enqueue(id) ? TapResult::enqueue : TapResult::none;

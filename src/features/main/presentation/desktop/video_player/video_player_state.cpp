@@ -5,11 +5,16 @@
 #include "core/player/player_skip.h"
 #include "core/utils/orientation.h"
 #include "core/utils/persian_date.h"
+#include "core/widgets/photo_widget/image_cache.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -130,6 +135,9 @@ VideoPlayerState::Arguments VideoPlayerState::parseArguments(const QVariant &arg
             next.downloadUrl = textOf(m.value(QStringLiteral("downloadUrl")));
             args.next.append(next);
         }
+        args.name = textOf(extra.value(QStringLiteral("name")));
+        args.episode = textOf(extra.value(QStringLiteral("episode")));
+        args.poster = textOf(extra.value(QStringLiteral("poster")));
     }
     return args;
 }
@@ -155,6 +163,18 @@ QVariantMap VideoPlayerState::extras(const std::optional<QString> &recordId, con
         map.insert(QStringLiteral("next"), list);
     }
     return map;
+}
+
+void VideoPlayerState::addShown(QVariantMap &extras, const std::optional<QString> &name,
+    const std::optional<QString> &episode, const std::optional<QString> &poster)
+{
+    const auto put = [&extras](const char *key, const std::optional<QString> &value) {
+        if (value && !value->isEmpty())
+            extras.insert(QString::fromLatin1(key), *value);
+    };
+    put("name", name);
+    put("episode", episode);
+    put("poster", poster);
 }
 
 QString VideoPlayerState::resumeKeyFor(const Arguments &args)
@@ -273,7 +293,10 @@ void VideoPlayerState::openCurrent()
         p->setEngineProperty(QStringLiteral("sub-shadow-offset"), QStringLiteral("4"));
         p->setEngineProperty(QStringLiteral("sub-align-y"), QStringLiteral("bottom"));
     }
+    // The old controls leave the bus before the next episode's take it.
+    m_mpris.reset();
     m_mpris = std::make_unique<Mpris>(p, displayTitle(), m_window);
+    fetchPoster();
     if (m_resumeFrom > 0) {
         m_resumeText = resumeTextFor(m_resumeFrom);
         setResumeBarShown(true);
@@ -379,15 +402,19 @@ void VideoPlayerState::playNext()
     m_args.filePath.reset();
     m_args.videoFile = entry;
     m_args.recordId = next.id;
+    m_args.episode = next.label.isEmpty() ? std::nullopt : std::optional<QString>(next.label);
     emit argumentsChanged();
     openCurrent();
 }
 
-QString VideoPlayerState::displayTitle() const
+QString VideoPlayerState::displayTitleFor(const Arguments &args)
 {
-    if (m_args.videoFile && m_args.videoFile->title && !m_args.videoFile->title->isEmpty())
-        return *m_args.videoFile->title;
-    const QString a = address();
+    // A file's own title ("نسخه اصلی") names the cut, not what is watched.
+    if (args.name)
+        return args.episode ? *args.name + QStringLiteral(" - ") + *args.episode : *args.name;
+    if (args.videoFile && args.videoFile->title && !args.videoFile->title->isEmpty())
+        return *args.videoFile->title;
+    const QString a = addressOf(args);
     const QString path = a.contains(QLatin1String("://")) ? QUrl(a).path() : a;
     return path.section(QLatin1Char('/'), -1);
 }
@@ -511,6 +538,47 @@ void VideoPlayerState::updateKeepAwake()
                           !m_player->paused());
 }
 
+void VideoPlayerState::fetchPoster()
+{
+    const QString address = m_args.poster.value_or(QString());
+    if (address == m_posterAddress) {
+        // Written already (the next episode of the same series), or on its way.
+        if (m_mpris && !m_posterFile.isEmpty())
+            m_mpris->setArtUrl(QUrl::fromLocalFile(m_posterFile).toString());
+        return;
+    }
+    if (m_posterReply)
+        m_posterReply->abort();
+    m_posterAddress = address;
+    m_posterFile.clear();
+    const QUrl url(address);
+    if (address.isEmpty() || !url.isValid() || url.isLocalFile())
+        return;
+    // The pictures' own road: their disk cache, no client key, no token.
+    QNetworkAccessManager *network = nullptr;
+    if (QQmlEngine *engine = qmlEngine(this))
+        network = engine->networkAccessManager();
+    if (!network) {
+        if (!m_pictureNetwork)
+            m_pictureNetwork = ImageCacheFactory().create(this);
+        network = m_pictureNetwork;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    QNetworkReply *reply = network->get(request);
+    m_posterReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address] {
+        reply->deleteLater();
+        if (m_posterReply == reply)
+            m_posterReply.clear();
+        if (reply->error() != QNetworkReply::NoError || m_closed || address != m_posterAddress)
+            return;
+        m_posterFile = Mpris::storeArt(address, reply->readAll());
+        if (m_mpris && !m_posterFile.isEmpty())
+            m_mpris->setArtUrl(QUrl::fromLocalFile(m_posterFile).toString());
+    });
+}
+
 void VideoPlayerState::close()
 {
     if (m_closed)
@@ -527,6 +595,8 @@ void VideoPlayerState::close()
     AppProviders::instance().toolBarProvider()->setIsShow(true);
     Orientation::instance().requestPortrait();
     m_mpris.reset();
+    if (m_posterReply)
+        m_posterReply->abort();
     if (m_player)
         m_player->dispose();
     m_keepAwake.setActive(false);

@@ -18,6 +18,9 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+class QNetworkReply;
+
 class VideoPlayerState : public QObject
 {
     Q_OBJECT
@@ -53,10 +56,15 @@ public:
         std::optional<DownloadList> videoFile;
         // From the optional third element, a map: "id" (the download
         // record's id), "titleId", "next" (a list of maps with "label", "id"
-        // and "downloadUrl").
+        // and "downloadUrl"), and what the desktop's media controls show:
+        // "name" (the title's), "episode" (the label of what plays) and
+        // "poster" (the picture's address).
         std::optional<QString> recordId;
         std::optional<QString> titleId;
         QList<NextEpisode> next;
+        std::optional<QString> name;
+        std::optional<QString> episode;
+        std::optional<QString> poster;
     };
     // Reads [isOffline, path or file entry, extras?]; anything else gives an
     // entry with no address, which plays nothing.
@@ -64,6 +72,10 @@ public:
     // The extras element that queues `next` after a file of `titleId`.
     static QVariantMap extras(const std::optional<QString> &recordId, const std::optional<QString> &titleId,
                               const QList<NextEpisode> &next = {});
+    // Adds the title's name, the label of what plays and the poster's address
+    // to an extras element; absent or empty values are left out.
+    static void addShown(QVariantMap &extras, const std::optional<QString> &name,
+        const std::optional<QString> &episode, const std::optional<QString> &poster);
 
     static constexpr int kResumeBarMs = 8000;
     static constexpr int kSaveEveryMs = 10000;
@@ -122,8 +134,10 @@ public:
     bool keepingAwake() const { return m_keepAwake.isActive(); }
     // The desktop's media controls, from start() until close().
     const Mpris *mpris() const { return m_mpris.get(); }
-    // What the media controls show: the file's title, else its file name.
-    QString displayTitle() const;
+    // What the media controls show: the title's name (with the episode's
+    // label after " - "), else the file's title, else its file name.
+    QString displayTitle() const { return displayTitleFor(m_args); }
+    static QString displayTitleFor(const Arguments &args);
 
     // The five engine settings, in the order they are applied.
     static const QList<QPair<QString, QString>> &engineProperties();
@@ -148,6 +162,7 @@ private:
     void onFileLoaded();
     void setSubtitleOn(bool on);
     void updateKeepAwake();
+    void fetchPoster();
 
     MpvPlayer *m_player = nullptr;
     Arguments m_args;
@@ -159,6 +174,11 @@ private:
     QPointer<QWindow> m_window;
     KeepAwake m_keepAwake;
     std::unique_ptr<Mpris> m_mpris;
+    // The poster written for the media controls, and the address it came from.
+    QString m_posterAddress;
+    QString m_posterFile;
+    QPointer<QNetworkReply> m_posterReply;
+    QNetworkAccessManager *m_pictureNetwork = nullptr; // outside a QML engine only
 
     std::unique_ptr<ResumeStore> m_store;
     bool m_engineTuned = false;

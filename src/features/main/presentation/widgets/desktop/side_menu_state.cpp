@@ -26,6 +26,17 @@ SideMenuState::SideMenuState(Router &router, std::function<void()> signOut, QObj
         if (m_shellId == 0)
             highlightStartOf(shellId);
     });
+    // A section opened from outside the menu (a notice's click) is marked as
+    // if its entry had been tapped; other first pages leave the mark alone.
+    connect(&router, &Router::innerReset, this, [this](int shellId, const QVariantMap &page) {
+        if (m_shellId != 0 && m_shellId != shellId)
+            return;
+        const QString path = page.value(QStringLiteral("path")).toString();
+        for (const SideMenuEntry &e : entries()) {
+            if (!e.path.isEmpty() && e.path == path)
+                setHighlighted(e.page);
+        }
+    });
 }
 
 void SideMenuState::setShellId(int id)
