@@ -249,13 +249,25 @@ private slots:
         QTRY_COMPARE(texts(drawnNamed(page, u"profileMenuText")),
             (QStringList { QStringLiteral("لیست تماشا"), QStringLiteral("علاقه\u200cمندی ها"),
                 QStringLiteral("دانلود ها"), QStringLiteral("خروج از حساب") }));
+    }
 
-        // Without a picture the placeholder is drawn in a round frame that
-        // stands out from the card: the circle's edge differs from the card,
-        // the box's corner outside the circle is the card.
+    // Offline, with no profile held, the phone card shows the placeholder in
+    // a round frame that stands out from the card: the circle's top edge
+    // differs from the card, the box's corner outside the circle is the card.
+    void offlinePhoneProfileShowsARoundPlaceholder()
+    {
+        m_service->stop();
+        ProfileProvider provider;
+        UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+        QQuickItem *page = loader.load(QStringLiteral("MobileProfilePage.qml"), {}, QSize(400, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<ProfilePageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
+        QVERIFY(state->pictureUrl().isEmpty());
         QQuickItem *picture = byName(page, "profilePicture");
-        QVERIFY(drawn(picture));
-        QTest::qWait(600); // a picture that loads would have faded in
+        QTRY_VERIFY(drawn(picture));
+        QTest::qWait(300);
         const QImage shot = loader.window()->grabWindow();
         const QRectF box = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
         const QColor card = shot.pixelColor(QPoint(int(box.left()) + 2, int(box.top()) + 2));

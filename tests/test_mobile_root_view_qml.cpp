@@ -204,7 +204,8 @@ private slots:
         QQuickItem *button = shownButton(m_window, QStringLiteral("دریافت کد تایید"));
         QVERIFY(button);
         QTRY_VERIFY(qAbs(windowRect(shownNamed(m_window, "snackBar")).bottom() - m_window->height()) < 0.5);
-        QTRY_VERIFY2(windowRect(button).bottom() <= windowRect(shownNamed(m_window, "snackBar")).top(),
+        QTest::qWait(300); // both have moved; the bar stays for 3 s
+        QVERIFY2(windowRect(button).bottom() <= windowRect(shownNamed(m_window, "snackBar")).top(),
                      qPrintable(QStringLiteral("button ends at %1, bar starts at %2")
                                     .arg(windowRect(button).bottom())
                                     .arg(windowRect(shownNamed(m_window, "snackBar")).top())));
