@@ -306,7 +306,7 @@ private slots:
         view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1312, 900);
-        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList{ title.type, title.imdbId } } });
+        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList { title.type, title.imdbId } } });
         view.setSource(QUrl::fromLocalFile(kPageFile));
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(qmlprobe::QmlWarnings::text()));
         view.show();

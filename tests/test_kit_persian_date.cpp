@@ -1,7 +1,6 @@
 #include "core/utils/persian_date.h"
 
 #include <QtTest>
-
 #include <ctime>
 
 using namespace PersianDate;
@@ -86,20 +85,23 @@ private slots:
         QTest::addColumn<QByteArray>("zone");
         const QString mar21 = QStringLiteral("۰۲ فروردین  ۱۴۰۳");
         QTest::newRow("utc") << QStringLiteral("2024-03-21T10:15:00Z") << mar21 << QByteArray("UTC");
-        QTest::newRow("fraction, utc") << QStringLiteral("2024-03-21T10:15:00.123456Z") << mar21 << QByteArray("UTC");
+        QTest::newRow("fraction, utc")
+            << QStringLiteral("2024-03-21T10:15:00.123456Z") << mar21 << QByteArray("UTC");
         QTest::newRow("no zone") << QStringLiteral("2024-03-21T23:59:59") << mar21 << QByteArray("UTC");
         QTest::newRow("date only") << QStringLiteral("2024-03-21") << mar21 << QByteArray("UTC");
-        QTest::newRow("space separator") << QStringLiteral("2024-03-21 08:00:00") << mar21 << QByteArray("UTC");
+        QTest::newRow("space separator")
+            << QStringLiteral("2024-03-21 08:00:00") << mar21 << QByteArray("UTC");
         QTest::newRow("minutes only") << QStringLiteral("2024-03-21T08:00") << mar21 << QByteArray("UTC");
-        QTest::newRow("west of utc rolls forward") << QStringLiteral("2024-03-20T22:00:00-03:00") << mar21 << QByteArray("UTC");
-        QTest::newRow("east of utc rolls back")
-            << QStringLiteral("2024-03-21T01:00:00+03:30") << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("UTC");
-        QTest::newRow("compact offset")
-            << QStringLiteral("2024-03-21T01:00:00+0330") << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("UTC");
+        QTest::newRow("west of utc rolls forward")
+            << QStringLiteral("2024-03-20T22:00:00-03:00") << mar21 << QByteArray("UTC");
+        QTest::newRow("east of utc rolls back") << QStringLiteral("2024-03-21T01:00:00+03:30")
+                                                << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("UTC");
+        QTest::newRow("compact offset") << QStringLiteral("2024-03-21T01:00:00+0330")
+                                        << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("UTC");
         QTest::newRow("hour offset") << QStringLiteral("2024-03-21T02:00:00+03")
                                      << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("UTC");
-        QTest::newRow("end of leap Esfand")
-            << QStringLiteral("2025-03-20T12:00:00Z") << QStringLiteral("۳۰ اسفند  ۱۴۰۳") << QByteArray("UTC");
+        QTest::newRow("end of leap Esfand") << QStringLiteral("2025-03-20T12:00:00Z")
+                                            << QStringLiteral("۳۰ اسفند  ۱۴۰۳") << QByteArray("UTC");
         QTest::newRow("Aban spelling")
             << QStringLiteral("2024-10-22T00:00:00Z") << QStringLiteral("۰۱ ابان  ۱۴۰۳") << QByteArray("UTC");
         QTest::newRow("Azar spelling")
@@ -114,20 +116,27 @@ private slots:
         QTest::newRow("tehran, offset written by the service")
             << QStringLiteral("2024-03-21T01:18:00+03:30") << mar21 << QByteArray("Asia/Tehran");
         QTest::newRow("tehran, before midnight stays")
-            << QStringLiteral("2024-03-20T20:00:00Z") << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("Asia/Tehran");
+            << QStringLiteral("2024-03-20T20:00:00Z") << QStringLiteral("۰۱ فروردین  ۱۴۰۳")
+            << QByteArray("Asia/Tehran");
         QTest::newRow("tehran, summer time of 1400")
-            << QStringLiteral("2021-06-30T20:00:00Z") << QStringLiteral("۱۰ تیر  ۱۴۰۰") << QByteArray("Asia/Tehran");
+            << QStringLiteral("2021-06-30T20:00:00Z") << QStringLiteral("۱۰ تیر  ۱۴۰۰")
+            << QByteArray("Asia/Tehran");
         QTest::newRow("new york, evening before")
-            << QStringLiteral("2024-03-21T02:00:00Z") << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("America/New_York");
+            << QStringLiteral("2024-03-21T02:00:00Z") << QStringLiteral("۰۱ فروردین  ۱۴۰۳")
+            << QByteArray("America/New_York");
         QTest::newRow("no zone is taken as written")
-            << QStringLiteral("2024-03-20T23:30:00") << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("Asia/Tehran");
+            << QStringLiteral("2024-03-20T23:30:00") << QStringLiteral("۰۱ فروردین  ۱۴۰۳")
+            << QByteArray("Asia/Tehran");
         QTest::newRow("empty") << QString() << QString() << QByteArray("UTC");
         QTest::newRow("garbage") << QStringLiteral("yesterday") << QString() << QByteArray("UTC");
-        QTest::newRow("no leap day in 2023") << QStringLiteral("2023-02-29T00:00:00Z") << QString() << QByteArray("UTC");
+        QTest::newRow("no leap day in 2023")
+            << QStringLiteral("2023-02-29T00:00:00Z") << QString() << QByteArray("UTC");
         QTest::newRow("month 13") << QStringLiteral("2024-13-01T00:00:00Z") << QString() << QByteArray("UTC");
         QTest::newRow("hour 25") << QStringLiteral("2024-03-21T25:00:00Z") << QString() << QByteArray("UTC");
-        QTest::newRow("trailing text") << QStringLiteral("2024-03-21T10:00:00Zjunk") << QString() << QByteArray("UTC");
-        QTest::newRow("bad offset") << QStringLiteral("2024-03-21T10:00:00+25:00") << QString() << QByteArray("UTC");
+        QTest::newRow("trailing text")
+            << QStringLiteral("2024-03-21T10:00:00Zjunk") << QString() << QByteArray("UTC");
+        QTest::newRow("bad offset") << QStringLiteral("2024-03-21T10:00:00+25:00") << QString()
+                                    << QByteArray("UTC");
     }
     void commentDates()
     {

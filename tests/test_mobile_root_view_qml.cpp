@@ -206,9 +206,9 @@ private slots:
         QTRY_VERIFY(qAbs(windowRect(shownNamed(m_window, "snackBar")).bottom() - m_window->height()) < 0.5);
         QTest::qWait(300); // both have moved; the bar stays for 3 s
         QVERIFY2(windowRect(button).bottom() <= windowRect(shownNamed(m_window, "snackBar")).top(),
-                     qPrintable(QStringLiteral("button ends at %1, bar starts at %2")
-                                    .arg(windowRect(button).bottom())
-                                    .arg(windowRect(shownNamed(m_window, "snackBar")).top())));
+            qPrintable(QStringLiteral("button ends at %1, bar starts at %2")
+                           .arg(windowRect(button).bottom())
+                           .arg(windowRect(shownNamed(m_window, "snackBar")).top())));
         while (SnackBarQueue::instance().isVisible())
             SnackBarQueue::instance().closeSnackBar();
         QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);

@@ -68,7 +68,7 @@ void click(QQuickWindow *window, QQuickItem *item)
 QStringList asked(const ServiceProcess &service, const QString &path)
 {
     const QRegularExpression line(QStringLiteral("^GET (%1\\S*) ").arg(QRegularExpression::escape(path)),
-                                  QRegularExpression::MultilineOption);
+        QRegularExpression::MultilineOption);
     QStringList out;
     for (const QRegularExpressionMatch &m : line.globalMatch(service.logText()))
         out << m.captured(1);
@@ -99,7 +99,7 @@ private slots:
     {
         m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
         // Requests are logged with their query, so that the test can count the pages asked.
-        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--log-queries") });
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--log-queries") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         QVERIFY(signInClient(*m_service, m_tokens.path()));
         // Searches of viewers without a token become the recent searches.
@@ -175,14 +175,15 @@ private slots:
             const qsizetype before = asked(*m_service, QStringLiteral("/flash/search/")).size();
             UiQmlLoader loader;
             QQuickItem *page = loader.load(QStringLiteral("DesktopTypingSearchPage.qml"),
-                                           { { QStringLiteral("extra"), QStringLiteral("a") } }, QSize(1200, 800));
+                { { QStringLiteral("extra"), QStringLiteral("a") } }, QSize(1200, 800));
             QVERIFY2(page, qPrintable(loader.errorString()));
             auto *state = page->findChild<TypingSearchPageState *>();
             QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->movies()->count() > 0, 10000);
             QTRY_VERIFY(drawnNamed(page, "rowName") > 0);
             QTest::qWait(300); // a second page would have been asked by now
             const QStringList pages = asked(*m_service, QStringLiteral("/flash/search/")).mid(before);
-            QVERIFY2(pages.size() == 1, qPrintable(QStringLiteral("opening %1: %2").arg(opening).arg(pages.join(u' '))));
+            QVERIFY2(pages.size() == 1,
+                qPrintable(QStringLiteral("opening %1: %2").arg(opening).arg(pages.join(u' '))));
             QVERIFY2(pages.first().contains(QLatin1String("start=0")), qPrintable(pages.first()));
         }
     }
@@ -193,8 +194,7 @@ private slots:
     {
         UiQmlLoader loader;
         QQuickItem *page = loader.load(QStringLiteral("DesktopSearchResultPage.qml"),
-                                       { { QStringLiteral("extra"), QVariantList{ QStringLiteral("tvshows") } } },
-                                       QSize(1200, 800));
+            { { QStringLiteral("extra"), QVariantList { QStringLiteral("tvshows") } } }, QSize(1200, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchResultPageState *>();
         QQuickItem *scroll = qmlprobe::byName(page, "resultScroll");
@@ -224,7 +224,7 @@ private slots:
         }
         QTest::qWait(300);
         QVERIFY2(pagesAsked() == atTheEnd,
-                 qPrintable(asked(*m_service, QStringLiteral("/tvshows")).mid(before).join(u' ')));
+            qPrintable(asked(*m_service, QStringLiteral("/tvshows")).mid(before).join(u' ')));
     }
 
     void desktopResultsPage()

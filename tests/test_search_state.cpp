@@ -642,7 +642,8 @@ private slots:
         rec.searchReply = [](int call, SearchParam) {
             if (call == 2)
                 return throwLater<QList<MovieContent>>();
-            return uifakes::later(call == 1 || call == 4 ? titles(QStringLiteral("a"), 20) : QList<MovieContent>());
+            return uifakes::later(
+                call == 1 || call == 4 ? titles(QStringLiteral("a"), 20) : QList<MovieContent>());
         };
         qint64 now = 0;
         auto backend = rec.resultBackend();

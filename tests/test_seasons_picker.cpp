@@ -223,9 +223,9 @@ private slots:
         QCOMPARE(await(h.picker->addEpisodeFileTask(2, 0)), Outcome::Added);
         QCOMPARE(await(h.picker->addEpisodeFileTask(2, 1)), Outcome::Added);
         QCOMPARE(h.storage->box()->get(QStringLiteral("2301"))->episodeTitle,
-                 std::optional<QString>(QStringLiteral("فصل دو, قسمت سه - 1080p")));
+            std::optional<QString>(QStringLiteral("فصل دو, قسمت سه - 1080p")));
         QCOMPARE(h.storage->box()->get(QStringLiteral("2302"))->episodeTitle,
-                 std::optional<QString>(QStringLiteral("فصل دو, قسمت سه - 720p x264")));
+            std::optional<QString>(QStringLiteral("فصل دو, قسمت سه - 720p x264")));
     }
 
     void addingTwiceShowsItIsListedAndKeepsOneRecord()

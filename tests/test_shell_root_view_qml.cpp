@@ -331,7 +331,7 @@ private slots:
         QQuickItem *tabs = shownNamed(m_window, "watchListTabs");
         QVERIFY(windowRect(shownNamed(m_window, "sideMenuPanel")).width() > 0);
         QVERIFY2(qAbs(windowRect(tabs).width() - 0.3 * m_window->width()) < 1.5,
-                 qPrintable(QStringLiteral("%1 of %2").arg(windowRect(tabs).width()).arg(m_window->width())));
+            qPrintable(QStringLiteral("%1 of %2").arg(windowRect(tabs).width()).arg(m_window->width())));
     }
 
     // A path outside the route table: the page reads Persian, and its
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(home);
         QTest::qWait(500);
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(home));
-        QTRY_COMPARE(router.paths(), QStringList{ router.initialLocation() });
+        QTRY_COMPARE(router.paths(), QStringList { router.initialLocation() });
     }
 
     void edgesAndCornersResizeTheWindow_data()

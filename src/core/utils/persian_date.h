@@ -33,7 +33,8 @@ QString monthName(int month);
 // A timestamp that carries a zone is an instant: its day is the day on the
 // viewer's clock (`viewer`, the system's zone by default). One without a zone
 // is taken as written. Nothing for a malformed text.
-std::optional<QDate> timestampDate(const QString &timestamp, const QTimeZone &viewer = QTimeZone::systemTimeZone());
+std::optional<QDate> timestampDate(
+    const QString &timestamp, const QTimeZone &viewer = QTimeZone::systemTimeZone());
 
 // "۰۲ فروردین  ۱۴۰۳": day (two digits), one space, month, two spaces, year,
 // in Persian digits. Empty when the timestamp is missing or malformed.
