@@ -326,8 +326,21 @@ private slots:
         QTest::qWait(50);
         QVERIFY(section->mapToScene(QPointF(0, 0)).y() < view.height());
 
+        // Through the sheet, as the viewer does it.
         QSignalSpy sent(state, &MovieDetailsPageState::commentSent);
-        state->sendComment(QStringLiteral("نظر تازه"), false, QVariant());
+        QVERIFY(state->openWriteComment(QVariant()));
+        QQuickItem *window = view.contentItem();
+        QTRY_VERIFY(byName(window, "commentField") && byName(window, "commentField")->isVisible());
+        QTest::qWait(300);
+        QTRY_VERIFY(byName(window, "commentField")->hasActiveFocus());
+        for (const char c : { 'n', 'i', 'c', 'e' })
+            QTest::keyClick(&view, c);
+        QQuickItem *send = byName(window, "sendComment");
+        QQuickItem *field = byName(window, "commentField");
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("nice"));
+        QTRY_VERIFY(send->isVisible() && send->isEnabled());
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint());
         QTRY_VERIFY_WITH_TIMEOUT(sent.count() == 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!state->commentsLoading() && state->comments()->rowCount() > 0, 10000);
         QTest::qWait(200);
