@@ -340,7 +340,7 @@ private slots:
         QTRY_COMPARE(field->property("text").toString(), QStringLiteral("nice"));
         QTRY_VERIFY(send->isVisible() && send->isEnabled());
         QTest::mouseClick(&view, Qt::LeftButton, {},
-                          send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint());
+            send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint());
         QTRY_VERIFY_WITH_TIMEOUT(sent.count() == 1, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!state->commentsLoading() && state->comments()->rowCount() > 0, 10000);
         QTest::qWait(200);
