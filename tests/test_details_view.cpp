@@ -294,6 +294,61 @@ private slots:
         QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
     }
 
+    // A comment sent while the viewer reads the comments: the list reloads
+    // under the viewer, who stays at the same place on the page.
+    void sendingACommentKeepsThePlace()
+    {
+        const Pick title = m_picks.at(0);
+        qmlprobe::QmlWarnings::clear();
+        AssetsFromSource assets;
+        QQuickView view;
+        view.engine()->addUrlInterceptor(&assets);
+        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1312, 900);
+        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList { title.type, title.imdbId } } });
+        view.setSource(QUrl::fromLocalFile(kPageFile));
+        QVERIFY2(view.status() == QQuickView::Ready, qPrintable(qmlprobe::QmlWarnings::text()));
+        view.show();
+        QQuickItem *root = view.rootObject();
+        auto *state = root->findChild<MovieDetailsPageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(state->hasContent() && !state->isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->commentsLoading() && state->comments()->rowCount() > 0, 10000);
+        QTRY_VERIFY(!state->accessToken().isEmpty());
+        QTest::qWait(200); // the comments are laid out
+
+        auto *scroll = byName(root, "detailsScroll");
+        QQuickItem *section = byName(root, "commentsSection");
+        // At the end of the page, the comments in view.
+        const qreal place = scroll->property("contentHeight").toReal() - scroll->height();
+        QVERIFY(place > 0);
+        scroll->setProperty("contentY", place);
+        QTest::qWait(50);
+        QVERIFY(section->mapToScene(QPointF(0, 0)).y() < view.height());
+
+        // Through the sheet, as the viewer does it.
+        QSignalSpy sent(state, &MovieDetailsPageState::commentSent);
+        QVERIFY(state->openWriteComment(QVariant()));
+        QQuickItem *window = view.contentItem();
+        QTRY_VERIFY(byName(window, "commentField") && byName(window, "commentField")->isVisible());
+        QTest::qWait(300);
+        QTRY_VERIFY(byName(window, "commentField")->hasActiveFocus());
+        for (const char c : { 'n', 'i', 'c', 'e' })
+            QTest::keyClick(&view, c);
+        QQuickItem *send = byName(window, "sendComment");
+        QQuickItem *field = byName(window, "commentField");
+        QTRY_COMPARE(field->property("text").toString(), QStringLiteral("nice"));
+        QTRY_VERIFY(send->isVisible() && send->isEnabled());
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+            send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint());
+        QTRY_VERIFY_WITH_TIMEOUT(sent.count() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->commentsLoading() && state->comments()->rowCount() > 0, 10000);
+        QTest::qWait(200);
+        const qreal after = scroll->property("contentY").toReal();
+        QVERIFY2(qAbs(after - place) < 2, qPrintable(QStringLiteral("%1, was %2").arg(after).arg(place)));
+        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
+    }
+
     // A title that cannot be loaded: the empty frame says so, offers a retry
     // and cannot be played; the retry against a healthy service loads it.
     void failedTitle_data()

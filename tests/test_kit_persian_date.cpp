@@ -1,6 +1,7 @@
 #include "core/utils/persian_date.h"
 
 #include <QtTest>
+#include <ctime>
 
 using namespace PersianDate;
 
@@ -81,43 +82,85 @@ private slots:
     {
         QTest::addColumn<QString>("createdAt");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QByteArray>("zone");
         const QString mar21 = QStringLiteral("۰۲ فروردین  ۱۴۰۳");
-        QTest::newRow("utc") << QStringLiteral("2024-03-21T10:15:00Z") << mar21;
-        QTest::newRow("fraction, utc") << QStringLiteral("2024-03-21T10:15:00.123456Z") << mar21;
-        QTest::newRow("no zone") << QStringLiteral("2024-03-21T23:59:59") << mar21;
-        QTest::newRow("date only") << QStringLiteral("2024-03-21") << mar21;
-        QTest::newRow("space separator") << QStringLiteral("2024-03-21 08:00:00") << mar21;
-        QTest::newRow("minutes only") << QStringLiteral("2024-03-21T08:00") << mar21;
-        QTest::newRow("west of utc rolls forward") << QStringLiteral("2024-03-20T22:00:00-03:00") << mar21;
-        QTest::newRow("east of utc rolls back")
-            << QStringLiteral("2024-03-21T01:00:00+03:30") << QStringLiteral("۰۱ فروردین  ۱۴۰۳");
-        QTest::newRow("compact offset")
-            << QStringLiteral("2024-03-21T01:00:00+0330") << QStringLiteral("۰۱ فروردین  ۱۴۰۳");
+        QTest::newRow("utc") << QStringLiteral("2024-03-21T10:15:00Z") << mar21 << QByteArray("UTC");
+        QTest::newRow("fraction, utc")
+            << QStringLiteral("2024-03-21T10:15:00.123456Z") << mar21 << QByteArray("UTC");
+        QTest::newRow("no zone") << QStringLiteral("2024-03-21T23:59:59") << mar21 << QByteArray("UTC");
+        QTest::newRow("date only") << QStringLiteral("2024-03-21") << mar21 << QByteArray("UTC");
+        QTest::newRow("space separator")
+            << QStringLiteral("2024-03-21 08:00:00") << mar21 << QByteArray("UTC");
+        QTest::newRow("minutes only") << QStringLiteral("2024-03-21T08:00") << mar21 << QByteArray("UTC");
+        QTest::newRow("west of utc rolls forward")
+            << QStringLiteral("2024-03-20T22:00:00-03:00") << mar21 << QByteArray("UTC");
+        QTest::newRow("east of utc rolls back") << QStringLiteral("2024-03-21T01:00:00+03:30")
+                                                << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("UTC");
+        QTest::newRow("compact offset") << QStringLiteral("2024-03-21T01:00:00+0330")
+                                        << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("UTC");
         QTest::newRow("hour offset") << QStringLiteral("2024-03-21T02:00:00+03")
-                                     << QStringLiteral("۰۱ فروردین  ۱۴۰۳");
-        QTest::newRow("end of leap Esfand")
-            << QStringLiteral("2025-03-20T12:00:00Z") << QStringLiteral("۳۰ اسفند  ۱۴۰۳");
+                                     << QStringLiteral("۰۱ فروردین  ۱۴۰۳") << QByteArray("UTC");
+        QTest::newRow("end of leap Esfand") << QStringLiteral("2025-03-20T12:00:00Z")
+                                            << QStringLiteral("۳۰ اسفند  ۱۴۰۳") << QByteArray("UTC");
         QTest::newRow("Aban spelling")
-            << QStringLiteral("2024-10-22T00:00:00Z") << QStringLiteral("۰۱ ابان  ۱۴۰۳");
+            << QStringLiteral("2024-10-22T00:00:00Z") << QStringLiteral("۰۱ ابان  ۱۴۰۳") << QByteArray("UTC");
         QTest::newRow("Azar spelling")
-            << QStringLiteral("2024-11-21T00:00:00Z") << QStringLiteral("۰۱ اذر  ۱۴۰۳");
+            << QStringLiteral("2024-11-21T00:00:00Z") << QStringLiteral("۰۱ اذر  ۱۴۰۳") << QByteArray("UTC");
         QTest::newRow("two-digit day")
-            << QStringLiteral("2024-12-31T00:00:00Z") << QStringLiteral("۱۱ دی  ۱۴۰۳");
+            << QStringLiteral("2024-12-31T00:00:00Z") << QStringLiteral("۱۱ دی  ۱۴۰۳") << QByteArray("UTC");
         QTest::newRow("leap day") << QStringLiteral("2024-02-29T00:00:00Z")
-                                  << QStringLiteral("۱۰ اسفند  ۱۴۰۲");
-        QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("garbage") << QStringLiteral("yesterday") << QString();
-        QTest::newRow("no leap day in 2023") << QStringLiteral("2023-02-29T00:00:00Z") << QString();
-        QTest::newRow("month 13") << QStringLiteral("2024-13-01T00:00:00Z") << QString();
-        QTest::newRow("hour 25") << QStringLiteral("2024-03-21T25:00:00Z") << QString();
-        QTest::newRow("trailing text") << QStringLiteral("2024-03-21T10:00:00Zjunk") << QString();
-        QTest::newRow("bad offset") << QStringLiteral("2024-03-21T10:00:00+25:00") << QString();
+                                  << QStringLiteral("۱۰ اسفند  ۱۴۰۲") << QByteArray("UTC");
+        // The day on the viewer's clock, not the UTC day.
+        QTest::newRow("tehran, 21:48 utc is 01:18 next day")
+            << QStringLiteral("2024-03-20T21:48:00Z") << mar21 << QByteArray("Asia/Tehran");
+        QTest::newRow("tehran, offset written by the service")
+            << QStringLiteral("2024-03-21T01:18:00+03:30") << mar21 << QByteArray("Asia/Tehran");
+        QTest::newRow("tehran, before midnight stays")
+            << QStringLiteral("2024-03-20T20:00:00Z") << QStringLiteral("۰۱ فروردین  ۱۴۰۳")
+            << QByteArray("Asia/Tehran");
+        QTest::newRow("tehran, summer time of 1400")
+            << QStringLiteral("2021-06-30T20:00:00Z") << QStringLiteral("۱۰ تیر  ۱۴۰۰")
+            << QByteArray("Asia/Tehran");
+        QTest::newRow("new york, evening before")
+            << QStringLiteral("2024-03-21T02:00:00Z") << QStringLiteral("۰۱ فروردین  ۱۴۰۳")
+            << QByteArray("America/New_York");
+        QTest::newRow("no zone is taken as written")
+            << QStringLiteral("2024-03-20T23:30:00") << QStringLiteral("۰۱ فروردین  ۱۴۰۳")
+            << QByteArray("Asia/Tehran");
+        QTest::newRow("empty") << QString() << QString() << QByteArray("UTC");
+        QTest::newRow("garbage") << QStringLiteral("yesterday") << QString() << QByteArray("UTC");
+        QTest::newRow("no leap day in 2023")
+            << QStringLiteral("2023-02-29T00:00:00Z") << QString() << QByteArray("UTC");
+        QTest::newRow("month 13") << QStringLiteral("2024-13-01T00:00:00Z") << QString() << QByteArray("UTC");
+        QTest::newRow("hour 25") << QStringLiteral("2024-03-21T25:00:00Z") << QString() << QByteArray("UTC");
+        QTest::newRow("trailing text")
+            << QStringLiteral("2024-03-21T10:00:00Zjunk") << QString() << QByteArray("UTC");
+        QTest::newRow("bad offset") << QStringLiteral("2024-03-21T10:00:00+25:00") << QString()
+                                    << QByteArray("UTC");
     }
     void commentDates()
     {
         QFETCH(QString, createdAt);
         QFETCH(QString, expected);
-        QCOMPARE(commentDate(createdAt), expected);
+        QFETCH(QByteArray, zone);
+        QCOMPARE(commentDate(createdAt, QTimeZone(zone)), expected);
+    }
+
+    // The viewer's own zone, as the app gets it from the system: 01:18 in
+    // Tehran is 21:48 UTC the day before, and the Tehran day is shown.
+    void commentDateTakesTheSystemZone()
+    {
+        const QByteArray saved = qgetenv("TZ");
+        const bool had = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", "Asia/Tehran");
+        tzset();
+        const QString shown = commentDate(QStringLiteral("2024-03-20T21:48:00Z"));
+        if (had)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QCOMPARE(shown, QStringLiteral("۰۲ فروردین  ۱۴۰۳"));
     }
 
     void digits_data()

@@ -2,6 +2,7 @@
 // mobile, against the stand-in service signed in as the demo viewer: what
 // each draws, paging a grid to its end by scrolling (requests counted at the
 // service), the tab bar, and the delete sheet asked from a card.
+#include "config/app_colors.h"
 #include "core/widgets/mobile_profile_widget.h"
 #include "features/main/presentation/library/favorite_page_state.h"
 #include "features/main/presentation/library/profile_page_state.h"
@@ -248,6 +249,32 @@ private slots:
         QTRY_COMPARE(texts(drawnNamed(page, u"profileMenuText")),
             (QStringList { QStringLiteral("لیست تماشا"), QStringLiteral("علاقه\u200cمندی ها"),
                 QStringLiteral("دانلود ها"), QStringLiteral("خروج از حساب") }));
+    }
+
+    // Offline, with no profile held, the phone card shows the placeholder in
+    // a round frame that stands out from the card: the circle's top edge
+    // differs from the card, the box's corner outside the circle is the card.
+    void offlinePhoneProfileShowsARoundPlaceholder()
+    {
+        m_service->stop();
+        ProfileProvider provider;
+        UiQmlLoader loader;
+        loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
+        QQuickItem *page = loader.load(QStringLiteral("MobileProfilePage.qml"), {}, QSize(400, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<ProfilePageState *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
+        QVERIFY(state->pictureUrl().isEmpty());
+        QQuickItem *picture = byName(page, "profilePicture");
+        QTRY_VERIFY(drawn(picture));
+        QTest::qWait(300);
+        const QImage shot = loader.window()->grabWindow();
+        const QRectF box = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+        const QColor card = shot.pixelColor(QPoint(int(box.left()) + 2, int(box.top()) + 2));
+        const QColor edge = shot.pixelColor(QPoint(int(box.center().x()), int(box.top()) + 1));
+        QCOMPARE(card.rgb(), AppColors::color(AppColors::greyCard1D).rgb());
+        QVERIFY2(qAbs(edge.lightness() - card.lightness()) > 20,
+            qPrintable(QStringLiteral("edge %1, card %2").arg(edge.name(), card.name())));
     }
 };
 

@@ -196,6 +196,25 @@ private slots:
         settle();
         shoot(QStringLiteral("t-phone-page.png"));
 
+        // A number too short: the red bar shows, and the whole button stays in view above it.
+        typeInto("phoneField", QStringLiteral("123"));
+        press(QStringLiteral("دریافت کد تایید"));
+        const QString invalid = QStringLiteral("لطفا شماره همراه خود را به درستی وارد نمایید");
+        QTRY_VERIFY(shownText(m_window, invalid));
+        QQuickItem *button = shownButton(m_window, QStringLiteral("دریافت کد تایید"));
+        QVERIFY(button);
+        QTRY_VERIFY(qAbs(windowRect(shownNamed(m_window, "snackBar")).bottom() - m_window->height()) < 0.5);
+        QTest::qWait(300); // both have moved; the bar stays for 3 s
+        QVERIFY2(windowRect(button).bottom() <= windowRect(shownNamed(m_window, "snackBar")).top(),
+            qPrintable(QStringLiteral("button ends at %1, bar starts at %2")
+                           .arg(windowRect(button).bottom())
+                           .arg(windowRect(shownNamed(m_window, "snackBar")).top())));
+        while (SnackBarQueue::instance().isVisible())
+            SnackBarQueue::instance().closeSnackBar();
+        QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        QTRY_COMPARE(shownNamed(m_window, "phoneField")->property("text").toString(), QString());
+
         typeInto("phoneField", QStringLiteral("09123456789"));
         press(QStringLiteral("دریافت کد تایید"));
         QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-login", "/mobile-otp-verification" }));

@@ -64,6 +64,26 @@ void click(QQuickWindow *window, QQuickItem *item)
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+// The requests the service logged for `path`, with their query.
+QStringList asked(const ServiceProcess &service, const QString &path)
+{
+    const QRegularExpression line(QStringLiteral("^GET (%1\\S*) ").arg(QRegularExpression::escape(path)),
+        QRegularExpression::MultilineOption);
+    QStringList out;
+    for (const QRegularExpressionMatch &m : line.globalMatch(service.logText()))
+        out << m.captured(1);
+    return out;
+}
+
+// The viewer moving the page by `dy` px (within its bounds), one frame.
+void scrollBy(QQuickItem *scroll, double dy)
+{
+    const double max = qMax(0.0, scroll->property("contentHeight").toReal() - scroll->height());
+    const double y = qBound(0.0, scroll->property("contentY").toReal() + dy, max);
+    scroll->setProperty("contentY", y);
+    QTest::qWait(16);
+}
+
 } // namespace
 
 class TestSearchPagesQml : public QObject
@@ -78,7 +98,8 @@ private slots:
     void initTestCase()
     {
         m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
-        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        // Requests are logged with their query, so that the test can count the pages asked.
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--log-queries") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         QVERIFY(signInClient(*m_service, m_tokens.path()));
         // Searches of viewers without a token become the recent searches.
@@ -144,6 +165,66 @@ private slots:
         // Rows are made for what is in sight, not for all the titles.
         QVERIFY(qmlprobe::allNamed(page, QStringLiteral("rowName")).size() < 2 * 20 + 1);
         QCOMPARE(qmlprobe::byName(page, "searchField")->property("text").toString(), QStringLiteral("a"));
+    }
+
+    // Opening the page with a text asks for one page; nothing more comes
+    // until the viewer scrolls. Several openings, as the replies' timing varies.
+    void typingSearchAsksOnePageOnOpening()
+    {
+        for (int opening = 0; opening < 9; ++opening) {
+            const qsizetype before = asked(*m_service, QStringLiteral("/flash/search/")).size();
+            UiQmlLoader loader;
+            QQuickItem *page = loader.load(QStringLiteral("DesktopTypingSearchPage.qml"),
+                { { QStringLiteral("extra"), QStringLiteral("a") } }, QSize(1200, 800));
+            QVERIFY2(page, qPrintable(loader.errorString()));
+            auto *state = page->findChild<TypingSearchPageState *>();
+            QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->movies()->count() > 0, 10000);
+            QTRY_VERIFY(drawnNamed(page, "rowName") > 0);
+            QTest::qWait(300); // a second page would have been asked by now
+            const QStringList pages = asked(*m_service, QStringLiteral("/flash/search/")).mid(before);
+            QVERIFY2(pages.size() == 1,
+                qPrintable(QStringLiteral("opening %1: %2").arg(opening).arg(pages.join(u' '))));
+            QVERIFY2(pages.first().contains(QLatin1String("start=0")), qPrintable(pages.first()));
+        }
+    }
+
+    // Scrolled to the end of the results, where a page comes back empty:
+    // three more movements at the end ask nothing.
+    void resultsEndIsNotAskedAgainByScrolling()
+    {
+        UiQmlLoader loader;
+        QQuickItem *page = loader.load(QStringLiteral("DesktopSearchResultPage.qml"),
+            { { QStringLiteral("extra"), QVariantList { QStringLiteral("tvshows") } } }, QSize(1200, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<SearchResultPageState *>();
+        QQuickItem *scroll = qmlprobe::byName(page, "resultScroll");
+        QVERIFY(scroll);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->results()->count() > 0, 10000);
+        const auto pagesAsked = [&] { return asked(*m_service, QStringLiteral("/tvshows")).size(); };
+        const qsizetype before = pagesAsked();
+        const auto atEnd = [&] {
+            return scroll->property("contentY").toReal() + scroll->height()
+                >= scroll->property("contentHeight").toReal() - 1;
+        };
+        // Down to the end, until the last page has come back empty.
+        int stillAtEnd = 0;
+        for (int turn = 0; turn < 3000 && stillAtEnd < 20; ++turn) {
+            scrollBy(scroll, 400);
+            stillAtEnd = atEnd() && !state->isLoading() ? stillAtEnd + 1 : 0;
+        }
+        QVERIFY(atEnd());
+        QVERIFY(pagesAsked() > before);
+        const qsizetype atTheEnd = pagesAsked();
+        // Past any pause a retry might wait for, three movements near the end.
+        QTest::qWait(1200);
+        for (int move = 0; move < 3; ++move) {
+            scrollBy(scroll, -150);
+            scrollBy(scroll, 400);
+            QTest::qWait(150);
+        }
+        QTest::qWait(300);
+        QVERIFY2(pagesAsked() == atTheEnd,
+            qPrintable(asked(*m_service, QStringLiteral("/tvshows")).mid(before).join(u' ')));
     }
 
     void desktopResultsPage()

@@ -633,15 +633,17 @@ private slots:
         QVERIFY(!state.isLoading());
     }
 
-    // Paging: near the end while nothing loads asks the next page; an empty
-    // page still advances; a time-out ends the loading and keeps the page.
+    // Paging: near the end while nothing loads asks the next page; a
+    // time-out ends the loading and keeps the page; an empty page advances
+    // and ends the list until it starts over.
     void resultsPaging()
     {
         Recorder rec;
         rec.searchReply = [](int call, SearchParam) {
-            if (call == 3)
+            if (call == 2)
                 return throwLater<QList<MovieContent>>();
-            return uifakes::later(call == 1 ? titles(QStringLiteral("a"), 20) : QList<MovieContent>());
+            return uifakes::later(
+                call == 1 || call == 4 ? titles(QStringLiteral("a"), 20) : QList<MovieContent>());
         };
         qint64 now = 0;
         auto backend = rec.resultBackend();
@@ -657,13 +659,29 @@ private slots:
         QVERIFY(!state.fullPageLoading()); // the list stays in view
         settle(state);
         QCOMPARE(rec.searches.last().page, 2);
-        QCOMPARE(state.param().page, 3); // the empty page counted
+        QCOMPARE(state.param().page, 2); // timed out: the same page next time
         now += 60000;
         QVERIFY(state.onScrolled(2100, 3000, 800));
         settle(state);
-        QCOMPARE(rec.searches.last().page, 3);
-        QCOMPARE(state.param().page, 3); // timed out: the same page next time
+        QCOMPARE(rec.searches.last().page, 2);
+        QCOMPARE(state.param().page, 3); // the empty page counted
         QCOMPARE(state.results()->count(), 20);
+
+        // The end: however long the viewer scrolls there, nothing is asked.
+        now += 60000;
+        for (const double y : { 2150.0, 2000.0, 2200.0 })
+            QVERIFY(!state.onScrolled(y, 3000, 800));
+        QCOMPARE(rec.searches.size(), 3);
+        // A new search starts the list over.
+        state.setFieldText(QStringLiteral("b"));
+        state.submit();
+        settle(state);
+        QCOMPARE(rec.searches.size(), 4);
+        QCOMPARE(state.results()->count(), 20);
+        state.onScrolled(0, 3000, 800);
+        QVERIFY(state.onScrolled(2000, 3000, 800));
+        settle(state);
+        QCOMPARE(rec.searches.size(), 5);
     }
 
     // ---- Filter screen ----

@@ -202,7 +202,7 @@ private slots:
         expected.title = QStringLiteral("سریال آزمایشی");
         expected.downloadUrl = QStringLiteral("http://127.0.0.1:9/s2e3-720.mkv");
         expected.image = QStringLiteral("posters/t7.jpg");
-        expected.episodeTitle = QStringLiteral("فصل دو, قسمت سه");
+        expected.episodeTitle = QStringLiteral("فصل دو, قسمت سه - 720p x264");
         QCOMPARE(h.storage->box()->values(), std::vector<DownloadsModel>({ expected }));
 
         // It is on disk, not only in memory.
@@ -211,6 +211,21 @@ private slots:
         VideoStorage again(h.dir.path());
         QTRY_VERIFY(again.isOpen());
         QCOMPARE(again.box()->get(QStringLiteral("2302")), std::optional<DownloadsModel>(expected));
+    }
+
+    // The downloads list tells two files of one episode apart by their label.
+    void filesOfOneEpisodeReadApart()
+    {
+        Harness h;
+        h.picker->setContent(fixture(QStringLiteral("series.json")));
+        h.picker->setAccessToken(kToken);
+        h.picker->selectSeason(1);
+        QCOMPARE(await(h.picker->addEpisodeFileTask(2, 0)), Outcome::Added);
+        QCOMPARE(await(h.picker->addEpisodeFileTask(2, 1)), Outcome::Added);
+        QCOMPARE(h.storage->box()->get(QStringLiteral("2301"))->episodeTitle,
+            std::optional<QString>(QStringLiteral("فصل دو, قسمت سه - 1080p")));
+        QCOMPARE(h.storage->box()->get(QStringLiteral("2302"))->episodeTitle,
+            std::optional<QString>(QStringLiteral("فصل دو, قسمت سه - 720p x264")));
     }
 
     void addingTwiceShowsItIsListedAndKeepsOneRecord()

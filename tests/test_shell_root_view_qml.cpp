@@ -322,6 +322,34 @@ private slots:
         QTRY_COMPARE(shownNamed(m_window, "shellStack")->property("depth").toInt(), 1);
     }
 
+    // Beside the side menu, the watch list's tab bar is 30 % of the window.
+    void watchListTabBarTakesItsShareOfTheWindow()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-watch-list"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "watchListTabs"));
+        QTest::qWait(500); // the stack's push settles
+        QQuickItem *tabs = shownNamed(m_window, "watchListTabs");
+        QVERIFY(windowRect(shownNamed(m_window, "sideMenuPanel")).width() > 0);
+        QVERIFY2(qAbs(windowRect(tabs).width() - 0.3 * m_window->width()) < 1.5,
+            qPrintable(QStringLiteral("%1 of %2").arg(windowRect(tabs).width()).arg(m_window->width())));
+    }
+
+    // A path outside the route table: the page reads Persian, and its
+    // button leads to the first page.
+    void unknownRouteReadsPersian()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/no-such-page"), {}, true);
+        QTRY_VERIFY(shownText(m_window, QStringLiteral("صفحه پیدا نشد")));
+        QVERIFY(!shownText(m_window, QStringLiteral("Page not found")));
+        QQuickItem *home = shownText(m_window, QStringLiteral("خانه"));
+        QVERIFY(home);
+        QTest::qWait(500);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(home));
+        QTRY_COMPARE(router.paths(), QStringList { router.initialLocation() });
+    }
+
     void edgesAndCornersResizeTheWindow_data()
     {
         QTest::addColumn<QByteArray>("handle");

@@ -197,41 +197,41 @@ private slots:
         QCOMPARE(main.pagesAsked, 0);
     }
 
-    // After a page with titles a view that is still not full asks once;
-    // after an empty or failed page it waits for the viewer.
-    void unfilledViewAsksOnceAfterAPageWithTitles_data()
+    // A page that lands while the view is still being laid out (a content
+    // that is still short, a window that settles its size) asks nothing,
+    // whatever the page brought: only the viewer's movement asks.
+    void layoutAfterAPageAsksNothing_data()
     {
         QTest::addColumn<int>("titles");
         QTest::addColumn<bool>("fails");
-        QTest::addColumn<int>("asked");
-        QTest::newRow("titles came") << 3 << false << 1;
-        QTest::newRow("empty page") << 0 << false << 0;
-        QTest::newRow("failed page") << 0 << true << 0;
+        QTest::newRow("titles came") << 3 << false;
+        QTest::newRow("empty page") << 0 << false;
+        QTest::newRow("failed page") << 0 << true;
     }
-    void unfilledViewAsksOnceAfterAPageWithTitles()
+    void layoutAfterAPageAsksNothing()
     {
         QFETCH(int, titles);
         QFETCH(bool, fails);
-        QFETCH(int, asked);
         FakeMain main;
         HomePageState state(main.backend());
-        state.onScrolled(0, 300, kView);
+        state.onScrolled(0, 32, 0);
         state.start();
         main.answer(titles, fails);
         QCOMPARE(state.failed(), fails);
-        state.onScrolled(0, 400, kView);
-        state.onScrolled(0, 420, kView);
-        QCOMPARE(main.pagesAsked, asked);
-        if (asked) {
-            // That page was empty: nothing more until the viewer scrolls.
-            main.answer(0);
-            state.onScrolled(0, 380, kView);
-            QCOMPARE(main.pagesAsked, 1);
-        }
+        state.onScrolled(0, 72, 620);
+        state.onScrolled(0, 72, 571);
+        state.onScrolled(0, 400, 571);
+        state.onScrolled(0, 1752, 571);
+        QCOMPARE(main.pagesAsked, 0);
+        // The viewer moving near the end asks (after a failed page's pause),
+        // unless the feed has ended.
+        main.nowMs += 1000;
+        state.onScrolled(1100, 1752, 571);
+        QCOMPARE(main.pagesAsked, titles > 0 || fails ? 1 : 0);
     }
 
-    // Failed or empty pages in a row: scrolling asks again only after 1 s,
-    // 2 s, 4 s … at most 30 s; the retry control asks at once.
+    // Failed pages in a row: scrolling asks again only after 1 s, 2 s, 4 s …
+    // at most 30 s; the retry control asks at once.
     void missesBackOff()
     {
         FakeMain main;
@@ -254,9 +254,12 @@ private slots:
         }
         QCOMPARE(main.pagesAsked, 8);
 
-        // An empty page backs off too; a page with titles ends the back-off.
+        // An empty page ends the feed however long the viewer scrolls; the
+        // retry starts over, and a page with titles ends the back-off.
         main.answer(0);
         QVERIFY(!state.failed());
+        QVERIFY(!scrollToEnd());
+        main.nowMs += 60000;
         QVERIFY(!scrollToEnd());
         QVERIFY(state.retry());
         QVERIFY(!state.retry()); // one at a time

@@ -224,7 +224,7 @@ private slots:
     }
 
     // At the end of the feed (pages without titles) the page asks nothing
-    // while the viewer only looks.
+    // while the viewer only looks, or scrolls there.
     void endOfFeedIsNotAskedAgainWhileIdle()
     {
         ClientRecordingServer server;
@@ -252,6 +252,19 @@ private slots:
         QCOMPARE(int(server.requests().size()), before);
         QVERIFY(!state->failed());
         QVERIFY(!state->isLoading());
+
+        // Nor while the viewer moves about the end: the empty page ended the feed.
+        for (int move = 0; move < 3; ++move) {
+            scrollBy(scroll, -150);
+            scrollBy(scroll, 400);
+            QTest::qWait(150);
+        }
+        QTest::qWait(300);
+        QCOMPARE(homeCursors(server).value(QStringLiteral("3")), 1);
+        QCOMPARE(int(server.requests().size()), before);
+        // Starting over (a pull, or the page opened again) asks from the top.
+        state->start();
+        QTRY_COMPARE(homeCursors(server).value(QStringLiteral("1")), 2);
     }
 
     // The whole feed scrolled down and back up: every poster reaches the

@@ -29,7 +29,8 @@ Rectangle {
         LibraryTabBar {
             objectName: "watchListTabs"
             anchors.centerIn: parent
-            width: page.width * 0.3
+            // A share of the window, not of the page beside the side menu.
+            width: (page.Window.width > 0 ? page.Window.width : page.width) * 0.3
             height: 44
             isMovieTab: watchList.isMovieTab
             onTapped: watchList.switchTab()

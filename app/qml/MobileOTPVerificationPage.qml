@@ -136,7 +136,11 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.leftMargin: Common.padding().left
         anchors.rightMargin: Common.padding().right
-        anchors.bottomMargin: 32
+        // Lifted above a snack bar while one shows (45 px), never under it.
+        anchors.bottomMargin: SnackBar.visible ? 45 + 16 : 32
+        Behavior on anchors.bottomMargin {
+            NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+        }
         height: 50
         title: "تایید"
         isLoading: login.isLoading

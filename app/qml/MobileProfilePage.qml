@@ -62,6 +62,15 @@ Rectangle {
                         height: 96
                         radius: 48
                         url: profile.pictureUrl
+                        // The placeholder's grey is the card's: the ring shows the round frame.
+                        Rectangle {
+                            objectName: "profilePictureRing"
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: "transparent"
+                            border.width: 2
+                            border.color: AppColors.grey6F
+                        }
                     }
                     Text {
                         objectName: "profileName"

@@ -16,7 +16,7 @@ Item {
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Page not found"
+            text: "صفحه پیدا نشد"
             color: ShellColors.white
             font.pixelSize: 22
         }
@@ -28,7 +28,7 @@ Item {
         }
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "Home"
+            text: "خانه"
             onClicked: Router.go(Router.initialLocation, null, true)
         }
     }

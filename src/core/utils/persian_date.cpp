@@ -1,5 +1,6 @@
 #include "core/utils/persian_date.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace PersianDate {
@@ -68,7 +69,7 @@ QString monthName(int month)
     return QString::fromUtf16(names[month - 1]);
 }
 
-std::optional<QDate> timestampDate(const QString &timestamp)
+std::optional<QDate> timestampDate(const QString &timestamp, const QTimeZone &viewer)
 {
     static const QRegularExpression re(QStringLiteral(
         R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[Tt ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*([Zz]|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
@@ -98,16 +99,17 @@ std::optional<QDate> timestampDate(const QString &timestamp)
             return std::nullopt;
         offsetSeconds = (hh * 3600 + mm * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
     }
-    // Seconds since the start of the local day, shifted to UTC, then whole days.
+    // The instant in UTC, then the calendar day where the viewer is.
     const long long local = hour * 3600LL + minute * 60LL + qMin(second, 59);
-    const long long utc = local - offsetSeconds;
-    const long long dayShift = utc >= 0 ? utc / 86400 : -((-utc + 86399) / 86400);
-    return date.addDays(dayShift);
+    const QDateTime utc = QDateTime(date, QTime(0, 0), Qt::UTC).addSecs(local - offsetSeconds);
+    if (!viewer.isValid())
+        return utc.date();
+    return utc.toTimeZone(viewer).date();
 }
 
-QString commentDate(const QString &createdAt)
+QString commentDate(const QString &createdAt, const QTimeZone &viewer)
 {
-    const std::optional<QDate> date = timestampDate(createdAt);
+    const std::optional<QDate> date = timestampDate(createdAt, viewer);
     if (!date)
         return {};
     const JalaliDate j = fromGregorian(*date);

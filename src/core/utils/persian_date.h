@@ -3,6 +3,7 @@
 // comment dates shown to the viewer.
 #include <QDate>
 #include <QString>
+#include <QTimeZone>
 #include <optional>
 
 struct JalaliDate {
@@ -29,12 +30,14 @@ QString monthName(int month);
 
 // The Gregorian calendar date of an ISO 8601 timestamp ("2024-03-21",
 // "2024-03-21T10:15:00", "...Z", "...+03:30", fractions of a second allowed).
-// A timestamp that carries a zone is taken in UTC; one without a zone is taken
-// as written. Nothing for a malformed text.
-std::optional<QDate> timestampDate(const QString &timestamp);
+// A timestamp that carries a zone is an instant: its day is the day on the
+// viewer's clock (`viewer`, the system's zone by default). One without a zone
+// is taken as written. Nothing for a malformed text.
+std::optional<QDate> timestampDate(
+    const QString &timestamp, const QTimeZone &viewer = QTimeZone::systemTimeZone());
 
 // "۰۲ فروردین  ۱۴۰۳": day (two digits), one space, month, two spaces, year,
 // in Persian digits. Empty when the timestamp is missing or malformed.
-QString commentDate(const QString &createdAt);
+QString commentDate(const QString &createdAt, const QTimeZone &viewer = QTimeZone::systemTimeZone());
 
 } // namespace PersianDate

@@ -29,29 +29,25 @@ bool ScrollPager::report(double contentY, double contentHeight, double viewHeigh
     // doing; the view clamps the position itself when the content shrinks.
     const bool moved = m_contentHeight >= 0 && contentHeight == m_contentHeight && viewHeight == m_viewHeight
         && contentY != m_contentY;
-    const bool relaid = contentHeight != m_contentHeight || viewHeight != m_viewHeight;
     m_contentY = contentY;
     m_contentHeight = contentHeight;
     m_viewHeight = viewHeight;
-    if (busy || viewHeight <= 0)
+    if (busy || viewHeight <= 0 || m_ended)
         return false;
 
     const bool nearEnd = contentHeight - viewHeight - contentY < m_distance;
-    if (m_fillCheck && relaid) {
-        // The first layout after a page with items decides, once.
-        m_fillCheck = false;
-        if (nearEnd)
-            return true;
-    }
     return moved && nearEnd && !isBackingOff();
 }
 
 void ScrollPager::finished(Outcome outcome)
 {
-    m_fillCheck = outcome == Outcome::Added;
     if (outcome == Outcome::Added) {
         m_misses = 0;
         m_notBefore = 0;
+        return;
+    }
+    if (outcome == Outcome::Empty) {
+        m_ended = true;
         return;
     }
     ++m_misses;
@@ -60,7 +56,7 @@ void ScrollPager::finished(Outcome outcome)
 
 void ScrollPager::reset()
 {
-    m_fillCheck = false;
+    m_ended = false;
     m_misses = 0;
     m_notBefore = 0;
 }

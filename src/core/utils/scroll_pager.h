@@ -1,13 +1,14 @@
 #pragma once
 // When a paged list inside a scroll view may ask for its next page.
 //
-// Only two things ask: the viewer moving the scroll position near the end,
-// and, once after a page that brought items, a content that still does not
-// fill the view. A change of the content's or the view's height is no
-// scroll: a spinner appearing or a reply landing moves the end, and paging on
-// that loops whenever a page is empty or fails. After a failed or empty page
-// the viewer's scrolling asks again only once a back-off has passed (1 s,
-// 2 s, 4 s … 30 s); an explicit retry asks at once.
+// Only the viewer asks, by moving the scroll position near the end. A change
+// of the content's or the view's height is no scroll: a spinner appearing, a
+// reply landing or a page still being laid out moves the end, and paging on
+// that asks pages nobody scrolled to, or loops whenever a page is empty or
+// fails. An empty page ends the list until it starts over (a pull, or the
+// page opened again). After a failed page the viewer's scrolling asks again
+// only once a back-off has passed (1 s, 2 s, 4 s … 30 s); an explicit retry
+// asks at once.
 #include <QtGlobal>
 
 #include <functional>
@@ -25,8 +26,11 @@ public:
     bool report(double contentY, double contentHeight, double viewHeight, bool busy);
     // A page ended.
     void finished(Outcome outcome);
-    // The list starts over: no back-off, no pending fill check.
+    // The list starts over: no back-off, not ended.
     void reset();
+
+    // An empty page came: nothing more is asked until reset().
+    bool hasEnded() const { return m_ended; }
 
     bool isBackingOff() const { return m_misses > 0 && now() < m_notBefore; }
     int misses() const { return m_misses; }
@@ -41,7 +45,7 @@ private:
     double m_contentY = 0;
     double m_contentHeight = -1; // nothing reported yet
     double m_viewHeight = -1;
-    bool m_fillCheck = false;
+    bool m_ended = false;
     int m_misses = 0;
     qint64 m_notBefore = 0;
 };

@@ -110,6 +110,20 @@ void MovieCommentsModel::clear()
     emit countChanged();
 }
 
+void MovieCommentsModel::replace(const QList<CommentList> &all)
+{
+    if (all.isEmpty()) {
+        clear();
+        return;
+    }
+    const bool countChanges = all.size() != m_comments.size();
+    beginResetModel();
+    m_comments = all;
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
 bool MovieCommentsModel::toggleReplies(int row)
 {
     if (row < 0 || row >= m_comments.size())

@@ -39,6 +39,8 @@ public:
     const QList<CommentList> &comments() const { return m_comments; }
     void append(const QList<CommentList> &more);
     void clear();
+    // All rows at once: the list is never seen empty in between.
+    void replace(const QList<CommentList> &all);
     // Flips the answers block of one comment; false for a row that is not there.
     bool toggleReplies(int row);
 

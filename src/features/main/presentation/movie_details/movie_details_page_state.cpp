@@ -383,10 +383,17 @@ QCoro::Task<> MovieDetailsPageState::runGetComments()
     }
     if (!self || generation != m_commentsGeneration)
         co_return;
-    if (page) {
+    if (m_replaceComments) {
+        m_replaceComments = false;
+        if (page)
+            m_comments.replace(page->commentList);
+        else
+            m_comments.clear();
+    } else if (page) {
         m_comments.append(page->commentList);
-        m_cursor = page->scrollIndex;
     }
+    if (page)
+        m_cursor = page->scrollIndex;
     m_commentsFailed = !page;
     m_commentsPager.finished(!page                        ? ScrollPager::Outcome::Failed
                              : page->commentList.isEmpty() ? ScrollPager::Outcome::Empty
@@ -397,7 +404,9 @@ QCoro::Task<> MovieDetailsPageState::runGetComments()
 void MovieDetailsPageState::reloadComments()
 {
     ++m_commentsGeneration;
-    m_comments.clear();
+    // The comments on show stay until the first page replaces them: emptied
+    // at once, the page would shrink under the viewer and lose its place.
+    m_replaceComments = true;
     m_cursor = 0;
     m_commentsLoading = false;
     m_commentsFailed = false;

@@ -247,6 +247,7 @@ private:
     MovieCommentsModel m_comments;
     std::optional<qint64> m_cursor = 0;
     bool m_commentsLoading = false;
+    bool m_replaceComments = false; // the next page starts the list over
     bool m_commentsFailed = false;
     ScrollPager m_commentsPager;
     bool m_commentSending = false;

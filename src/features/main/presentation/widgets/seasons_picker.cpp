@@ -336,6 +336,10 @@ std::optional<DownloadsModel> SeasonsPicker::episodeFileRecord(int episode, int 
     record.downloadUrl = picked->downloadUrl.at(0); // may throw FormatError
     record.episodeTitle = QStringLiteral("فصل ") + NumberToWords::getWord(m_content->selectedSeason)
         + QStringLiteral(", قسمت ") + NumberToWords::getWord(qint64(episode) + 1);
+    // Two files of one episode would read the same in the downloads list.
+    const QString fileLabel = orEmpty(picked->encodeName).trimmed();
+    if (!fileLabel.isEmpty())
+        *record.episodeTitle += QStringLiteral(" - ") + fileLabel;
     return record;
 }
 
