@@ -353,17 +353,19 @@ private slots:
         settle();
         shoot(QStringLiteral("t-story.png"));
 
-        // Taps: the left half shows the next story, the right half the one before.
+        // Taps: the left half shows the next story, the right half the one
+        // before; looked for well within a story's 5 s, so that the story's
+        // own advance cannot pass for a tap.
         QQuickItem *pages = shownNamed(m_window, "storyPages");
         QVERIFY(pages);
         const int first = pages->property("currentIndex").toInt();
         QVERIFY(pages->property("count").toInt() > first + 1);
         const int middle = m_window->height() / 2;
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(m_window->width() / 4, middle));
-        QTRY_COMPARE(pages->property("currentIndex").toInt(), first + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->property("currentIndex").toInt(), first + 1, 1500);
         settle();
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(m_window->width() * 3 / 4, middle));
-        QTRY_COMPARE(pages->property("currentIndex").toInt(), first);
+        QTRY_COMPARE_WITH_TIMEOUT(pages->property("currentIndex").toInt(), first, 1500);
         settle();
 
         // A pull down of more than 80 pixels goes back (well before the stories run out).
