@@ -232,6 +232,10 @@ private slots:
 
         // The first box has the keyboard; the code goes to the number of the route.
         QTRY_VERIFY(shownNamed(m_window, "codeBox0") && shownNamed(m_window, "codeBox0")->hasActiveFocus());
+        // In a text box Backspace edits: the page stays.
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        QTest::qWait(200);
+        QCOMPARE(router.paths(), (QStringList{ "/mobile-login", "/mobile-otp-verification" }));
         shoot(QStringLiteral("t-code-page.png"));
         for (const QChar c : QStringLiteral("1234"))
             QTest::keyClick(m_window, c.toLatin1());
@@ -368,6 +372,21 @@ private slots:
         settle();
         shoot(QStringLiteral("t-story.png"));
 
+        // Taps: the left half shows the next story, the right half the one
+        // before; looked for well within a story's 5 s, so that the story's
+        // own advance cannot pass for a tap.
+        QQuickItem *pages = shownNamed(m_window, "storyPages");
+        QVERIFY(pages);
+        const int first = pages->property("currentIndex").toInt();
+        QVERIFY(pages->property("count").toInt() > first + 1);
+        const int middle = m_window->height() / 2;
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(m_window->width() / 4, middle));
+        QTRY_COMPARE_WITH_TIMEOUT(pages->property("currentIndex").toInt(), first + 1, 1500);
+        settle();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(m_window->width() * 3 / 4, middle));
+        QTRY_COMPARE_WITH_TIMEOUT(pages->property("currentIndex").toInt(), first, 1500);
+        settle();
+
         // A pull down of more than 80 pixels goes back (well before the stories run out).
         QCOMPARE(router.currentPath(), QStringLiteral("/mobile-story"));
         QPoint at(m_window->width() / 2, 120);
@@ -378,6 +397,67 @@ private slots:
         }
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, at, 16);
         QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-main" }, 1500);
+    }
+
+    // On the home slides a tap opens the title; a drag down the page does not.
+    void slideOpensOnATapNotOnADrag()
+    {
+        Router &router = Router::instance();
+        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "mobileSlides"), 10000);
+        QQuickItem *scroll = shownNamed(m_window, "homeScroll");
+        QVERIFY(scroll);
+        scroll->setProperty("contentY", scroll->property("originY"));
+        settle();
+        QQuickItem *slides = shownNamed(m_window, "mobileSlides");
+        const QRectF box = windowRect(slides).intersected(QRectF(0, 0, m_window->width(), m_window->height() - 64));
+        QVERIFY(box.height() > 200);
+        QPoint at(int(box.center().x()), int(box.top()) + 40);
+        QTest::mousePress(m_window, Qt::LeftButton, {}, at);
+        for (int i = 0; i < 12; ++i) {
+            at.ry() += 10;
+            QTest::mouseMove(m_window, at, 16);
+        }
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, at, 16);
+        QTest::qWait(600);
+        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        settle();
+
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, box.center().toPoint());
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        settle();
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        settle();
+    }
+
+    // The back keys close the pushed pages of the phone set too.
+    void backKeysCloseThePushedPages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const QVariant title = QVariantList{ QStringLiteral("movie"), QStringLiteral("tt0") };
+        QTest::newRow("story, Esc") << "/mobile-story" << QVariant(0) << int(Qt::Key_Escape) << 0;
+        QTest::newRow("details, Alt+Left") << "/mobile-movie-details" << title << int(Qt::Key_Left) << int(Qt::AltModifier);
+        QTest::newRow("watch list, Backspace") << "/mobile-watchlist" << QVariant() << int(Qt::Key_Backspace) << 0;
+        QTest::newRow("downloads, the back key") << "/mobile-downloads" << QVariant() << int(Qt::Key_Back) << 0;
+    }
+    void backKeysCloseThePushedPages()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, extra);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Router &router = Router::instance();
+        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        router.go(path, extra);
+        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", path }));
+        settle();
+        QTest::keyClick(m_window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        settle();
     }
 
     // Every page of the phone set, as a screen reader meets it: each control

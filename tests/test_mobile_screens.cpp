@@ -158,16 +158,17 @@ private slots:
         StoryFixture f;
         StoryPageState story(f.backend());
         story.start(0);
-        story.tapAt(10, 400); // left half on the first: starts it again
+        // Right to left: the left half goes on, the right half goes back.
+        story.tapAt(390, 400); // right half on the first: starts it again
         QCOMPARE(story.index(), 0);
         QVERIFY(story.storyTimer().isActive());
-        story.tapAt(390, 400);
+        story.tapAt(10, 400);
         QCOMPARE(story.index(), 1);
-        story.tapAt(199, 400);
+        story.tapAt(200, 400);
         QCOMPARE(story.index(), 0);
         story.showPage(4); // a swipe settled on the last page
         QCOMPARE(story.index(), 4);
-        story.tapAt(200, 400); // forward past the last
+        story.tapAt(199, 400); // forward past the last
         QCOMPARE(f.backs, 1);
     }
 

@@ -9,6 +9,7 @@
 #include "player_media.h"
 #include "player_stage.h"
 
+#include <QDir>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -28,6 +29,29 @@ int litPixels(const QImage &image)
                 ++lit;
     return lit;
 }
+// Light pixels of one row: the subtitles on a black picture.
+bool rowHasInk(const QImage &image, int y)
+{
+    for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) > 100)
+            return true;
+    return false;
+}
+
+// The lower half of the engine's last picture, where the subtitles stand.
+QImage subtitleBand(const MpvSoftwareView *view)
+{
+    const QImage frame = view->lastFrame();
+    return frame.copy(0, frame.height() / 2, frame.width(), frame.height() - frame.height() / 2);
+}
+
+bool hasInk(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        if (rowHasInk(image, y))
+            return true;
+    return false;
+}
 } // namespace
 
 class PlayerEngineTest : public QObject
@@ -36,6 +60,19 @@ class PlayerEngineTest : public QObject
     QTemporaryDir m_dir;
     QString m_plain;
     QString m_subbed;
+
+    // Shows the cue at `seconds` (paused), once the picture holds it.
+    void showCue(PlayerStage &stage, double seconds, QImage *band)
+    {
+        MpvPlayer *player = stage.state->player();
+        // Through a moment without a line first, so the picture surely changes.
+        player->seek(1.75);
+        QTRY_VERIFY_WITH_TIMEOUT(!hasInk(subtitleBand(stage.view)), 5000);
+        player->seek(seconds);
+        QTRY_VERIFY_WITH_TIMEOUT(hasInk(subtitleBand(stage.view)), 5000);
+        QTest::qWait(100);
+        *band = subtitleBand(stage.view);
+    }
 
 private slots:
     void initTestCase()
@@ -105,6 +142,49 @@ private slots:
         stage.state->toggleSubtitle();
         QVERIFY(stage.state->subtitleOn());
         QVERIFY(player->engineProperty(QStringLiteral("sid")).toString() != QLatin1String("no"));
+    }
+
+    // A line is laid out in the direction of its first strong letter: it is
+    // drawn exactly as the same line inside an explicit embedding of that
+    // direction (a Persian line ends with its full stop on the left).
+    void subtitleLinesTakeTheDirectionOfTheirText_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("embedding");
+        QTest::newRow("Persian: right to left") << QStringLiteral("سلام، به اورلاوو خوش آمدید.") << QStringLiteral("\u202B");
+        QTest::newRow("Latin: left to right") << QStringLiteral("Hello, Orlavo (test).") << QStringLiteral("\u202A");
+    }
+    void subtitleLinesTakeTheDirectionOfTheirText()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, embedding);
+        const QString srt = QStringLiteral("1\n00:00:00,000 --> 00:00:01,500\n") + line
+            + QStringLiteral("\n\n2\n00:00:02,000 --> 00:00:03,500\n") + embedding + line
+            + QStringLiteral("\u202C\n\n");
+        const QString clip = PlayerMedia::makeClipWithCues(
+            m_dir.path(), QStringLiteral("cues-%1.mkv").arg(QTest::currentDataTag()[0] == 'P' ? 1 : 2), srt.toUtf8(), 4);
+        QVERIFY(!clip.isEmpty());
+        PlayerStage stage;
+        stage.window.resize(960, 540);
+        stage.view->setSize(QSizeF(960, 540));
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        QVERIFY(stage.startAndWaitLoaded(clip));
+        QTRY_VERIFY(stage.state->subtitleOn());
+        stage.state->player()->setPaused(true);
+        QTRY_VERIFY(stage.state->player()->paused());
+
+        QImage plain, embedded;
+        showCue(stage, 0.5, &plain);
+        if (QTest::currentTestFailed())
+            return;
+        showCue(stage, 2.5, &embedded);
+        if (QTest::currentTestFailed())
+            return;
+        if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            plain.save(shots + QStringLiteral("/subtitle-%1.png").arg(QTest::currentDataTag()[0] == 'P' ? 1 : 2));
+        }
+        QVERIFY(plain == embedded);
     }
 
     void engineSettingsReadBack()

@@ -3,6 +3,7 @@
 // the mouse, with positions read back from the engine. Any QML warning fails.
 #include "qml_probe.h"
 #include "config/app_providers.h"
+#include "core/player/mpv_software_view.h"
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
 #include "player_page_probe.h"
@@ -41,10 +42,12 @@ class TestPlayerPageQml : public QObject
     QString m_clip;
 
     // Opens the page on the 60 s file; check QTest::currentTestFailed() after.
-    void open(OpenPage &p)
+    void open(OpenPage &p, QString clip = QString())
     {
+        if (clip.isEmpty())
+            clip = m_clip;
         AppProviders::instance().toolBarProvider()->setIsShow(true);
-        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"), {{QStringLiteral("extra"), QVariantList{true, m_clip}}},
+        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"), {{QStringLiteral("extra"), QVariantList{true, clip}}},
                                QSize(640, 400));
         QVERIFY2(p.page, qPrintable(p.loader.errorString()));
         p.state = p.page->findChild<VideoPlayerState *>();
@@ -54,9 +57,9 @@ class TestPlayerPageQml : public QObject
         QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
         QVERIFY(QTest::qWaitForWindowExposed(p.window()));
         QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
-        QCOMPARE(p.state->address(), m_clip);
+        QCOMPARE(p.state->address(), clip);
         QTRY_VERIFY(p.page->hasActiveFocus());
-        QTRY_VERIFY(p.player->duration() > 59);
+        QTRY_VERIFY(p.player->duration() > (clip == m_clip ? 59 : 1));
     }
 
     // Plays the last seconds and waits for the engine to stop at the end.
@@ -191,6 +194,81 @@ private slots:
             QVERIFY2(!sceneRect(bar).intersects(sceneRect(icon)), name);
         }
         QVERIFY(sceneRect(p.item("volumeSlider")).left() >= sceneRect(icon).right());
+    }
+
+    // With the controls shown the subtitle line stands above the seek bar;
+    // once they hide it goes back down to the bottom of the picture.
+    void subtitlesStandAboveTheShownControls()
+    {
+        const QString clip = PlayerMedia::makeClipWithCues(
+            m_dir.path(), QStringLiteral("line.mkv"),
+            QByteArray("1\n00:00:00,000 --> 00:00:20,000\nسلام، به اورلاوو خوش آمدید.\n\n"), 20);
+        QVERIFY(!clip.isEmpty());
+        OpenPage p;
+        open(p, clip);
+        if (QTest::currentTestFailed())
+            return;
+        p.player->setPaused(true);
+        QTRY_VERIFY(p.state->subtitleOn());
+        auto *view = p.page->findChild<MpvSoftwareView *>();
+        QVERIFY(view);
+        QQuickItem *bar = p.item("seekBar");
+        const auto seekTop = [&] { return bar->mapToItem(view, QPointF(0, 0)).y(); };
+        // The lowest row of the line, in the view's own units.
+        const auto lineBottom = [view]() -> double {
+            const QImage frame = view->lastFrame();
+            for (int y = frame.height() - 1; y >= 0; --y)
+                for (int x = 0; x < frame.width(); ++x)
+                    if (qGray(frame.pixel(x, y)) > 100)
+                        return (y + 1) * view->height() / frame.height();
+            return -1;
+        };
+        showControls(p);
+        QTRY_VERIFY(lineBottom() > 0);
+        QTRY_VERIFY2(lineBottom() < seekTop(), qPrintable(QStringLiteral("%1 %2").arg(lineBottom()).arg(seekTop())));
+        p.page->setProperty("controlsShown", false); // as after 5 s without a movement
+        QTRY_VERIFY2(lineBottom() > seekTop(), qPrintable(QStringLiteral("%1 %2").arg(lineBottom()).arg(seekTop())));
+    }
+
+    // The two skip buttons show one picture, the forward one mirrored.
+    void forwardSkipIsTheBackSkipMirrored()
+    {
+        // On a black picture the buttons' pictures are their glyphs alone.
+        const QString dark = PlayerMedia::makeClipWithCues(m_dir.path(), QStringLiteral("dark.mkv"), QByteArray(), 5);
+        QVERIFY(!dark.isEmpty());
+        OpenPage p;
+        open(p, dark);
+        if (QTest::currentTestFailed())
+            return;
+        showControls(p);
+        QTest::qWait(300); // faded in
+        const QImage shot = p.window()->grabWindow();
+        const qreal scale = qreal(shot.width()) / p.window()->width();
+        const auto picture = [&](const char *name) {
+            QQuickItem *button = p.item(name);
+            const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+            return shot.copy(QRectF(r.topLeft() * scale, r.size() * scale).toRect());
+        };
+        const QImage back = picture("skipBackButton");
+        const QImage forward = picture("skipForwardButton");
+        QCOMPARE(back.size(), forward.size());
+        const auto differing = [](const QImage &a, const QImage &b) {
+            int n = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    n += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 60;
+            return n;
+        };
+        QImage black(back.size(), back.format());
+        black.fill(Qt::black);
+        const int ink = differing(back, black);
+        const int asIs = differing(back, forward);
+        const int mirrored = differing(back.mirrored(true, false), forward);
+        const QString figures = QStringLiteral("ink %1, as is %2, mirrored %3").arg(ink).arg(asIs).arg(mirrored);
+        // Mirrored, the picture is the other one; as it is, it reads the
+        // other way: most of its lines lie elsewhere.
+        QVERIFY2(mirrored * 4 < asIs, qPrintable(figures));
+        QVERIFY2(asIs * 2 > ink, qPrintable(figures));
     }
 
     void playStartsAgainAfterTheEnd_data()

@@ -11,6 +11,8 @@
 #include "player_media.h"
 #include "player_page_probe.h"
 #include "seasons_fakes.h"
+#include "service_http.h"
+#include "service_process.h"
 #include "ui_qml_loader.h"
 
 #include <QDir>
@@ -22,6 +24,7 @@
 #include "qml_probe.h"
 
 #include <clocale>
+#include <functional>
 #include <cmath>
 #include <memory>
 
@@ -35,6 +38,34 @@ QString episode(int id, const QString &address)
     return QStringLiteral("{\"files\": [{\"id\": %1, \"downloadUrl\": [\"%2\"], \"subtitleUrlList\": []}]}")
         .arg(id)
         .arg(address);
+}
+
+// A series of the stand-in service with two episodes or more in its first
+// season, as its details reply gives it; null JSON when there is none.
+Json seriesWithTwoEpisodes(const ServiceProcess &service)
+{
+    ServiceHttp http(service);
+    const Json home = http.getJson("/home?api=true&scrollIndex=0");
+    QStringList ids;
+    std::function<void(const Json &)> visit = [&](const Json &node) {
+        if (node.is_object() && node.contains("type") && node["type"].is_string()
+            && node["type"].get<std::string>() == "tvshow") {
+            const char *key = node.contains("imdbId") ? "imdbId" : "imdb_id";
+            if (node.contains(key) && node[key].is_string())
+                ids << QString::fromStdString(node[key].get<std::string>());
+        }
+        if (node.is_structured())
+            for (const Json &child : node)
+                visit(child);
+    };
+    visit(home);
+    for (const QString &id : std::as_const(ids)) {
+        const Json title = http.getJson("/tvshow/" + id.toStdString());
+        if (title.is_object() && title.contains("streamData") && !title["streamData"].empty()
+            && title["streamData"][0]["episodes"].size() >= 2)
+            return title;
+    }
+    return Json();
 }
 
 QVariantMap streamed(const QString &address)
@@ -279,6 +310,40 @@ private slots:
         QTRY_VERIFY(p.player->position() > 0);
         // The finished episode is remembered as watched.
         QVERIFY(ResumeStore().position(QStringLiteral("file:501"))->watched);
+    }
+
+    // Streamed from the service as a viewer plays a series: once episode one
+    // ends and the countdown runs out, the engine plays episode two (its
+    // place read from the engine moves; nothing holds it paused at 0).
+    void nextEpisodeFromTheServicePlays()
+    {
+        ServiceProcess service({QStringLiteral("--quiet")});
+        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+        const Json series = seriesWithTwoEpisodes(service);
+        QVERIFY(!series.is_null());
+        seasonsfakes::Harness h;
+        h.picker->setContent(VideoContentModel::fromJson(series));
+        h.picker->setAccessToken(QStringLiteral("token"));
+        seasonsfakes::await(h.picker->playEpisodeFileTask(0, 0));
+        QCOMPARE(h.opened.size(), 1);
+
+        OpenPage p;
+        open(p, h.opened.at(0).arguments);
+        if (QTest::currentTestFailed())
+            return;
+        p.state->setCountdownStepMs(100);
+        const QString first = p.state->address();
+        QVERIFY(first.startsWith(service.baseUrl()));
+        QCOMPARE(p.state->arguments().next.size(), qsizetype(series["streamData"][0]["episodes"].size() - 1));
+        p.state->seek(p.player->duration() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(p.player->atEnd(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.state->address() != first, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(p.player->loaded(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(enginePosition(p.player) > 0.5, 10000);
+        const double at = enginePosition(p.player);
+        QTRY_VERIFY_WITH_TIMEOUT(enginePosition(p.player) > at + 0.3, 5000);
+        QVERIFY(!playerprobe::enginePaused(p.player));
+        QCOMPARE(p.playIcon(), QStringLiteral("pause"));
     }
 
     // The cancel control stops the countdown; nothing else starts.

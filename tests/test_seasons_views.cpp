@@ -210,7 +210,8 @@ private slots:
     }
 
     // A row that starts with a Latin title still reads right to left, each
-    // value whole; the message bar sits below the rows and covers none.
+    // value whole; the message bar sits below the rows, covers none and moves
+    // none, so a quick second tap lands on the same button.
     void sheetRowsReadRightToLeftAndTheBarCoversNoControl()
     {
         m_harness->picker->setContent(fixture(QStringLiteral("movie.json")));
@@ -244,14 +245,29 @@ private slots:
         // The Latin title itself stays left to right: "1" before "p".
         QVERIFY(span(QStringLiteral("1")).left() < span(QStringLiteral("p")).left());
 
-        // A message: the rows rise above the bar; no control lies under it.
-        tap(m_window, items(m_window, QStringLiteral("addMovie")).at(0));
-        QTRY_COMPARE(items(m_window, QStringLiteral("sheetMessageBar")).size(), 1);
-        QQuickItem *bar = items(m_window, QStringLiteral("sheetMessageBar")).at(0);
-        QTest::qWait(300); // the bar and the panel finish sliding
         const auto sceneRect = [](QQuickItem *item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
+        QList<QRectF> placesBefore;
+        for (QQuickItem *item : items(m_window, QStringLiteral("addMovie")))
+            placesBefore << sceneRect(item);
+
+        // A message: the bar stands in the room below the rows; nothing moves.
+        QQuickItem *add = items(m_window, QStringLiteral("addMovie")).at(2); // the lowest file with an id
+        const QPoint onAdd = sceneRect(add).center().toPoint();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, onAdd);
+        QTRY_COMPARE(items(m_window, QStringLiteral("sheetMessageBar")).size(), 1);
+        QQuickItem *bar = items(m_window, QStringLiteral("sheetMessageBar")).at(0);
+        QTest::qWait(300); // the bar finishes sliding in
+        // A second tap at the same place is on the same button.
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, onAdd);
+        QTRY_COMPARE(bar->property("color").value<QColor>(), AppColors::color(AppColors::orange1C));
+        QVERIFY(sheet->property("opened").toBool());
+        QCOMPARE(m_harness->storage->box()->size(), 1);
+        QList<QRectF> placesAfter;
+        for (QQuickItem *item : items(m_window, QStringLiteral("addMovie")))
+            placesAfter << sceneRect(item);
+        QCOMPARE(placesAfter, placesBefore);
         const QRectF barRect = sceneRect(bar);
         QCOMPARE(barRect.bottom(), qreal(m_window->height()));
         for (const char *name : { "playMovie", "addMovie", "movieFileLabel" }) {

@@ -350,6 +350,119 @@ private slots:
         QTRY_COMPARE(router.paths(), QStringList { router.initialLocation() });
     }
 
+    // The keyboard alone: Tab goes from stop to stop, each one in view with
+    // its ring drawn, and reaches the first poster of home; Enter opens the
+    // title and Esc comes back.
+    void keyboardWalkFromHomeToATitleAndBack()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "homeCard"), 10000);
+        QTest::qWait(500);
+        const QRectF inside(QPointF(0, 0), QSizeF(m_window->size()));
+        const auto ringShown = [this] {
+            for (QQuickItem *item : allItems(m_window->contentItem()))
+                if (item->property("inset").isValid() && item->inherits("QQuickRectangle") && isShown(item))
+                    return true;
+            return false;
+        };
+        QQuickItem *first = nullptr;
+        QStringList stops;
+        for (int i = 0; i < 40 && !first; ++i) {
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            QQuickItem *focus = m_window->activeFocusItem();
+            QVERIFY(focus);
+            stops << (focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className())
+                                                    : focus->objectName());
+            QVERIFY2(isShown(focus) && inside.intersects(windowRect(focus)), qPrintable(stops.join(QLatin1Char(' '))));
+            QVERIFY2(ringShown(), qPrintable(stops.join(QLatin1Char(' '))));
+            if (focus->objectName() == QLatin1String("homeCard") && focus->property("index").toInt() == 0)
+                first = focus;
+        }
+        QVERIFY2(first, qPrintable(stops.join(QLatin1Char(' '))));
+        QVERIFY(stops.contains(QStringLiteral("homeSlideshow")));
+        // The ring is drawn round the poster, in the app's blue.
+        const QImage shot = m_window->grabWindow();
+        const qreal scale = qreal(shot.width()) / m_window->width();
+        const QRectF card = windowRect(first);
+        QCOMPARE(shot.pixelColor(QPointF(card.left() - 2, card.center().y()).toPoint() * scale).rgb(),
+            AppColors::color(AppColors::blueE9).rgb());
+        QCOMPARE(shot.pixelColor(QPointF(card.center().x(), card.bottom() + 1).toPoint() * scale).rgb(),
+            AppColors::color(AppColors::blueE9).rgb());
+
+        // The arrows walk the grid as it lies: the next poster is on the left.
+        QTest::keyClick(m_window, Qt::Key_Left);
+        QTRY_COMPARE(m_window->activeFocusItem()->property("index").toInt(), 1);
+        QVERIFY(windowRect(m_window->activeFocusItem()).center().x() < card.center().x());
+        QTest::keyClick(m_window, Qt::Key_Down);
+        QTRY_COMPARE(m_window->activeFocusItem()->property("index").toInt(), 4);
+        QTest::keyClick(m_window, Qt::Key_Up);
+        QTest::keyClick(m_window, Qt::Key_Right);
+        QTRY_COMPARE(m_window->activeFocusItem(), first);
+
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QTRY_COMPARE(router.paths(),
+            (QStringList{ QStringLiteral("/desktop-main"), QStringLiteral("/desktop-movie-details") }));
+        QTest::qWait(500);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+    }
+
+    // The back keys close every pushed page, and only a pushed one.
+    void backKeysClosePushedPages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QVariant>("extra");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("back");
+        const QVariant title = QVariantList{ QStringLiteral("movie"), QStringLiteral("tt0") };
+        const QVariant query = QVariantList{ QVariant(), QVariant(), QStringLiteral("a") };
+        QTest::newRow("details, Esc") << "/desktop-movie-details" << title << "esc" << true;
+        QTest::newRow("details, Backspace") << "/desktop-movie-details" << title << "backspace" << true;
+        QTest::newRow("results, Alt+Left") << "/desktop-search-result" << query << "alt-left" << true;
+        QTest::newRow("results, mouse back button") << "/desktop-search-result" << query << "mouse" << true;
+        QTest::newRow("filter, Esc") << "/desktop-search-filter" << QVariant(QVariantMap{}) << "esc" << true;
+        QTest::newRow("player, Esc") << "/video-player"
+                                     << QVariant(QVariantList{ true, QStringLiteral("/nonexistent/file.mp4") })
+                                     << "esc" << true;
+        QTest::newRow("home itself, Esc") << QString() << QVariant() << "esc" << false;
+    }
+    void backKeysClosePushedPages()
+    {
+        QFETCH(QString, path);
+        QFETCH(QVariant, extra);
+        QFETCH(QString, how);
+        QFETCH(bool, back);
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTest::qWait(400);
+        if (!path.isEmpty()) {
+            router.go(path, extra);
+            QTRY_COMPARE(router.paths().size(), 2);
+            QTest::qWait(600); // the push settles and the page reads its extra value
+        }
+        const QStringList before = router.paths();
+        if (how == QLatin1String("esc"))
+            QTest::keyClick(m_window, Qt::Key_Escape);
+        else if (how == QLatin1String("backspace"))
+            QTest::keyClick(m_window, Qt::Key_Backspace);
+        else if (how == QLatin1String("alt-left"))
+            QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
+        else
+            QTest::mouseClick(m_window, Qt::BackButton, {}, QPoint(m_window->width() / 2, m_window->height() / 2));
+        if (back) {
+            QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(router.paths(), before);
+        }
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTest::qWait(400);
+    }
+
     void edgesAndCornersResizeTheWindow_data()
     {
         QTest::addColumn<QByteArray>("handle");

@@ -19,6 +19,32 @@ Rectangle {
         id: home
     }
 
+    // The keyboard walks the cards in their order (Tab, or the arrows as
+    // they lie on screen); the page scrolls so the card with the focus is
+    // in view, which also makes its row's card exist.
+    function revealRow(row: int) {
+        const pitch = grid.cellHeight + grid.spacing;
+        const top = column.y + grid.y + row * pitch;
+        const bottom = top + grid.cellHeight;
+        const margin = 12;
+        let y = scroll.contentY;
+        if (top - margin < y)
+            y = top - margin;
+        else if (bottom + margin > y + scroll.height)
+            y = bottom + margin - scroll.height;
+        scroll.contentY = Math.max(0, Math.min(y, scroll.contentHeight - scroll.height));
+    }
+    function focusCard(index: int): bool {
+        if (index < 0 || index >= home.feed.count)
+            return false;
+        page.revealRow(Math.floor(index / 3));
+        const card = cards.itemAtIndex(index);
+        if (!card)
+            return false;
+        card.forceActiveFocus(Qt.TabFocusReason);
+        return true;
+    }
+
     Flickable {
         id: scroll
         objectName: "homeScroll"
@@ -42,10 +68,14 @@ Rectangle {
             spacing: 24
 
             DesktopSlideshowWidget {
+                id: slideshow
                 width: parent.width
                 height: page.width > 0 && visible ? implicitHeight : 0
                 slides: home.slides
                 onSlideTapped: (type, imdbId) => home.openTitle(type, imdbId)
+                onActiveFocusChanged: if (activeFocus) scroll.contentY = 0
+                Keys.onTabPressed: event => event.accepted = page.focusCard(0)
+                Keys.onDownPressed: event => event.accepted = page.focusCard(0)
             }
 
             // The grid takes its full height in the page's one scroll, but
@@ -78,11 +108,40 @@ Rectangle {
                     contentY: grid.visibleTop
                     model: home.feed
                     delegate: DesktopMovieCard {
+                        id: card
+                        required property int index
                         required property var type
                         required property var imdbId
+                        objectName: "homeCard"
                         width: grid.cellWidth
                         height: grid.cellHeight
                         onTapped: home.openTitle(type, imdbId)
+                        onActiveFocusChanged: if (activeFocus) page.revealRow(Math.floor(index / 3))
+
+                        // Past the last card (or before the first) the focus
+                        // goes on to what follows the grid (or the slides).
+                        function moveBy(step: int, event: var) {
+                            if (page.focusCard(card.index + step))
+                                event.accepted = true;
+                            else if (step < 0 && card.index + step < 0 && slideshow.visible) {
+                                slideshow.forceActiveFocus(Qt.BacktabFocusReason);
+                                event.accepted = true;
+                            } else {
+                                event.accepted = false;
+                            }
+                        }
+                        readonly property int ahead: cards.effectiveLayoutDirection === Qt.RightToLeft ? -1 : 1
+                        Keys.onTabPressed: event => card.moveBy(1, event)
+                        Keys.onBacktabPressed: event => card.moveBy(-1, event)
+                        Keys.onRightPressed: event => card.moveBy(card.ahead, event)
+                        Keys.onLeftPressed: event => card.moveBy(-card.ahead, event)
+                        Keys.onDownPressed: event => {
+                            if (card.index + 3 < home.feed.count)
+                                card.moveBy(3, event);
+                            else
+                                event.accepted = true;
+                        }
+                        Keys.onUpPressed: event => card.moveBy(card.index >= 3 ? -3 : -card.index - 1, event)
                     }
                 }
             }

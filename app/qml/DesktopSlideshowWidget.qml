@@ -4,6 +4,9 @@ import Orlavo.Core
 
 // The featured slides: 3.2 wide for 1 high, each slide 0.9 of the width so
 // the neighbours show, endless both ways, a new slide every 4 seconds.
+// One keyboard stop: the ring goes round the slide in the middle, the arrows
+// turn the slides, Enter opens the one in the middle; while the keyboard is
+// here the slides stay put, so Enter opens what is in view.
 Item {
     id: widget
 
@@ -13,6 +16,43 @@ Item {
     readonly property real slideWidth: width * 0.9
     implicitHeight: width / 3.2
     visible: slides.length > 0
+
+    function openCurrent() {
+        const slide = widget.slides[view.currentIndex];
+        if (slide)
+            widget.slideTapped(slide.type, slide.imdbId);
+    }
+    // One slide on: +1 brings in the one from the left, as the timer does.
+    function turn(step: int) {
+        advance.from = view.offset;
+        advance.to = Math.round(view.offset) + step;
+        advance.restart();
+    }
+
+    objectName: "homeSlideshow"
+    activeFocusOnTab: visible
+    Accessible.role: Accessible.Button
+    Accessible.name: "اسلاید " + (view.currentIndex + 1)
+    Accessible.focusable: true
+    Accessible.onPressAction: widget.openCurrent()
+    Keys.onPressed: (event) => {
+        switch (event.key) {
+        case Qt.Key_Return:
+        case Qt.Key_Enter:
+        case Qt.Key_Space:
+            widget.openCurrent();
+            break;
+        case Qt.Key_Left:
+            widget.turn(1);
+            break;
+        case Qt.Key_Right:
+            widget.turn(-1);
+            break;
+        default:
+            return;
+        }
+        event.accepted = true;
+    }
 
     PathView {
         id: view
@@ -50,6 +90,8 @@ Item {
                 radius: 12
             }
             ClickArea {
+                // The widget is the keyboard's stop, not each slide.
+                activeFocusOnTab: false
                 accessibleName: "اسلاید " + (slide.index + 1)
                 onActivated: widget.slideTapped(slide.modelData.type, slide.modelData.imdbId)
             }
@@ -65,15 +107,23 @@ Item {
         }
     }
 
+    // Round the slide in the middle, inside its margins.
+    Item {
+        anchors.centerIn: parent
+        width: widget.slideWidth - 12
+        height: widget.height
+        property real radius: 12
+        FocusRing {
+            objectName: "slideFocusRing"
+            visible: widget.activeFocus
+        }
+    }
+
     Timer {
         interval: 4000
         repeat: true
-        running: widget.visible && widget.slides.length > 0 && !view.moving && !view.dragging
-        onTriggered: {
-            // A single slide moves onto itself.
-            advance.from = view.offset;
-            advance.to = Math.round(view.offset) + 1;
-            advance.restart();
-        }
+        running: widget.visible && widget.slides.length > 0 && !view.moving && !view.dragging && !widget.activeFocus
+        // A single slide moves onto itself.
+        onTriggered: widget.turn(1)
     }
 }

@@ -53,9 +53,11 @@ Item {
                 anchors.fill: parent
                 url: slide.modelData.image
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: widget.slideTapped(slide.modelData.type, slide.modelData.imdbId)
+            // A tap opens the title; a drag (down the page, or across the
+            // slides) past the drag threshold is no tap.
+            TapHandler {
+                gesturePolicy: TapHandler.DragThreshold
+                onTapped: widget.slideTapped(slide.modelData.type, slide.modelData.imdbId)
             }
         }
 

@@ -4,8 +4,8 @@ import Orlavo.Core
 
 // The announcements as stories: a picture filling the screen, the title and
 // message at the bottom over a shade, the story's progress at the top. A tap
-// on the left half goes back a story, on the right half forward; a swipe
-// pages; pulling the page down closes it.
+// on the left half goes forward a story (they run right to left), on the
+// right half back; a swipe pages; pulling the page down closes it.
 Rectangle {
     id: page
 
@@ -118,9 +118,12 @@ Rectangle {
                 }
             }
 
-            // Taps by half; drags go on to the views.
+            // Taps by half; drags go on to the views. The handler sits in the
+            // list's content, whose x runs with the pages: take the point on
+            // the screen instead.
             TapHandler {
-                onTapped: eventPoint => story.tapAt(eventPoint.position.x, pages.width)
+                objectName: "storyTaps"
+                onTapped: eventPoint => story.tapAt(pages.mapFromItem(null, eventPoint.scenePosition).x, pages.width)
             }
         }
     }

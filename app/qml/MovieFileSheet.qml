@@ -6,7 +6,8 @@ import Orlavo.Core
 // A movie's files in a sheet over the whole window: one row per file with a
 // play and a download button. A tap on the sheet that no button takes, or
 // Escape, closes it; so does playing. The sheet shows the messages of its
-// own actions in its own bar along the bottom edge, which lifts the panel.
+// own actions in its own bar over the bottom edge of the panel, where the
+// panel keeps room for it: the rows never move under a second tap.
 Popup {
     id: sheet
 
@@ -77,13 +78,13 @@ Popup {
 
             objectName: "sheetPanel"
 
-            readonly property real rowsHeight: rows.implicitHeight + 48
+            // Below the rows, room for the message bar whether it shows or not.
+            readonly property real bottomRoom: messageBar.height + 8
+            readonly property real rowsHeight: rows.implicitHeight + 24 + bottomRoom
 
             width: page.width
-            // The message bar takes the bottom edge and the panel stands on it,
-            // so a message never covers a file row or its buttons.
-            height: Math.min(rowsHeight, messageBar.y)
-            y: messageBar.y - height
+            height: Math.min(rowsHeight, page.height)
+            y: page.height - height
             color: AppColors.greyBG23
             radius: Common.borderRadius()
             transform: Translate {
@@ -102,7 +103,7 @@ Popup {
             Flickable {
                 anchors.fill: parent
                 anchors.topMargin: 24
-                anchors.bottomMargin: 24
+                anchors.bottomMargin: panel.bottomRoom
                 contentHeight: rows.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds

@@ -9,8 +9,11 @@ Canvas {
     // play, pause, skip, fullscreen, exitFullscreen, volume, mute, subtitle
     property string kind: "play"
     property color color: "#ffffff"
+    // Drawn mirrored left to right (the forward skip is the back one mirrored).
+    property bool mirrored: false
 
     onKindChanged: requestPaint()
+    onMirroredChanged: requestPaint()
     onColorChanged: requestPaint()
     onWidthChanged: requestPaint()
     onHeightChanged: requestPaint()
@@ -19,6 +22,10 @@ Canvas {
         const ctx = getContext("2d");
         const w = width, h = height, s = Math.min(w, h);
         ctx.reset();
+        if (icon.mirrored) {
+            ctx.translate(w, 0);
+            ctx.scale(-1, 1);
+        }
         ctx.fillStyle = icon.color;
         ctx.strokeStyle = icon.color;
         ctx.lineWidth = Math.max(1.5, s / 12);
@@ -41,14 +48,15 @@ Canvas {
             ctx.fillRect(px(0.59), py(0.18), s * 0.17, s * 0.64);
             break;
         case "skip":
-            // A circular arrow turning back; the forward button mirrors it.
+            // A circular arrow running anticlockwise (back), its head at the
+            // top pointing left; the forward button mirrors it.
             ctx.beginPath();
-            ctx.arc(px(0.5), py(0.55), s * 0.32, -Math.PI * 0.55, Math.PI * 1.25, false);
+            ctx.arc(px(0.5), py(0.55), s * 0.32, -Math.PI * 0.5, Math.PI * 0.9, false);
             ctx.stroke();
             ctx.beginPath();
-            ctx.moveTo(px(0.36), py(0.08));
-            ctx.lineTo(px(0.50), py(0.23));
-            ctx.lineTo(px(0.34), py(0.34));
+            ctx.moveTo(px(0.30), py(0.23));
+            ctx.lineTo(px(0.54), py(0.07));
+            ctx.lineTo(px(0.54), py(0.39));
             ctx.closePath();
             ctx.fill();
             break;

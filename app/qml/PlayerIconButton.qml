@@ -38,10 +38,7 @@ Item {
         anchors.centerIn: parent
         width: button.size
         height: button.size
-        transform: Scale {
-            origin.x: glyph.width / 2
-            xScale: button.mirrored ? -1 : 1
-        }
+        mirrored: button.mirrored
     }
 
     MouseArea {

@@ -46,6 +46,9 @@ Item {
     VideoPlayerState {
         id: playerState
         window: page.Window.window
+        // The subtitles stand above the seek bar and the buttons while they show.
+        controlsShare: page.controlsShown && videoBox.height > 0
+                       ? Math.max(0, videoBox.height - seekBar.y) / videoBox.height : 0
     }
 
     Connections {

@@ -3,12 +3,16 @@
 #include <QFile>
 #include <QProcess>
 
-QString PlayerMedia::makeClip(const QString &dir, const QString &name, bool withSubtitles, int seconds)
+namespace {
+QString makeWith(const QString &dir, const QString &name, const QByteArray &srtText, int seconds, bool dark)
 {
+    const bool withSubtitles = !srtText.isEmpty();
     const QString out = dir + QLatin1Char('/') + name;
     QStringList args = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("testsrc=size=160x90:rate=25:duration=%1").arg(seconds),
+                        (dark ? QStringLiteral("color=c=black:size=160x90:rate=25:duration=%1")
+                              : QStringLiteral("testsrc=size=160x90:rate=25:duration=%1"))
+                            .arg(seconds),
                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                         QStringLiteral("anullsrc=r=44100:cl=mono")};
     if (withSubtitles) {
@@ -16,7 +20,7 @@ QString PlayerMedia::makeClip(const QString &dir, const QString &name, bool with
         QFile file(srt);
         if (!file.open(QIODevice::WriteOnly))
             return {};
-        file.write("1\n00:00:00,000 --> 00:00:30,000\nسلام\n\n");
+        file.write(srtText);
         file.close();
         args << QStringLiteral("-i") << srt;
     }
@@ -35,4 +39,16 @@ QString PlayerMedia::makeClip(const QString &dir, const QString &name, bool with
         return {};
     }
     return out;
+}
+} // namespace
+
+QString PlayerMedia::makeClip(const QString &dir, const QString &name, bool withSubtitles, int seconds)
+{
+    return makeWith(dir, name, withSubtitles ? QByteArray("1\n00:00:00,000 --> 00:00:30,000\nسلام\n\n") : QByteArray(),
+                    seconds, false);
+}
+
+QString PlayerMedia::makeClipWithCues(const QString &dir, const QString &name, const QByteArray &srt, int seconds)
+{
+    return makeWith(dir, name, srt, seconds, true);
 }

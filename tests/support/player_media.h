@@ -7,4 +7,7 @@ namespace PlayerMedia {
 // `withSubtitles` a soft subtitle track (Persian, not flagged default) is
 // muxed in. Returns the path, or an empty string when ffmpeg failed.
 QString makeClip(const QString &dir, const QString &name, bool withSubtitles, int seconds = 3);
+// A black picture (the subtitles are its only light pixels) with a
+// subtitle track of the given SRT text.
+QString makeClipWithCues(const QString &dir, const QString &name, const QByteArray &srt, int seconds = 3);
 } // namespace PlayerMedia

@@ -1,10 +1,13 @@
 #include "config/router/router.h"
 
+#include "config/router/back_keys.h"
+
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
+#include <QQuickWindow>
 
 namespace {
 QList<RouteInfo> buildRoutes()
@@ -62,6 +65,12 @@ Router &Router::instance()
 {
     static Router self(nullptr);
     return self;
+}
+
+void Router::setRootWindow(QWindow *window)
+{
+    m_rootWindow = window;
+    BackKeys::attach(qobject_cast<QQuickWindow *>(window));
 }
 
 Router *Router::create(QQmlEngine *, QJSEngine *)

@@ -80,7 +80,8 @@ public:
     // The window the root stack lives in: what snack bars and screen-size
     // queries reach through the router.
     QWindow *rootWindow() const { return m_rootWindow; }
-    void setRootWindow(QWindow *window) { m_rootWindow = window; }
+    // Also where the back keys start to work (Esc, Alt+Left, the mouse's back button).
+    void setRootWindow(QWindow *window);
 
     QString initialLocation() const { return m_initialLocation; }
     bool startsWithSplash() const { return m_initialLocation == QLatin1String(kDesktopStart); }

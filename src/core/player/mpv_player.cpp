@@ -146,10 +146,15 @@ void MpvPlayer::startLoad(const QString &address, double startAt)
         const QByteArray start = "start=" + QByteArray::number(startAt, 'f', 3);
         const char *cmd[] = {"loadfile", file.constData(), "replace", start.constData(), nullptr};
         mpv_command_async(m_handle->get(), 0, cmd);
-        return;
+    } else {
+        const char *cmd[] = {"loadfile", file.constData(), "replace", nullptr};
+        mpv_command_async(m_handle->get(), 0, cmd);
     }
-    const char *cmd[] = {"loadfile", file.constData(), "replace", nullptr};
-    mpv_command_async(m_handle->get(), 0, cmd);
+    // A new file plays at once: the pause the engine took at the end of the
+    // previous one (or that the end handler set) would otherwise carry over.
+    // Queued after the load, so the old file's end cannot pause it again.
+    int flag = 0;
+    mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvPlayer::setEngineProperty(const QString &name, const QString &value)

@@ -19,6 +19,9 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 const QString kVolumeKey = QStringLiteral("player/volume");
 const QString kMutedKey = QStringLiteral("player/muted");
@@ -292,6 +295,11 @@ void VideoPlayerState::openCurrent()
         p->setEngineProperty(QStringLiteral("sub-border-size"), QStringLiteral("0"));
         p->setEngineProperty(QStringLiteral("sub-shadow-offset"), QStringLiteral("4"));
         p->setEngineProperty(QStringLiteral("sub-align-y"), QStringLiteral("bottom"));
+        // The renderer lays every line out left to right unless told to take
+        // the direction from the line's first strong letter: a Persian line
+        // would end with its full stop on the right.
+        p->setEngineProperty(QStringLiteral("sub-ass-force-style"), QStringLiteral("Encoding=-1"));
+        applySubtitlePlace();
     }
     // The old controls leave the bus before the next episode's take it.
     m_mpris.reset();
@@ -306,6 +314,40 @@ void VideoPlayerState::openCurrent()
         setResumeBarShown(false);
     }
     m_saveTimer.start();
+}
+
+void VideoPlayerState::setControlsShare(double share)
+{
+    share = std::clamp(share, 0.0, 1.0);
+    if (qFuzzyCompare(share + 1, m_controlsShare + 1))
+        return;
+    m_controlsShare = share;
+    emit controlsShareChanged();
+    applySubtitlePlace();
+}
+
+int VideoPlayerState::subtitlePositionFor(double controlsShare)
+{
+    // The engine's place of the line, in hundredths of the picture's height
+    // from the top (100 is its usual place at the bottom); a few more for air.
+    if (controlsShare <= 0)
+        return 100;
+    return std::clamp(int(std::floor(100 * (1 - controlsShare))) - 3, 0, 100);
+}
+
+void VideoPlayerState::applySubtitlePlace()
+{
+    if (!m_player || m_closed || !m_engineTuned)
+        return;
+    // The engine moves the lines of a running file by their place, not by
+    // their bottom margin (read only when a track starts).
+    m_player->setEngineProperty(
+        QStringLiteral("sub-pos"), QString::number(subtitlePositionFor(m_controlsShare)));
+    // A paused picture shows the new place only after a redraw, which an
+    // exact seek to where it stands gives; at the end a seek would undo the
+    // end (and the next episode's countdown).
+    if (m_player->paused() && m_player->loaded() && !m_player->atEnd())
+        m_player->seek(m_player->position());
 }
 
 void VideoPlayerState::setResumeBarShown(bool shown)

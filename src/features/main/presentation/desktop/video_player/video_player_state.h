@@ -38,6 +38,9 @@ class VideoPlayerState : public QObject
     Q_PROPERTY(bool nextCardShown READ nextCardShown NOTIFY nextCardChanged)
     Q_PROPERTY(QString nextLabel READ nextLabel NOTIFY nextCardChanged)
     Q_PROPERTY(QString nextCountdownText READ nextCountdownText NOTIFY nextCardChanged)
+    // How much of the picture's height the controls cover from the bottom
+    // while shown (0 when hidden): the subtitles stand above that.
+    Q_PROPERTY(double controlsShare READ controlsShare WRITE setControlsShare NOTIFY controlsShareChanged)
 public:
     explicit VideoPlayerState(QObject *parent = nullptr);
     ~VideoPlayerState() override;
@@ -118,6 +121,11 @@ public:
     const Arguments &arguments() const { return m_args; }
     // The length of one countdown step (a second); tests shorten it.
     void setCountdownStepMs(int ms) { m_nextTimer.setInterval(ms); }
+    double controlsShare() const { return m_controlsShare; }
+    void setControlsShare(double share);
+    // The engine's subtitle place that keeps the lines above controls
+    // covering `controlsShare` of the picture.
+    static int subtitlePositionFor(double controlsShare);
     // "ادامه پخش از ۰۱:۰۵".
     static QString resumeTextFor(double seconds);
 
@@ -150,6 +158,7 @@ signals:
     void windowChanged();
     void resumeBarChanged();
     void nextCardChanged();
+    void controlsShareChanged();
 
 private:
     void openCurrent();
@@ -163,6 +172,7 @@ private:
     void setSubtitleOn(bool on);
     void updateKeepAwake();
     void fetchPoster();
+    void applySubtitlePlace();
 
     MpvPlayer *m_player = nullptr;
     Arguments m_args;
@@ -182,6 +192,7 @@ private:
 
     std::unique_ptr<ResumeStore> m_store;
     bool m_engineTuned = false;
+    double m_controlsShare = 0;
     double m_resumeFrom = 0;
     // The engine has reported a place in this file: only then is it saved,
     // so a page closed before the file opened keeps the earlier place.

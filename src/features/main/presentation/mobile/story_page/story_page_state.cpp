@@ -79,10 +79,11 @@ void StoryPageState::previous()
 
 void StoryPageState::tapAt(double x, double width)
 {
+    // The stories run right to left, as the page reads: the left half is ahead.
     if (x < width / 2)
-        previous();
-    else
         next();
+    else
+        previous();
 }
 
 void StoryPageState::showPage(int page)

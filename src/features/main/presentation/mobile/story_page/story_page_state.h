@@ -49,7 +49,7 @@ public:
     Q_INVOKABLE void next();
     // The previous page; on the first one its story starts again.
     Q_INVOKABLE void previous();
-    // A tap at `x` of a page `width` wide: the left half goes back, the right forward.
+    // A tap at `x` of a page `width` wide: the left half goes forward, the right back.
     Q_INVOKABLE void tapAt(double x, double width);
     // A swipe settled on page `page`.
     Q_INVOKABLE void showPage(int page);
