@@ -196,6 +196,13 @@ private slots:
             store.savePosition(QStringLiteral("file:2"), 200, 600);
         }
         const QString path = ResumeStore::defaultPath();
+        // Test mode shares one folder between runs: leftovers of another run
+        // must not count as this run's.
+        const auto setAside = [&path] {
+            return QDir(QFileInfo(path).absolutePath()).entryList({ QFileInfo(path).fileName() + QStringLiteral(".damaged-*") });
+        };
+        for (const QString &name : setAside())
+            QFile::remove(QFileInfo(path).absolutePath() + QLatin1Char('/') + name);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         file.resize(file.size() / 2);
@@ -210,8 +217,7 @@ private slots:
             QTRY_VERIFY(p.player->position() > 0);
             leaveAt(p, 35);
         }
-        const QStringList aside =
-            QDir(QFileInfo(path).absolutePath()).entryList({QFileInfo(path).fileName() + QStringLiteral(".damaged-*")});
+        const QStringList aside = setAside();
         QCOMPARE(aside.size(), 1);
         ResumeStore reread;
         QVERIFY(reread.setAsidePath().isEmpty());
