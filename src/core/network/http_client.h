@@ -18,13 +18,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
 class PendingHttpCall;
 class TokenRenewal;
 
@@ -81,6 +82,23 @@ private:
     // the request with tokens another program stored. Each is used up once.
     QCoro::Task<HttpReply> perform(
         std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew, bool mayReread);
+    // One request to the service and the same-origin redirects it may
+    // follow: the reply's status, headers and body (at most maxReplyBytes).
+    // Throws FormatError for a larger reply and HttpClientError for a refused
+    // redirect.
+    struct Exchange {
+        bool statusValid = false;
+        int status = 0;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorString;
+        HttpHeaders headers;
+        QByteArray body;
+        QStringList tlsErrors; // the certificate's faults, when it was refused
+        bool tooLarge = false;
+    };
+    QCoro::Task<Exchange> exchange(
+        std::shared_ptr<PendingHttpCall> call, HttpRequest request, QString address);
+    static QString tlsFailure(const Exchange &exchange);
     QCoro::Task<bool> renewTokens(QString usedToken);
     QCoro::Task<> runRenewal(std::shared_ptr<TokenRenewal> renewal, QString usedToken);
 
