@@ -3,7 +3,10 @@
 // that run around every request of the request functions (http_handler.h):
 //   before sending  append "key=<client key>" to the address, log the address
 //                   and the headers (secrets masked);
-//   on a failure    log "ERROR [<status>] => DATA: <body>"; on 401 or 403
+//   on a redirect   follow it only to the same origin, keeping the method
+//                   (see http_handler.h); otherwise fail;
+//   on a failure    log "ERROR [<status>] => DATA: <body>" (a TLS failure
+//                   adds " => TLS: <what>"); on 401 or 403
 //                   first read the stored tokens again (another running copy
 //                   of the program may have renewed them) and, when they
 //                   differ from the ones the request carried, repeat it once
