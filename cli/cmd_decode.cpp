@@ -2,6 +2,7 @@
 // writes its JSON form back, one compact line. Shows exactly what the client
 // keeps of a service reply.
 #include "cli_command.h"
+#include "config/settings.h"
 #include "core/json/json.h"
 #include "core/json/json_read.h"
 #include "features/main/data/model/record_decoders.h"
@@ -26,9 +27,17 @@ std::string recordNames()
     return names;
 }
 
-// Nesting beyond this is no service reply; refusing it keeps the copy and
-// dump of "any" values (recursive in the JSON library) off a deep stack.
-constexpr int kMaxDepth = 256;
+// Reads stdin up to limit bytes; false when there is more.
+bool readBounded(std::string &out, qint64 limit)
+{
+    char chunk[64 * 1024];
+    while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+        out.append(chunk, size_t(std::cin.gcount()));
+        if (qint64(out.size()) > limit)
+            return false;
+    }
+    return true;
+}
 
 int run(const QStringList &args)
 {
@@ -43,16 +52,23 @@ int run(const QStringList &args)
         return ExitUsage;
     }
 
-    const std::string input { std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>() };
-    if (jsonread::nestedDeeperThan(input, kMaxDepth)) {
-        std::fprintf(stderr, "error: input nested deeper than %d levels\n", kMaxDepth);
+    // The same bounds as a service reply: size, depth, the whole text.
+    const qint64 limit = AppSettings::current().maxReplyBytes;
+    std::string input;
+    if (!readBounded(input, limit)) {
+        std::fprintf(stderr, "error: input larger than %lld bytes\n", static_cast<long long>(limit));
         return ExitData;
     }
     Json value;
-    try {
-        value = Json::parse(input);
-    } catch (const Json::exception &e) { // a syntax error, or a number beyond a double (1e400)
-        std::fprintf(stderr, "error: not JSON: %s\n", e.what());
+    std::string why;
+    switch (jsonread::parseWhole(input, value, &why)) {
+    case jsonread::Parsed::Value:
+        break;
+    case jsonread::Parsed::TooDeep:
+        std::fprintf(stderr, "error: input nested deeper than %d levels\n", jsonread::kMaxDepth);
+        return ExitData;
+    case jsonread::Parsed::NotJson:
+        std::fprintf(stderr, "error: not JSON: %s\n", why.c_str());
         return ExitData;
     }
     std::string output;

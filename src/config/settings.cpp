@@ -92,6 +92,17 @@ const QList<Source> &sources()
                 s.requestTimeoutMs = ms;
                 return true;
             } },
+        { "maxReplyBytes", "ORLAVO_MAX_REPLY_BYTES", "max-reply-bytes",
+            [](AppSettings &s, const QString &v, QString *e) {
+                bool ok = false;
+                const qint64 bytes = v.trimmed().toLongLong(&ok);
+                if (!ok || bytes <= 0) {
+                    *e = QStringLiteral("largest reply: \"%1\" is not a positive number of bytes").arg(v);
+                    return false;
+                }
+                s.maxReplyBytes = bytes;
+                return true;
+            } },
         { "hardwareDecoding", "ORLAVO_HARDWARE_DECODING", "hardware-decoding",
             [](AppSettings &s, const QString &v, QString *e) {
                 // The engine's own names: letters, digits, "-" and "," only.
@@ -194,6 +205,9 @@ void AppSettings::addOptions(QCommandLineParser &parser)
             QStringLiteral("desktop|mobile") },
         { QStringLiteral("request-timeout"), QStringLiteral("Request time-out in milliseconds."),
             QStringLiteral("ms") },
+        { QStringLiteral("max-reply-bytes"),
+            QStringLiteral("Largest service reply in bytes; a larger one is refused."),
+            QStringLiteral("bytes") },
         { QStringLiteral("hardware-decoding"),
             QStringLiteral("Video decoding: auto-safe (hardware when it works) or no (software)."),
             QStringLiteral("mode") },

@@ -19,6 +19,9 @@ struct AppSettings {
     // The phone-shaped screen set ("layout = mobile") instead of the desktop one.
     bool mobileLayout = false;
     int requestTimeoutMs = 45000;
+    // A service reply (or `decode` input) larger than this is refused as it
+    // streams in.
+    qint64 maxReplyBytes = 32LL * 1024 * 1024;
     // The engine's "hwdec": "auto-safe" tries a hardware decoder and falls
     // back to software; "no" always decodes in software.
     QString hardwareDecoding = QStringLiteral("auto-safe");
@@ -34,8 +37,8 @@ struct AppSettings {
     static void setCurrent(const AppSettings &settings);
 
     // Adds --service-url, --media-url, --client-key, --crash-dsn, --probe-host,
-    // --layout, --request-timeout, --hardware-decoding, --autoplay-next-episode
-    // and --config to a parser.
+    // --layout, --request-timeout, --max-reply-bytes, --hardware-decoding,
+    // --autoplay-next-episode and --config to a parser.
     static void addOptions(QCommandLineParser &parser);
     // Defaults < config file < environment < parsed options. Fills an error
     // text and returns false on a malformed value.

@@ -47,7 +47,30 @@ NetworkTestServer::NetworkTestServer()
                 lock, std::chrono::milliseconds(answer.delayMs), [this] { return m_stopped; });
         }
         res.status = answer.status;
-        res.set_content(answer.body, answer.contentType.c_str());
+        for (const auto &[name, value] : answer.headers)
+            res.set_header(name, value);
+        if (!answer.stream) {
+            res.set_content(answer.body, answer.contentType.c_str());
+            return;
+        }
+        // Stops when the client hangs up: a write then fails.
+        const auto next = answer.stream;
+        if (answer.streamLength < 0) {
+            res.set_chunked_content_provider(answer.contentType, [next](size_t, httplib::DataSink &sink) {
+                const std::string piece = next();
+                if (piece.empty()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(piece.data(), piece.size());
+            });
+        } else {
+            res.set_content_provider(size_t(answer.streamLength), answer.contentType,
+                [next](size_t, size_t, httplib::DataSink &sink) {
+                    const std::string piece = next();
+                    return !piece.empty() && sink.write(piece.data(), piece.size());
+                });
+        }
     };
     // Headers and body leave in separate writes: without this each reply
     // waits ~40 ms for a delayed ACK.

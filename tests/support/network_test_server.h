@@ -32,6 +32,12 @@ struct TestResponse {
     std::string body = "{}";
     std::string contentType = "application/json";
     int delayMs = 0; // answer late (cut short when the server stops)
+    std::vector<std::pair<std::string, std::string>> headers = {}; // more reply headers ("Location", ...)
+    // When set, the body is made as it is sent instead: each call gives the
+    // next piece, an empty one ends it. Sent chunked unless streamLength
+    // announces a Content-Length.
+    std::function<std::string()> stream = {};
+    long long streamLength = -1;
 };
 
 class NetworkTestServer {

@@ -1,5 +1,7 @@
 #include "core/image/rounded_image_provider.h"
 
+#include "core/network/web_transfer.h"
+
 #include <QBuffer>
 #include <QCache>
 #include <QHash>
@@ -119,7 +121,7 @@ QNetworkAccessManager *managerForThisThread(QQmlEngine *engine)
     thread_local QNetworkAccessManager *manager = nullptr;
     if (!manager) {
         QQmlNetworkAccessManagerFactory *factory = engine ? engine->networkAccessManagerFactory() : nullptr;
-        manager = factory ? factory->create(nullptr) : new QNetworkAccessManager;
+        manager = factory ? factory->create(nullptr) : new WebTransferManager;
         QThread *thread = QThread::currentThread();
         QObject::connect(thread, &QThread::finished, thread, [] {
             delete manager;

@@ -1,7 +1,12 @@
 #include "core/json/json_read.h"
 
+#include <QLoggingCategory>
 #include <QVariantList>
+#include <algorithm>
 #include <limits>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcJsonRead, "orlavo.json")
 
 namespace jsonread {
 
@@ -226,6 +231,88 @@ bool nestedDeeperThan(std::string_view text, int limit)
         }
     }
     return false;
+}
+
+Parsed parseWhole(std::string_view text, Json &out, std::string *error)
+{
+    const auto fail = [error](Parsed kind, std::string why) {
+        if (error)
+            *error = std::move(why);
+        return kind;
+    };
+    // Checked before parsing: building, copying and destroying a deep value
+    // each recurse once per level.
+    if (nestedDeeperThan(text, kMaxDepth))
+        return fail(Parsed::TooDeep, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    // The parser takes a NUL byte for the end of the text; JSON has none
+    // outside escapes, so one anywhere means bytes the parser would skip.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+        return fail(Parsed::NotJson, "a NUL byte at offset " + std::to_string(nul));
+    // Elements past kMaxListEntries in any array are skipped as they are
+    // read, so a page of millions of titles is never built. counts[d]: the
+    // elements so far of the array at depth d, -1 for an object.
+    std::vector<qsizetype> counts;
+    qsizetype dropped = 0;
+    const auto keep = [&counts, &dropped](int depth, Json::parse_event_t event, Json &) {
+        using Event = Json::parse_event_t;
+        if (event == Event::key || event == Event::object_end || event == Event::array_end)
+            return true;
+        const size_t d = size_t(depth);
+        if (d > 0 && d - 1 < counts.size() && counts[d - 1] >= 0 && ++counts[d - 1] > kMaxListEntries) {
+            ++dropped;
+            return false;
+        }
+        if (event == Event::array_start || event == Event::object_start) {
+            counts.resize(d + 1);
+            counts[d] = event == Event::array_start ? 0 : -1;
+        }
+        return true;
+    };
+    try {
+        Json value = Json::parse(text.begin(), text.end(), keep, true);
+        if (dropped > 0)
+            qCWarning(lcJsonRead).noquote()
+                << QStringLiteral("%1 list entries past the first %2 of their list dropped")
+                       .arg(dropped)
+                       .arg(kMaxListEntries);
+        out = std::move(value);
+        return Parsed::Value;
+    } catch (const Json::exception &e) { // syntax, trailing bytes, 1e400
+        return fail(Parsed::NotJson, e.what());
+    }
+}
+
+qsizetype entriesToRead(const Json &array, std::string_view key, qsizetype alreadyRead)
+{
+    const qsizetype room = std::max<qsizetype>(kMaxListEntries - alreadyRead, 0);
+    const qsizetype size = qsizetype(array.size());
+    if (size <= room)
+        return size;
+    qCWarning(lcJsonRead).noquote() << QStringLiteral("%1: %2 entries in one reply, %3 dropped")
+                                           .arg(QString::fromUtf8(key.data(), qsizetype(key.size())))
+                                           .arg(size)
+                                           .arg(size - room);
+    return room;
+}
+
+QString cutForShowing(QString text)
+{
+    if (text.size() <= kMaxShownTextChars)
+        return text;
+    qsizetype end = kMaxShownTextChars;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    text.truncate(end);
+    text.append(QChar(0x2026));
+    return text;
+}
+
+OptText shownText(const Json &object, std::string_view key)
+{
+    OptText value = text(object, key);
+    if (value)
+        *value = cutForShowing(std::move(*value));
+    return value;
 }
 
 Json write(const OptText &value)

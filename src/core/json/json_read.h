@@ -57,6 +57,35 @@ OptInt pageIndexOr(const Json &object, OptInt fallback);
 // recurses once per level.
 bool nestedDeeperThan(std::string_view text, int limit);
 
+// Nesting beyond this is no service reply.
+inline constexpr int kMaxDepth = 256;
+
+// How a whole text read as one JSON value.
+enum class Parsed {
+    Value, // one JSON value with nothing but whitespace around it
+    NotJson, // a syntax error, bytes after the value (a NUL included), a number beyond a double
+    TooDeep, // nested deeper than kMaxDepth: refused before anything is built
+};
+// The one way outside text (service replies, `decode` input) becomes a value.
+// Every array keeps its first kMaxListEntries elements; the rest are dropped
+// while parsing, with one log line. `error` (optional) says what was wrong.
+Parsed parseWhole(std::string_view text, Json &out, std::string *error = nullptr);
+
+// Lists of records keep at most this many entries per reply; the rest are
+// dropped with one log line.
+inline constexpr qsizetype kMaxListEntries = 1000;
+// How many of array's elements to read under key: all of them, or the first
+// kMaxListEntries with a log line naming key.
+qsizetype entriesToRead(const Json &array, std::string_view key, qsizetype alreadyRead = 0);
+
+// Texts shown in cards and details fields (names, storylines, comments) keep
+// at most this many characters: a page of megabyte-long texts would take the
+// layout seconds and gigabytes.
+inline constexpr qsizetype kMaxShownTextChars = 4000;
+// text(), cut to kMaxShownTextChars (never inside a surrogate pair) with "…".
+OptText shownText(const Json &object, std::string_view key);
+QString cutForShowing(QString text);
+
 // Writers: null fields become JSON null.
 Json write(const OptText &value);
 Json write(const OptInt &value);
@@ -96,16 +125,15 @@ std::optional<QList<T>> list(const Json &object, std::string_view key, Read read
         return std::nullopt;
     if (!v->is_array())
         typeError(key, "an array", *v);
+    const qsizetype count = entriesToRead(*v, key);
     QList<T> out;
-    out.reserve(qsizetype(v->size()));
-    qsizetype i = 0;
-    for (const Json &element : *v) {
+    out.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
         try {
-            out.append(read(element));
+            out.append(read((*v)[size_t(i)]));
         } catch (const FormatError &e) {
             rethrowIn(std::string(key) + '[' + std::to_string(i) + ']', e);
         }
-        ++i;
     }
     return out;
 }
@@ -117,13 +145,15 @@ template <class T> std::optional<QList<T>> list(const Json &object, std::string_
 
 // The forgiving form: appends the elements that read, in order, and stops
 // quietly at the first that does not (or when the value is not an array).
+// At most kMaxListEntries in out, whatever it held before.
 template <class T, class Read> void appendWhileValid(QList<T> &out, const Json *value, Read read)
 {
     if (!value || !value->is_array())
         return;
-    for (const Json &element : *value) {
+    const qsizetype count = entriesToRead(*value, "list", out.size());
+    for (qsizetype i = 0; i < count; ++i) {
         try {
-            out.append(read(element));
+            out.append(read((*value)[size_t(i)]));
         } catch (const FormatError &) {
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "config/di.h"
 #include "config/settings.h"
+#include "core/json/json_read.h"
 #include "core/local_storage/app_data.h"
 #include "core/network/network_log.h"
 #include "features/authentication/repositories/authentication_repository.h"
@@ -14,8 +15,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#if QT_CONFIG(ssl)
+#include <QSslError>
+#endif
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -108,14 +114,53 @@ struct DeleteLater {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
-Json decodeBody(const QByteArray &bytes)
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
+constexpr int kMaxRedirects = 10;
+
+struct DecodedBody {
+    Json data;
+    bool tooDeep = false;
+};
+
+// Through the one parser every outside text goes through; a body that is not
+// JSON (a trailing NUL and garbage included) is kept as its text.
+DecodedBody decodeBody(const QByteArray &bytes)
 {
+    DecodedBody out;
     if (bytes.isEmpty())
-        return nullptr;
-    Json value = Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (value.is_discarded())
-        return QString::fromUtf8(bytes).toStdString();
-    return value;
+        return out;
+    switch (jsonread::parseWhole(std::string_view(bytes.constData(), size_t(bytes.size())), out.data)) {
+    case jsonread::Parsed::Value:
+        break;
+    case jsonread::Parsed::NotJson:
+        out.data = QString::fromUtf8(bytes).toStdString();
+        break;
+    case jsonread::Parsed::TooDeep:
+        out.tooDeep = true;
+        break;
+    }
+    return out;
+}
+
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int defaultPort(const QUrl &url)
+{
+    if (url.scheme() == QLatin1String("https"))
+        return 443;
+    if (url.scheme() == QLatin1String("http"))
+        return 80;
+    return -1;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
 QString bodyForLog(const Json &data)
@@ -222,55 +267,54 @@ QCoro::Task<HttpReply> HttpClient::perform(
                                     .arg(QString::fromLatin1(request.method), maskedAddress(address));
     qCInfo(lcHttp).noquote() << QStringLiteral("REQUEST [%1]").arg(maskedHeaders(request.headers));
 
-    QNetworkRequest networkRequest { QUrl(address) };
-    for (const auto &[name, value] : request.headers)
-        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
-
-    QNetworkReply *sent = request.body
-        ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
-        : m_manager->sendCustomRequest(networkRequest, request.method);
-    // The manager parents its replies; if it goes first it deletes them.
-    const QPointer<QNetworkReply> guard(sent);
-    const auto release = qScopeGuard([guard] {
-        if (guard)
-            guard->deleteLater();
-    });
-    call->inFlight = sent;
-    m_inFlight.append(sent);
-    co_await sent;
-    if (self)
-        m_inFlight.removeAll(guard);
-    if (call->timedOut)
-        throw TimeoutError("abandoned");
+    const Exchange sent = co_await exchange(call, request, address);
     checkAlive(self);
-    checkAlive(self, m_shutDown);
-    call->inFlight = nullptr;
 
-    const QVariant statusAttribute = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    const bool transferOk = sent->error() == QNetworkReply::NoError;
+    const int status = sent.statusValid ? sent.status : 0;
+    const bool transferOk = sent.error == QNetworkReply::NoError;
     const bool statusOk = status >= 200 && status <= 299;
     // A 2xx status with a broken transfer (e.g. the connection dropped mid-body)
     // is a connection failure, not a reply.
-    const bool hasReply = statusAttribute.isValid() && !(statusOk && !transferOk);
+    const bool hasReply = sent.statusValid && !(statusOk && !transferOk);
+
+    // Qt gives up a compressed body that inflates far beyond its size: a
+    // reply too large to hold, like one refused above.
+    if (statusOk && sent.error == QNetworkReply::UnknownContentError) {
+        qCWarning(lcHttp).noquote()
+            << QStringLiteral("ERROR [%1] => DATA: refused, %2").arg(status).arg(sent.errorString);
+        throw FormatError("the reply from " + maskedAddress(request.address).toStdString()
+            + " cannot be decoded: " + sent.errorString.toStdString());
+    }
 
     HttpReply reply;
     reply.status = status;
-    for (const auto &[name, value] : sent->rawHeaderPairs())
-        reply.headers.emplace_back(QString::fromLatin1(name), QString::fromUtf8(value));
-    reply.data = decodeBody(sent->readAll());
-    if (statusOk && transferOk)
+    reply.headers = sent.headers;
+    const DecodedBody body = decodeBody(sent.body);
+    reply.data = body.data;
+    if (statusOk && transferOk) {
+        if (body.tooDeep) {
+            qCWarning(lcHttp).noquote()
+                << QStringLiteral("ERROR [%1] => DATA: refused, nested deeper than %2 levels")
+                       .arg(status)
+                       .arg(jsonread::kMaxDepth);
+            throw FormatError("the reply from " + maskedAddress(request.address).toStdString()
+                + " is nested deeper than " + std::to_string(jsonread::kMaxDepth) + " levels");
+        }
         co_return reply;
+    }
 
     const std::optional<int> failedStatus = hasReply ? std::optional<int>(status) : std::nullopt;
     const Json failedData = hasReply ? reply.data : Json();
-    qCWarning(lcHttp).noquote() << QStringLiteral("ERROR [%1] => DATA: %2")
+    // A refused certificate or handshake is named: "null" alone says nothing.
+    const QString tls = tlsFailure(sent);
+    qCWarning(lcHttp).noquote() << QStringLiteral("ERROR [%1] => DATA: %2%3")
                                        .arg(hasReply ? QString::number(status) : QStringLiteral("null"),
-                                           hasReply ? bodyForLog(failedData) : QStringLiteral("null"));
+                                           hasReply ? bodyForLog(failedData) : QStringLiteral("null"),
+                                           tls.isEmpty() ? QString() : QStringLiteral(" => TLS: ") + tls);
     const std::string what = hasReply
         ? "HTTP " + std::to_string(status) + " from " + maskedAddress(request.address).toStdString()
         : "no reply from " + maskedAddress(request.address).toStdString() + ": "
-            + maskedAddress(sent->errorString()).toStdString();
+            + maskedAddress(tls.isEmpty() ? sent.errorString : tls).toStdString();
 
     // Another running copy (the CLI, a second window) may have renewed the
     // pair since this request read its token: the old one is then refused.
@@ -317,6 +361,127 @@ QCoro::Task<HttpReply> HttpClient::perform(
     if (failedStatus == 401)
         Q_EMIT unauthorized();
     throw HttpClientError(failedStatus, failedData, what);
+}
+
+QString HttpClient::tlsFailure(const Exchange &exchange)
+{
+    if (!exchange.tlsErrors.isEmpty())
+        return exchange.tlsErrors.join(QStringLiteral("; "));
+    if (exchange.error == QNetworkReply::SslHandshakeFailedError)
+        return exchange.errorString;
+    return {};
+}
+
+QCoro::Task<HttpClient::Exchange> HttpClient::exchange(
+    std::shared_ptr<PendingHttpCall> call, HttpRequest request, QString address)
+{
+    QPointer<HttpClient> self(this);
+    const qint64 maxBytes = AppSettings::current().maxReplyBytes;
+    QUrl target(address);
+    for (int redirects = 0;; ++redirects) {
+        QNetworkRequest networkRequest { target };
+        // Redirects are judged below: Qt's own rules send every header,
+        // Authorization included, to another host and turn a PUT into a GET.
+        networkRequest.setAttribute(
+            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        for (const auto &[name, value] : request.headers)
+            networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+
+        QNetworkReply *sent = request.body
+            ? m_manager->sendCustomRequest(networkRequest, request.method, *request.body)
+            : m_manager->sendCustomRequest(networkRequest, request.method);
+        // The manager parents its replies; if it goes first it deletes them.
+        const QPointer<QNetworkReply> guard(sent);
+        const auto release = qScopeGuard([guard] {
+            if (guard)
+                guard->deleteLater();
+        });
+        // Bounds what Qt's HTTP thread queues ahead of the reads below.
+        sent->setReadBufferSize(kReadBufferBytes);
+        auto received = std::make_shared<Exchange>();
+        const auto refuseIfLarger = [sent, received, maxBytes](qint64 bytes) {
+            if (bytes <= maxBytes || received->tooLarge)
+                return;
+            received->tooLarge = true;
+            received->body.clear();
+            sent->abort();
+        };
+        // Refused as it streams in: the announced length, else the bytes so far.
+        QObject::connect(sent, &QNetworkReply::metaDataChanged, sent, [sent, refuseIfLarger] {
+            const QVariant length = sent->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid())
+                refuseIfLarger(length.toLongLong());
+        });
+        const auto take = [sent, received, refuseIfLarger, maxBytes] {
+            if (received->tooLarge)
+                return;
+            // One byte past the limit is enough to refuse the reply.
+            const qint64 room = maxBytes + 1 - received->body.size();
+            received->body += sent->read(std::min(sent->bytesAvailable(), room));
+            refuseIfLarger(received->body.size());
+        };
+        QObject::connect(sent, &QNetworkReply::readyRead, sent, take);
+#if QT_CONFIG(ssl)
+        QObject::connect(sent, &QNetworkReply::sslErrors, sent, [received](const QList<QSslError> &errors) {
+            for (const QSslError &error : errors)
+                received->tlsErrors << error.errorString();
+        });
+#endif
+        call->inFlight = sent;
+        m_inFlight.append(sent);
+        co_await sent;
+        if (self)
+            m_inFlight.removeAll(guard);
+        if (call->timedOut)
+            throw TimeoutError("abandoned");
+        checkAlive(self);
+        checkAlive(self, m_shutDown);
+        call->inFlight = nullptr;
+        if (sent->isOpen())
+            take();
+        QObject::disconnect(sent, nullptr, nullptr, nullptr);
+
+        const QVariant statusAttribute = sent->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        received->statusValid = statusAttribute.isValid();
+        received->status = received->statusValid ? statusAttribute.toInt() : 0;
+        received->error = sent->error();
+        received->errorString = sent->errorString();
+        for (const auto &[name, value] : sent->rawHeaderPairs())
+            received->headers.emplace_back(QString::fromLatin1(name), QString::fromUtf8(value));
+        const QString status
+            = received->statusValid ? QString::number(received->status) : QStringLiteral("null");
+        if (received->tooLarge) {
+            qCWarning(lcHttp).noquote() << QStringLiteral("ERROR [%1] => DATA: refused, larger than %2 bytes")
+                                               .arg(status)
+                                               .arg(maxBytes);
+            throw FormatError("the reply from " + maskedAddress(request.address).toStdString()
+                + " is larger than " + std::to_string(maxBytes) + " bytes");
+        }
+        if (!received->statusValid || !isRedirect(received->status) || !sent->hasRawHeader("Location"))
+            co_return std::move(*received);
+
+        // The service's redirects are followed only where the token and the
+        // key may go, and only as the same request.
+        const QUrl next = target.resolved(QUrl::fromEncoded(sent->rawHeader("Location")));
+        const char *refusal = nullptr;
+        if (!sameOrigin(target, next))
+            refusal = "it leads to another origin";
+        else if (received->status != 307 && received->status != 308 && request.method != "GET")
+            refusal = "it would turn the request into a GET";
+        else if (redirects >= kMaxRedirects)
+            refusal = "too many redirects";
+        const QString to = maskedAddress(next.toString());
+        if (refusal) {
+            qCWarning(lcHttp).noquote() << QStringLiteral("ERROR [%1] => REDIRECT REFUSED: %2 (%3)")
+                                               .arg(status, to, QString::fromLatin1(refusal));
+            throw HttpClientError(received->status, nullptr,
+                "redirect refused: HTTP " + status.toStdString() + " from "
+                    + maskedAddress(request.address).toStdString() + " to " + to.toStdString() + ": "
+                    + refusal);
+        }
+        qCInfo(lcHttp).noquote() << QStringLiteral("REDIRECT [%1] => PATH: %2").arg(status, to);
+        target = next;
+    }
 }
 
 QCoro::Task<bool> HttpClient::renewTokens(QString usedToken)

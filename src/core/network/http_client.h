@@ -3,7 +3,10 @@
 // that run around every request of the request functions (http_handler.h):
 //   before sending  append "key=<client key>" to the address, log the address
 //                   and the headers (secrets masked);
-//   on a failure    log "ERROR [<status>] => DATA: <body>"; on 401 or 403
+//   on a redirect   follow it only to the same origin, keeping the method
+//                   (see http_handler.h); otherwise fail;
+//   on a failure    log "ERROR [<status>] => DATA: <body>" (a TLS failure
+//                   adds " => TLS: <what>"); on 401 or 403
 //                   first read the stored tokens again (another running copy
 //                   of the program may have renewed them) and, when they
 //                   differ from the ones the request carried, repeat it once
@@ -18,13 +21,14 @@
 #include <QByteArray>
 #include <QHash>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
 class PendingHttpCall;
 class TokenRenewal;
 
@@ -81,6 +85,23 @@ private:
     // the request with tokens another program stored. Each is used up once.
     QCoro::Task<HttpReply> perform(
         std::shared_ptr<PendingHttpCall> call, HttpRequest request, bool mayRenew, bool mayReread);
+    // One request to the service and the same-origin redirects it may
+    // follow: the reply's status, headers and body (at most maxReplyBytes).
+    // Throws FormatError for a larger reply and HttpClientError for a refused
+    // redirect.
+    struct Exchange {
+        bool statusValid = false;
+        int status = 0;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorString;
+        HttpHeaders headers;
+        QByteArray body;
+        QStringList tlsErrors; // the certificate's faults, when it was refused
+        bool tooLarge = false;
+    };
+    QCoro::Task<Exchange> exchange(
+        std::shared_ptr<PendingHttpCall> call, HttpRequest request, QString address);
+    static QString tlsFailure(const Exchange &exchange);
     QCoro::Task<bool> renewTokens(QString usedToken);
     QCoro::Task<> runRenewal(std::shared_ptr<TokenRenewal> renewal, QString usedToken);
 

@@ -19,7 +19,16 @@
 //                    reply was complete. The deadline covers the whole call,
 //                    including a token renewal and the retried request. Not
 //                    caught by repositories.
-//   FormatError      thrown by record readers, never by these functions.
+//   FormatError      a 2xx reply that cannot be read at all: larger than
+//                    AppSettings::current().maxReplyBytes (given up as it
+//                    streams in), nested deeper than 256 levels, or a
+//                    compressed body Qt refuses to inflate. Otherwise thrown
+//                    by record readers. Not caught by repositories.
+//
+// A redirect is followed only to the same origin (scheme, host and port),
+// and a 301/302/303 only for a GET; a 307/308 repeats the method and body.
+// Any other redirect fails the call with an HttpClientError carrying its
+// 3xx status: the token and the client key never reach another origin.
 //
 // Every function is a coroutine that starts at once; co_await it from another
 // coroutine. Arguments are taken by value, so temporaries are safe, except
@@ -68,8 +77,9 @@ struct HttpReply {
     int status = 0;
     HttpHeaders headers; // as received, in order
     // The body decoded from JSON (usually an object or an array, key order
-    // kept); a body that is not JSON comes as a Json string holding the text;
-    // an empty body is null.
+    // kept, at most 1,000 elements per array); a body that is not exactly one
+    // JSON value (bytes after it included) comes as a Json string holding the
+    // text; an empty body is null.
     Json data;
 
     // The value of a reply header, case-insensitive; empty when absent.

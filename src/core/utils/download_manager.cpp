@@ -1,6 +1,7 @@
 #include "core/utils/download_manager.h"
 
 #include "core/local_storage/app_paths.h"
+#include "core/network/web_transfer.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroThread>
@@ -307,7 +308,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
     const qint64 onDisk = file->exists() ? file->size() : 0;
 
     QNetworkRequest request { QUrl(address) };
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    webtransfer::prepare(request);
     // Byte ranges only make sense on the file's own bytes, not a compressed form of them.
     request.setRawHeader("Accept-Encoding", "identity");
     if (onDisk > 0) {
@@ -319,6 +320,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
     }
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_network->get(request));
     QNetworkReply *const r = reply.get();
+    webtransfer::guard(r);
     // Without a bound the network thread queues the whole body in memory when
     // the disk or this thread is slower than the connection.
     r->setReadBufferSize(kReadBufferSize);
@@ -468,7 +470,11 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
             outcome.diskError = true;
         }
     } else {
-        if (state->rangeMismatch) {
+        if (const QString refused = webtransfer::refusedRedirect(r); !refused.isEmpty()) {
+            // Nothing of the target is read, so nothing of it is told.
+            outcome.error = QStringLiteral("the server redirected to %1, which is not followed").arg(refused);
+            outcome.noConnection = true;
+        } else if (state->rangeMismatch) {
             outcome.error = QStringLiteral("the server sent another part of the file than asked for");
             QFile::remove(partPath);
         } else if (state->partStale) {

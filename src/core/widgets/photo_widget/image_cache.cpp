@@ -1,5 +1,7 @@
 #include "core/widgets/photo_widget/image_cache.h"
 
+#include "core/network/web_transfer.h"
+
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -15,7 +17,7 @@ QNetworkAccessManager *ImageCacheFactory::create(QObject *parent)
 {
     // Called on the image loading threads too: each gets its own manager over
     // the same folder, which QNetworkDiskCache tolerates (one file per entry).
-    auto *manager = new QNetworkAccessManager(parent);
+    auto *manager = new WebTransferManager(parent);
     auto *cache = new QNetworkDiskCache(manager);
     QDir().mkpath(m_cacheDir);
     cache->setCacheDirectory(m_cacheDir);

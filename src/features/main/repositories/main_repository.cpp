@@ -46,8 +46,9 @@ QCoro::Task<QList<SlideshowModel>> MainRepository::slideshow()
     if (!reply.data.is_array())
         co_return slides;
     try {
-        for (const Json &element : reply.data)
-            slides.append(SlideshowModel::fromJson(element));
+        const qsizetype count = jsonread::entriesToRead(reply.data, "slides");
+        for (qsizetype i = 0; i < count; ++i)
+            slides.append(SlideshowModel::fromJson(reply.data[size_t(i)]));
     } catch (const FormatError &) {
     } catch (const Json::exception &) {
     }
@@ -67,8 +68,9 @@ QCoro::Task<QList<NotificationModel>> MainRepository::getNotification(qint64 pag
     if (it == reply.data.end() || !it->is_array())
         throw FormatError("notifications: expected an array");
     QList<NotificationModel> notifications;
-    for (const Json &element : *it)
-        notifications.append(NotificationModel::fromJson(element));
+    const qsizetype count = jsonread::entriesToRead(*it, "notifications");
+    for (qsizetype i = 0; i < count; ++i)
+        notifications.append(NotificationModel::fromJson((*it)[size_t(i)]));
     co_return notifications;
 }
 

@@ -1,5 +1,7 @@
 #include "features/main/repositories/search_repository.h"
 
+#include "core/json/json_read.h"
+
 QCoro::Task<std::optional<TypingSearchModel>> SearchRepository::flashSearch(QString text, qint64 start)
 {
     HttpReply reply;
@@ -26,8 +28,9 @@ QCoro::Task<QList<MovieContent>> SearchRepository::search(SearchParam param)
     if (items == reply.data.end() || !items->is_array())
         co_return titles;
     try {
-        for (const Json &element : *items)
-            titles.append(MovieContent::fromJson(element));
+        const qsizetype count = jsonread::entriesToRead(*items, "items");
+        for (qsizetype i = 0; i < count; ++i)
+            titles.append(MovieContent::fromJson((*items)[size_t(i)]));
     } catch (const FormatError &) {
     } catch (const Json::exception &) {
     }

@@ -33,9 +33,9 @@ namespace {
 template <class T> void readCommonFields(T &m, const Json &json)
 {
     m.id = text(json, "id");
-    m.userName = text(json, "userName");
+    m.userName = shownText(json, "userName");
     m.userImage = text(json, "userImage");
-    m.comment = text(json, "comment");
+    m.comment = shownText(json, "comment");
     m.createdAt = text(json, "createdAt");
     if (const Json *v = find(json, "components"))
         m.components = record<comments::Components>(*v, "components");

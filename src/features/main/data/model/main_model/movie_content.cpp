@@ -9,11 +9,11 @@ WatchingList WatchingList::fromJson(const Json &json)
     m.type = text(json, "type");
     m.id = text(json, "id");
     m.imdbId = text(json, "imdbId");
-    m.name = text(json, "name");
+    m.name = shownText(json, "name");
     m.image = text(json, "image");
     m.duration = text(json, "duration");
     m.percentageWatch = fraction(json, "percentageWatch");
-    m.detail = text(json, "detail");
+    m.detail = shownText(json, "detail");
     return m;
 }
 
@@ -95,8 +95,8 @@ PeopleList PeopleList::fromJson(const Json &json)
     requireObject(json);
     PeopleList m;
     m.id = integer(json, "id");
-    m.name = text(json, "name");
-    m.title = text(json, "title");
+    m.name = shownText(json, "name");
+    m.title = shownText(json, "title");
     m.image = text(json, "image");
     m.status = text(json, "status");
     return m;
@@ -152,13 +152,13 @@ MovieContent MovieContent::fromJson(const Json &json)
     m.type = text(json, "type");
     m.image = text(json, "image");
     m.backdrop = text(json, "backdrop");
-    m.name = text(json, "name");
+    m.name = shownText(json, "name");
     if (const Json *d = find(json, "duration"))
         m.duration = numberOrText(d, "duration");
     else
         m.duration = numberOrText(find(json, "durationMinutes"), "durationMinutes");
     m.year = numberOrText(find(json, "year"), "year");
-    m.storyline = text(json, "storyline");
+    m.storyline = shownText(json, "storyline");
     m.imdbRate = any(json, "imdb_rate");
     m.imdbVotes = any(json, "imdb_votes");
     m.orlavoRate = any(json, "orlavo_rate");
@@ -178,7 +178,7 @@ MovieContent MovieContent::fromJson(const Json &json)
         m.countryList.emplace();
         appendWhileValid(*m.countryList, v, [](const Json &e) { return GenreList::fromJson(e); });
     }
-    m.awards = text(json, "awards");
+    m.awards = shownText(json, "awards");
     if (const Json *v = find(json, "components"))
         m.components = std::make_shared<Components>(record<Components>(*v, "components"));
     return m;

@@ -7,8 +7,8 @@ NotificationModel NotificationModel::fromJson(const Json &json)
     requireObject(json);
     NotificationModel m;
     m.id = text(json, "id");
-    m.message = text(json, "message");
-    m.title = text(json, "title");
+    m.message = shownText(json, "message");
+    m.title = shownText(json, "title");
     m.publishedAt = text(json, "publishedAt");
     m.imageUrl = text(json, "imageUrl");
     return m;

@@ -8,7 +8,7 @@ SlideshowModel SlideshowModel::fromJson(const Json &json)
     SlideshowModel m;
     m.imdbId = text(json, "imdbId");
     m.rate = text(json, "rate");
-    m.title = text(json, "title");
+    m.title = shownText(json, "title");
     if (const Json *v = find(json, "categories"))
         m.categories = LazyTextList::fromJson(*v, "categories");
     m.link = text(json, "link");
