@@ -22,7 +22,7 @@ class FavoritePageState : public QObject {
     // Nothing held yet and a page on its way: the page is the indicator.
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY isLoadingChanged)
     // Why the last page did not come: the view shows a notice and a retry.
-    Q_PROPERTY(LoadFailure failure READ failure NOTIFY isLoadingChanged)
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY isLoadingChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
 public:
     // A further page is asked for when less than this is left to scroll.

@@ -19,7 +19,7 @@ class ProfilePageState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Why the last load of the profile failed: a notice and a retry.
-    Q_PROPERTY(LoadFailure failure READ failure NOTIFY isLoadingChanged)
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY isLoadingChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
     // "" when there is nothing to show: the view keeps the placeholder.
     Q_PROPERTY(QString pictureUrl READ pictureUrl NOTIFY profileChanged)

@@ -28,7 +28,7 @@ class WatchListPageState : public QObject {
     // Loading while the tab shown holds nothing: its body is the indicator.
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY showsSpinnerChanged)
     // Why the last page of the tab shown did not come: a notice and a retry.
-    Q_PROPERTY(LoadFailure failure READ failure NOTIFY failureChanged)
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY failureChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
 public:
     static constexpr double kPagingDistance = 200;

@@ -32,7 +32,7 @@ class MovieDetailsPageState : public QObject
     // The title could not be loaded: the frame shows a notice and a retry.
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
     // Why it failed; None while the title loads or is shown.
-    Q_PROPERTY(LoadFailure failure READ failure NOTIFY loadFailedChanged)
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY loadFailedChanged)
     // The play control takes taps: a movie whose files are held.
     Q_PROPERTY(bool canPlay READ canPlay NOTIFY contentChanged)
     Q_PROPERTY(bool hasStreamData READ hasStreamData NOTIFY contentChanged)

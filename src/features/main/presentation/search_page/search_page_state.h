@@ -22,7 +22,7 @@ class SearchPageState : public QObject
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Why the discover content is missing: the view shows a notice and a retry.
-    Q_PROPERTY(LoadFailure failure READ failure NOTIFY discoverChanged)
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY discoverChanged)
     // Each a map {faName, imagePath}, in tile order.
     Q_PROPERTY(QVariantList genres READ genreTiles NOTIFY genresChanged)
     Q_PROPERTY(QStringList searchHistory READ searchHistory NOTIFY discoverChanged)

@@ -28,7 +28,7 @@ class SearchResultPageState : public QObject
     // while page 1 (or the flash result) is.
     Q_PROPERTY(bool fullPageLoading READ fullPageLoading NOTIFY isLoadingChanged)
     // Why the last page (or flash result) did not come: a notice and a retry.
-    Q_PROPERTY(LoadFailure failure READ failure NOTIFY isLoadingChanged)
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY isLoadingChanged)
     Q_PROPERTY(bool flash READ isFlash NOTIFY paramChanged)
     Q_PROPERTY(bool showFlashMovies READ showFlashMovies NOTIFY paramChanged)
     Q_PROPERTY(bool showFlashSeries READ showFlashSeries NOTIFY paramChanged)

@@ -21,7 +21,7 @@ class TypingSearchPageState : public QObject
     // Only the indicator: a load runs while the movies or the series are empty.
     Q_PROPERTY(bool fullPageLoading READ fullPageLoading NOTIFY isLoadingChanged)
     // Why the last page did not come: the view shows a notice and a retry.
-    Q_PROPERTY(LoadFailure failure READ failure NOTIFY isLoadingChanged)
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY isLoadingChanged)
     Q_PROPERTY(SearchTitlesModel *movies READ movies CONSTANT)
     Q_PROPERTY(SearchTitlesModel *tvshows READ tvshows CONSTANT)
     Q_PROPERTY(SearchPeopleModel *people READ people CONSTANT)

@@ -25,7 +25,7 @@ class HomePageState : public QObject
     // The last feed page failed: the view shows a notice with a retry.
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     // Why it failed; None unless failed.
-    Q_PROPERTY(LoadFailure failure READ failure NOTIFY failedChanged)
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY failedChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
     // The announcements as story thumbnails (phone layout): picture and title.
     Q_PROPERTY(QVariantList stories READ stories NOTIFY storiesChanged)
