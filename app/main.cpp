@@ -1,18 +1,20 @@
 // Start-up: settings, the service locator, the window set-up, the video
 // engine, the crash reporter, then the root view.
+#include "config/app_colors.h"
 #include "config/app_providers.h"
 #include "config/app_styles.h"
 #include "config/di.h"
 #include "config/router/router.h"
 #include "config/settings.h"
-#include "core/network/http_client.h"
 #include "core/local_storage/video_storage.h"
+#include "core/network/http_client.h"
 #include "core/utils/crash_reporter.h"
 #include "core/utils/platform/desktop/quit_on_signal.h"
 #include "core/utils/platform/desktop/single_instance.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "core/widgets/photo_widget/image_cache.h"
 #include "core/widgets/scene_graph_backend.h"
+#include "core/widgets/snack_bar_queue.h"
 #include "page_registry.h"
 #include "posters_probe.h"
 #include "tinted_image_provider.h"
@@ -137,6 +139,8 @@ int main(int argc, char **argv)
     if (!AppSettings::load(parser, settings, &error))
         return fail(error);
     AppSettings::setCurrent(settings);
+    for (const QString &problem : std::as_const(settings.problems))
+        std::fprintf(stderr, "orlavo: %s; started without it\n", qPrintable(problem));
 
     DevOptions dev;
     dev.mobile = settings.mobileLayout;
@@ -234,14 +238,19 @@ int main(int argc, char **argv)
     // window that is never drawn): the shipped fonts, then the page stacks
     // (Qt Quick Controls) and the title bar's contents, whose texts take the
     // font when created.
-    const auto loadPages = [window, &fonts, done = std::make_shared<bool>(false)] {
-        if (std::exchange(*done, true))
-            return;
-        AppStyles::finishUsingShippedFonts(fonts);
-        QMetaObject::invokeMethod(window, "loadStacks");
-        // The icon's SVG engine is a plugin to load: not before the first frame.
-        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/image/svg/logo.svg")));
-    };
+    const auto loadPages
+        = [window, &fonts, notice = settings.notice(), done = std::make_shared<bool>(false)] {
+              if (std::exchange(*done, true))
+                  return;
+              AppStyles::finishUsingShippedFonts(fonts);
+              QMetaObject::invokeMethod(window, "loadStacks");
+              // A setting set aside at start: said once, in the window, where a
+              // viewer started from a launcher sees it.
+              if (!notice.isEmpty())
+                  SnackBarQueue::instance().showSnackBar(notice, AppColors::color(AppColors::red40));
+              // The icon's SVG engine is a plugin to load: not before the first frame.
+              QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/image/svg/logo.svg")));
+          };
     QObject::connect(window, &QQuickWindow::frameSwapped, window, loadPages,
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     QTimer::singleShot(1000, window, loadPages);

@@ -51,6 +51,8 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     AppSettings::setCurrent(settings);
+    for (const QString &problem : std::as_const(settings.problems))
+        std::fprintf(stderr, "warning: %s; using the default\n", qPrintable(problem));
 
     QStringList words = parser.positionalArguments();
     if (words.isEmpty()) {

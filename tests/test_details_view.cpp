@@ -399,8 +399,10 @@ private slots:
         // The notice is drawn inside the window, above the empty frame.
         QQuickItem *notice = byName(root, "loadFailedNotice");
         QVERIFY(notice && notice->isVisible());
+        // An unreadable reply is named as such, a failed request in the page's own words.
         QCOMPARE(byName(root, "loadFailedText")->property("text").toString(),
-            QStringLiteral("اطلاعات این عنوان دریافت نشد."));
+            fault == QLatin1String("malformed") ? QStringLiteral("پاسخ سرور قابل خواندن نبود.")
+                                                : QStringLiteral("اطلاعات این عنوان دریافت نشد."));
         const QRectF noticeRect = notice->mapRectToScene(QRectF(0, 0, notice->width(), notice->height()));
         QVERIFY(noticeRect.width() > 0 && noticeRect.height() > 0);
         QVERIFY2(QRectF(0, 0, view.width(), view.height()).contains(noticeRect), "notice outside the window");

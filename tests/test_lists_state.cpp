@@ -679,9 +679,9 @@ private slots:
             ++looked;
             return uifakes::later(online);
         };
-        b.getUser = [&loaded]() -> QCoro::Task<> {
+        b.getUser = [&loaded]() -> QCoro::Task<bool> {
             ++loaded;
-            co_await uifakes::later(true);
+            co_return co_await uifakes::later(true);
         };
         ProfilePageState state(b);
         state.setMobile(mobile);

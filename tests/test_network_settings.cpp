@@ -39,6 +39,8 @@ private Q_SLOTS:
     void playbackSettings_data();
     void playbackSettings();
     void malformedValues();
+    void badValuesAreSetAside_data();
+    void badValuesAreSetAside();
     void savedValuesGoToTheSettingsFile_data();
     void savedValuesGoToTheSettingsFile();
     void layoutFromFileEnvironmentOrOption_data();
@@ -190,24 +192,14 @@ void TestNetworkSettings::malformedValues_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("env");
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<QString>("mentions"); // the error names where the value came from
+    QTest::addColumn<QString>("mentions"); // the error names the option
 
     QTest::newRow("option url without scheme")
         << "" << QStringList() << QStringList { "--service-url", "example.com" } << "--service-url";
     QTest::newRow("option url ftp") << "" << QStringList() << QStringList { "--media-url", "ftp://x/" }
                                     << "--media-url";
-    QTest::newRow("env timeout text")
-        << "" << QStringList { "ORLAVO_REQUEST_TIMEOUT=soon" } << QStringList() << "ORLAVO_REQUEST_TIMEOUT";
-    QTest::newRow("file timeout negative") << "requestTimeoutMs=-5\n"
-                                           << QStringList() << QStringList() << "orlavo.conf";
-    QTest::newRow("file url with spaces") << "serviceUrl=http://a b/\n"
-                                          << QStringList() << QStringList() << "orlavo.conf";
-    QTest::newRow("named file missing")
-        << "" << QStringList() << QStringList { "--config", "/nonexistent/x.conf" } << "/nonexistent/x.conf";
     QTest::newRow("empty client key option")
         << "" << QStringList() << QStringList { "--client-key", " " } << "--client-key";
-    QTest::newRow("file autoplay neither on nor off") << "autoplayNextEpisode=maybe\n"
-                                                       << QStringList() << QStringList() << "orlavo.conf";
     QTest::newRow("option decoder name with a blank")
         << "" << QStringList() << QStringList { "--hardware-decoding", "vaapi copy" } << "--hardware-decoding";
 }
@@ -311,6 +303,89 @@ void TestNetworkSettings::savedValuesGoToTheSettingsFile()
     QCOMPARE(again.clientKey, loaded.clientKey);
     if (filesExist)
         QCOMPARE(again.clientKey, QStringLiteral("k,1"));
+}
+
+// A bad value in the file or the environment, or a file that is not one,
+// never stops the start: the value before it stays, and the notice names
+// the setting (or the file).
+void TestNetworkSettings::badValuesAreSetAside_data()
+{
+    QTest::addColumn<QByteArray>("file"); // written as bytes; "@dir": the path is a folder
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("setAside");
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<QString>("serviceUrl");
+    QTest::addColumn<int>("timeoutMs");
+
+    const QString fallback = QStringLiteral("http://127.0.0.1:8750/");
+    QTest::newRow("file url not a url")
+        << QByteArray("serviceUrl=not a url\n") << QStringList() << QStringList()
+        << QStringList { "serviceUrl" } << false << fallback << 45000;
+    QTest::newRow("file time-out zero, the good value beside it kept")
+        << QByteArray("requestTimeoutMs=0\nserviceUrl=http://file.example/\n") << QStringList()
+        << QStringList() << QStringList { "requestTimeoutMs" } << false << "http://file.example/" << 45000;
+    QTest::newRow("file negative time-out and bad autoplay")
+        << QByteArray("requestTimeoutMs=-5\nautoplayNextEpisode=maybe\n") << QStringList() << QStringList()
+        << QStringList { "requestTimeoutMs", "autoplayNextEpisode" } << false << fallback << 45000;
+    QTest::newRow("env time-out text keeps the file's")
+        << QByteArray("requestTimeoutMs=1000\n") << QStringList { "ORLAVO_REQUEST_TIMEOUT=soon" }
+        << QStringList() << QStringList { "requestTimeoutMs" } << false << fallback << 1000;
+    QTest::newRow("env url and a good option over it")
+        << QByteArray() << QStringList { "ORLAVO_SERVICE_URL=ftp://x/" }
+        << QStringList { "--request-timeout", "300" } << QStringList { "serviceUrl" } << false << fallback
+        << 300;
+    QTest::newRow("config path is a folder")
+        << QByteArray("@dir") << QStringList() << QStringList() << QStringList() << true << fallback << 45000;
+    QTest::newRow("named file missing")
+        << QByteArray() << QStringList() << QStringList { "--config", "/nonexistent/x.conf" } << QStringList()
+        << true << fallback << 45000;
+    QTest::newRow("binary garbage") << QByteArray("\x7f"
+                                                  "ELF\x02\x01\0\0\xff\xfe=\x80\x81\n\0\0[\xc3\n",
+        19) << QStringList() << QStringList()
+                                    << QStringList() << true << fallback << 45000;
+    QTest::newRow("garbage after a good line")
+        << QByteArray("requestTimeoutMs=2000\n\0\xff\xfe\x80garbage\n", 34) << QStringList() << QStringList()
+        << QStringList() << true << fallback << 2000;
+}
+
+void TestNetworkSettings::badValuesAreSetAside()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, setAside);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, serviceUrl);
+    QFETCH(int, timeoutMs);
+
+    const QString path = AppSettings::defaultConfigFile();
+    auto cleanUp = qScopeGuard([&] { QDir(path).removeRecursively(); });
+    if (file == "@dir") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (!file.isEmpty()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file);
+    }
+    AppSettings s;
+    QString error;
+    QVERIFY2(load(args, env, s, &error), qPrintable(error));
+    QCOMPARE(s.setAside, setAside);
+    QCOMPARE(s.configUnreadable, unreadable);
+    QCOMPARE(s.serviceUrl, serviceUrl);
+    QCOMPARE(s.requestTimeoutMs, timeoutMs);
+    QCOMPARE(s.problems.isEmpty(), setAside.isEmpty() && !unreadable);
+    const QString notice = s.notice();
+    QVERIFY(!notice.isEmpty());
+    for (const QString &key : setAside)
+        QVERIFY2(notice.contains(key), qPrintable(notice));
+    if (setAside.size() == 1 && !unreadable)
+        QCOMPARE(
+            notice, QStringLiteral("تنظیم %1 نامعتبر است؛ مقدار پیش فرض به کار رفت.").arg(setAside.first()));
+    if (unreadable)
+        QVERIFY2(notice.contains(QStringLiteral("فایل تنظیمات خوانده نشد")), qPrintable(notice));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkSettings)

@@ -71,6 +71,12 @@ QStringList chipTexts(const QVariantList &chips)
     return texts;
 }
 
+// A list of titles as a page that came.
+QCoro::Task<std::optional<QList<MovieContent>>> asPage(QCoro::Task<QList<MovieContent>> titles)
+{
+    co_return co_await std::move(titles);
+}
+
 // Every search and flash request, and what the pages opened.
 struct Recorder {
     QList<SearchParam> searches;
@@ -88,7 +94,8 @@ struct Recorder {
         SearchResultPageState::Backend b;
         b.search = [this](SearchParam p) {
             searches << p;
-            return searchReply ? searchReply(int(searches.size()), p) : uifakes::later(QList<MovieContent>());
+            return asPage(
+                searchReply ? searchReply(int(searches.size()), p) : uifakes::later(QList<MovieContent>()));
         };
         b.flashSearch = [this](QString text, qint64 start) {
             flashes << qMakePair(text, start);

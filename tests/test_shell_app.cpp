@@ -121,6 +121,53 @@ private slots:
         QVERIFY2(run.err.contains(message), run.err.constData());
     }
 
+    // Bad settings in the file never stop the start: the window comes, a
+    // red notice is drawn at its foot, and the standard error names each
+    // value set aside. A file path that is a folder starts the same way.
+    void badSettingsStartWithANotice_data()
+    {
+        QTest::addColumn<QByteArray>("file"); // empty: the file's path is a folder
+        QTest::addColumn<QByteArrayList>("named");
+        QTest::newRow("bad values") << QByteArray("serviceUrl=not a url\nrequestTimeoutMs=0\n")
+                                    << QByteArrayList { "serviceUrl", "requestTimeoutMs" };
+        QTest::newRow("config path is a folder") << QByteArray() << QByteArrayList { "orlavo.conf" };
+    }
+    void badSettingsStartWithANotice()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArrayList, named);
+        const auto redPixels = [](const QImage &image) {
+            int count = 0;
+            for (int y = image.height() * 2 / 3; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    count += image.pixel(x, y) == QColor(0xFE, 0x34, 0x40).rgb();
+            return count;
+        };
+        QTemporaryDir dir;
+        const QString png = dir.filePath(QStringLiteral("shot.png"));
+        const QStringList args { QStringLiteral("--window-size"), QStringLiteral("1000x800"),
+            QStringLiteral("--screenshot"), png, QStringLiteral("--screenshot-delay"), QStringLiteral("800") };
+        const Run clean = runApp(args, dir.path());
+        QVERIFY2(clean.exitCode == 0, clean.err.constData());
+        QCOMPARE(redPixels(QImage(png)), 0);
+
+        const QString conf = dir.filePath(QStringLiteral("orlavo/orlavo.conf"));
+        if (file.isEmpty()) {
+            QVERIFY(QDir().mkpath(conf));
+        } else {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("orlavo"))));
+            QFile out(conf);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        }
+        QFile::remove(png);
+        const Run run = runApp(args, dir.path());
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        for (const QByteArray &name : named)
+            QVERIFY2(run.err.contains(name), run.err.constData());
+        QVERIFY2(redPixels(QImage(png)) > 2000, "no notice drawn");
+    }
+
     void versionAndHelp()
     {
         QTemporaryDir dir;

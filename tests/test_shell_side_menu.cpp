@@ -54,7 +54,10 @@ private slots:
         QCOMPARE(router.paths(), QStringList { path });
     }
 
-    void secondTapOnTheHighlightedEntryDoesNothing()
+    // On a section's first page its highlighted entry reloads the page: the
+    // stack is built anew (the page asks for its content once more), the
+    // highlight stays.
+    void secondTapOnTheHighlightedEntryReloadsThePage()
     {
         Router router(nullptr);
         showShell(router);
@@ -64,15 +67,18 @@ private slots:
         QSignalSpy highlight(&menu, &SideMenuState::highlightedChanged);
 
         menu.tap(PageNameEnum::search);
-        menu.tap(PageNameEnum::search);
         QCOMPARE(navigations(resets, rootResets, pushes), 1);
+        menu.tap(PageNameEnum::search);
+        QCOMPARE(navigations(resets, rootResets, pushes), 2);
         QCOMPARE(highlight.size(), 1);
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-search") });
 
-        // Home is highlighted from the start: tapping it does nothing either.
+        // A menu whose highlight is not the page shown (home, from the
+        // start) leaves the page alone.
         SideMenuState fresh(router, [] {});
         fresh.tap(PageNameEnum::main);
-        QCOMPARE(navigations(resets, rootResets, pushes), 1);
-        QCOMPARE(router.currentPath(), QStringLiteral("/desktop-search"));
+        QCOMPARE(navigations(resets, rootResets, pushes), 2);
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-search") });
     }
 
     void highlightedEntryReturnsToTheSectionsFirstPage_data()
@@ -114,10 +120,12 @@ private slots:
         QVERIFY(closed);
         QCOMPARE(result, QVariant());
 
-        // On the first page the highlighted entry does nothing.
+        // On the first page the highlighted entry reloads it.
         menu.tap(PageNameEnum(page));
         QCOMPARE(toFirst.size(), 1);
-        QCOMPARE(resets.size() + rootResets.size() + pops.size(), 0);
+        QCOMPARE(resets.size() + rootResets.size(), 1);
+        QCOMPARE(pops.size(), 0);
+        QCOMPARE(router.paths(), QStringList { path });
     }
 
     void highlightedEntryOfAShellThatStartedElsewhereOpensTheSection()

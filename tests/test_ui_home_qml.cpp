@@ -149,13 +149,17 @@ private slots:
     void failingServiceIsAskedOnce_data()
     {
         QTest::addColumn<QStringList>("faults");
-        QTest::newRow("500") << QStringList{ QStringLiteral("--fail-rate"), QStringLiteral("1") };
-        QTest::newRow("dropped") << QStringList{ QStringLiteral("--drop-rate"), QStringLiteral("1") };
-        QTest::newRow("malformed") << QStringList{ QStringLiteral("--malformed"), QStringLiteral("/home") };
+        QTest::addColumn<QString>("notice");
+        const QString connection = QStringLiteral("ارتباط با سرور برقرار نشد.");
+        QTest::newRow("500") << QStringList{ QStringLiteral("--fail-rate"), QStringLiteral("1") } << connection;
+        QTest::newRow("dropped") << QStringList{ QStringLiteral("--drop-rate"), QStringLiteral("1") } << connection;
+        QTest::newRow("malformed") << QStringList{ QStringLiteral("--malformed"), QStringLiteral("/home") }
+                                   << QStringLiteral("پاسخ سرور قابل خواندن نبود.");
     }
     void failingServiceIsAskedOnce()
     {
         QFETCH(QStringList, faults);
+        QFETCH(QString, notice);
         ServiceProcess service(QStringList{ QStringLiteral("--client-key"), QStringLiteral("testkey123") } + faults);
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         pointAt(service.baseUrl());
@@ -167,8 +171,8 @@ private slots:
         QVERIFY(state);
         QTRY_VERIFY_WITH_TIMEOUT(state->failed(), 10000);
         QTRY_VERIFY(drawn(byName(page, "homeFailedText")));
-        QCOMPARE(byName(page, "homeFailedText")->property("text").toString(),
-                 QStringLiteral("ارتباط با سرور برقرار نشد."));
+        // The shared feed may still say how the previous page failed until this one's answer.
+        QTRY_COMPARE_WITH_TIMEOUT(byName(page, "homeFailedText")->property("text").toString(), notice, 10000);
         QVERIFY(drawn(byName(page, "homeRetry")));
 
         // A viewer looking at it and turning the wheel for 5 s: nothing more

@@ -63,6 +63,12 @@ Rectangle {
                 visible: favorites.isLoading && !favorites.showsSpinner
                 height: visible ? implicitHeight : 0
             }
+
+            FailureNotice {
+                width: parent.width
+                failure: favorites.failure
+                onRetryRequested: favorites.retry()
+            }
         }
     }
 

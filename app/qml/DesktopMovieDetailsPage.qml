@@ -92,7 +92,7 @@ Rectangle {
                     anchors.right: retryButton.left
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "اطلاعات این عنوان دریافت نشد."
+                    text: detailsState.failure == LoadFailure.Unreadable ? "پاسخ سرور قابل خواندن نبود." : "اطلاعات این عنوان دریافت نشد."
                     font: AppStyles.medium14Style
                     color: AppColors.white
                     elide: Text.ElideRight

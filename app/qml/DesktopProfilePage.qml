@@ -97,5 +97,13 @@ Rectangle {
         }
     }
 
+    FailureNotice {
+        x: 24
+        y: 24 + 120 + 32
+        width: parent.width - 48
+        failure: profile.failure
+        onRetryRequested: profile.retry()
+    }
+
     Component.onCompleted: profile.start()
 }

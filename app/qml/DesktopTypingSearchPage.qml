@@ -69,7 +69,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         visible: !typing.fullPageLoading
         contentWidth: width
-        contentHeight: columns.height + 32
+        contentHeight: columns.height + failureNotice.height + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
@@ -216,6 +216,15 @@ Rectangle {
                     }
                 }
             }
+        }
+
+        FailureNotice {
+            id: failureNotice
+            x: columns.x
+            y: columns.y + columns.height + (visible ? 16 : 0)
+            width: columns.width
+            failure: typing.failure
+            onRetryRequested: typing.retry()
         }
     }
 

@@ -84,6 +84,12 @@ Rectangle {
                 visible: watchList.isLoading && !watchList.showsSpinner
                 height: visible ? implicitHeight : 0
             }
+
+            FailureNotice {
+                width: parent.width
+                failure: watchList.failure
+                onRetryRequested: watchList.retry()
+            }
         }
     }
 

@@ -161,5 +161,15 @@ Rectangle {
         }
     }
 
+    // Over the list: in its middle while it is empty, else at its foot,
+    // where the page that failed would have come.
+    FailureNotice {
+        x: list.x + 16
+        y: list.y + (favorites.titles.count === 0 ? (list.height - height) / 2 : list.height - height - 24)
+        width: list.width - 32
+        failure: favorites.failure
+        onRetryRequested: favorites.retry()
+    }
+
     Component.onCompleted: favorites.start()
 }

@@ -155,7 +155,7 @@ Rectangle {
 
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "ارتباط با سرور برقرار نشد."
+                    text: home.failure == LoadFailure.Unreadable ? "پاسخ سرور قابل خواندن نبود." : "ارتباط با سرور برقرار نشد."
                     font: AppStyles.medium14Style
                     color: AppColors.white
                 }

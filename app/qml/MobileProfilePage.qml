@@ -42,6 +42,12 @@ Rectangle {
             width: scroll.width - 32
             spacing: 12
 
+            FailureNotice {
+                width: parent.width
+                failure: profile.failure
+                onRetryRequested: profile.retry()
+            }
+
             Rectangle {
                 objectName: "profileCard"
                 width: parent.width

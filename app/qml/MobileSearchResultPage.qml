@@ -186,6 +186,12 @@ Rectangle {
                 visible: results.isLoading
                 height: visible ? implicitHeight : 0
             }
+
+            FailureNotice {
+                width: parent.width
+                failure: results.failure
+                onRetryRequested: results.retry()
+            }
         }
     }
 

@@ -143,6 +143,12 @@ Rectangle {
                 visible: watchList.isLoading
                 height: visible ? implicitHeight : 0
             }
+
+            FailureNotice {
+                width: parent.width
+                failure: watchList.failure
+                onRetryRequested: watchList.retry()
+            }
         }
     }
 

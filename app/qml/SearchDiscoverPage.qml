@@ -60,6 +60,12 @@ Rectangle {
             width: scroll.width - 2 * x
             spacing: 28
 
+            FailureNotice {
+                width: parent.width
+                failure: searchState.failure
+                onRetryRequested: searchState.retry()
+            }
+
             SearchHistoryBlock {
                 objectName: "searchHistory"
                 width: parent.width

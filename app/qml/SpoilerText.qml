@@ -5,7 +5,7 @@ import Orlavo.Core
 // A text that may give away the story: covered by drifting white specks at
 // first; a tap reveals it with a fading circle from the tap point, a second
 // tap covers it again. The specks are few and drawn on one canvas, so a long
-// list of comments stays cheap.
+// list of comments stays cheap; they drift only while the text can be seen.
 Item {
     id: spoiler
 
@@ -98,9 +98,15 @@ Item {
         Timer {
             interval: 50
             repeat: true
-            running: specks.visible && spoiler.visible && specks.width > 0
+            running: specks.visible && specks.width > 0 && onScreen.onScreen
             onTriggered: specks.requestPaint()
         }
+    }
+
+    // Scrolled away, hidden or in a hidden window: nothing to drift.
+    OnScreenWatch {
+        id: onScreen
+        item: spoiler
     }
 
     NumberAnimation {

@@ -94,7 +94,7 @@ ProfilePageState::Backend ProfilePageState::defaultBackend()
     b.profile = [provider]() -> std::optional<ProfileModel> {
         return provider ? provider->profile() : std::nullopt;
     };
-    b.getUser = []() -> QCoro::Task<> { co_await repo().getUser(); };
+    b.getUser = []() -> QCoro::Task<bool> { co_return (co_await repo().getUser()).has_value(); };
     b.lookupHost = lookupProbeHost;
     b.signOut = signOutTokens;
     b.go = [](const QString &path, const QVariant &arguments, bool clear) {

@@ -64,6 +64,7 @@ HomePageState::Backend HomePageState::defaultBackend()
     backend.notifier = main;
     backend.isLoading = [main] { return main->isHomeLoading(); };
     backend.failed = [main] { return main->homeFailed(); };
+    backend.failure = [main] { return main->homeFailure(); };
     backend.feed = [main] { return main->homeModel().homeContent.mixedContent; };
     backend.slides = [main] { return main->slideshowList(); };
     backend.stories = [main] { return main->notificationList(); };

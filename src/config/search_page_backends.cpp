@@ -53,7 +53,7 @@ TypingSearchPageState::Backend TypingSearchPageState::defaultBackend()
 SearchResultPageState::Backend SearchResultPageState::defaultBackend()
 {
     Backend b;
-    b.search = [](SearchParam param) { return repo().search(param); };
+    b.search = [](SearchParam param) { return repo().searchPage(param); };
     b.flashSearch = [](QString text, qint64 start) { return repo().flashSearch(text, start); };
     b.push = goTo;
     b.pushForResult = [](const QString &path, const QVariant &arguments) {

@@ -1,10 +1,12 @@
 #include "config/settings.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QUrl>
 #include <functional>
 
@@ -132,12 +134,42 @@ const QList<Source> &sources()
     return list;
 }
 
-bool readConfigFile(const QString &path, AppSettings &out, QString *error)
+// A settings file is text: NUL bytes or broken UTF-8 mean something else
+// was written over it.
+bool looksLikeText(const QString &path)
 {
-    QSettings file(path, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError) {
-        *error = QStringLiteral("%1: cannot read this settings file").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
+    const QByteArray bytes = file.read(1 << 20);
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    [[maybe_unused]] const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
+void noteSetAside(AppSettings &out, const char *fileKey, const QString &why)
+{
+    const QString key = QString::fromLatin1(fileKey);
+    if (!out.setAside.contains(key))
+        out.setAside << key;
+    out.problems << why;
+}
+
+void readConfigFile(const QString &path, AppSettings &out)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        out.configUnreadable = true;
+        out.problems << QStringLiteral("%1: cannot read this settings file").arg(path);
+        return;
+    }
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError || !looksLikeText(path)) {
+        // What still reads as a setting is used; the rest is ignored.
+        out.configUnreadable = true;
+        out.problems << QStringLiteral("%1: not a readable settings file").arg(path);
     }
     for (const Source &source : sources()) {
         const QString key = QString::fromLatin1(source.fileKey);
@@ -149,13 +181,10 @@ bool readConfigFile(const QString &path, AppSettings &out, QString *error)
             ? raw.toStringList().join(QLatin1Char(','))
             : raw.toString();
         QString why;
-        if (!source.apply(out, value, &why)) {
-            *error = QStringLiteral("%1: %2").arg(path, why);
-            return false;
-        }
+        if (!source.apply(out, value, &why))
+            noteSetAside(out, source.fileKey, QStringLiteral("%1: %2 (%3)").arg(path, key, why));
     }
     out.configFile = path;
-    return true;
 }
 } // namespace
 
@@ -177,6 +206,19 @@ AppSettings AppSettings::defaults()
     s.probeHost = QStringLiteral("localhost");
     s.storeFile = defaultConfigFile();
     return s;
+}
+
+QString AppSettings::notice() const
+{
+    QStringList parts;
+    if (configUnreadable)
+        parts << QStringLiteral("فایل تنظیمات خوانده نشد؛ مقدارهای پیش فرض به کار رفت.");
+    if (setAside.size() == 1)
+        parts << QStringLiteral("تنظیم %1 نامعتبر است؛ مقدار پیش فرض به کار رفت.").arg(setAside.first());
+    else if (setAside.size() > 1)
+        parts << QStringLiteral("تنظیم های %1 نامعتبر است؛ مقدار پیش فرض به کار رفت.")
+                     .arg(setAside.join(QStringLiteral("، ")));
+    return parts.join(QLatin1Char(' '));
 }
 
 QString AppSettings::defaultConfigFile()
@@ -242,11 +284,10 @@ bool AppSettings::load(const QCommandLineParser &parser, const QProcessEnvironme
         configPath = defaultConfigFile();
     result.storeFile = configPath;
     if (QFileInfo::exists(configPath)) {
-        if (!readConfigFile(configPath, result, &why))
-            return false;
+        readConfigFile(configPath, result);
     } else if (namedFile) {
-        why = QStringLiteral("%1: no such settings file").arg(configPath);
-        return false;
+        result.configUnreadable = true;
+        result.problems << QStringLiteral("%1: no such settings file").arg(configPath);
     }
 
     for (const Source &source : sources()) {
@@ -254,10 +295,9 @@ bool AppSettings::load(const QCommandLineParser &parser, const QProcessEnvironme
         if (value.isEmpty())
             continue;
         QString problem;
-        if (!source.apply(result, value, &problem)) {
-            why = QStringLiteral("%1: %2").arg(QString::fromLatin1(source.envName), problem);
-            return false;
-        }
+        if (!source.apply(result, value, &problem))
+            noteSetAside(result, source.fileKey,
+                QStringLiteral("%1: %2").arg(QString::fromLatin1(source.envName), problem));
     }
     for (const Source &source : sources()) {
         if (!optionSet(source.option))

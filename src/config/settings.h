@@ -31,6 +31,17 @@ struct AppSettings {
     // The file that values the program saves (the player's volume) go to: the
     // file named by --config or ORLAVO_CONFIG, else defaultConfigFile().
     QString storeFile;
+    // What load() set aside and started without: each bad value of the
+    // config file or the environment (by its key in the file, e.g.
+    // "serviceUrl"), replaced by the value before it, and a config file that
+    // could not be read as a whole. `problems` says each in English.
+    QStringList setAside;
+    bool configUnreadable = false;
+    QStringList problems;
+
+    // The one Persian notice the app shows for the above; empty when nothing
+    // was set aside.
+    QString notice() const;
 
     // The settings of this process, as loaded by load() (defaults until then).
     static const AppSettings &current();
@@ -40,8 +51,10 @@ struct AppSettings {
     // --layout, --request-timeout, --max-reply-bytes, --hardware-decoding,
     // --autoplay-next-episode and --config to a parser.
     static void addOptions(QCommandLineParser &parser);
-    // Defaults < config file < environment < parsed options. Fills an error
-    // text and returns false on a malformed value.
+    // Defaults < config file < environment < parsed options. A bad value of
+    // the file or the environment, or a file that cannot be read, is set
+    // aside (see setAside); only a malformed option fills an error text and
+    // returns false.
     static bool load(const QCommandLineParser &parser, AppSettings &out, QString *error);
     // The same with a given environment instead of the process's.
     static bool load(const QCommandLineParser &parser, const QProcessEnvironment &environment,

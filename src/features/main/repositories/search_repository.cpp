@@ -15,15 +15,25 @@ QCoro::Task<std::optional<TypingSearchModel>> SearchRepository::flashSearch(QStr
 
 QCoro::Task<QList<MovieContent>> SearchRepository::search(SearchParam param)
 {
+    try {
+        auto titles = co_await searchPage(std::move(param));
+        co_return titles.value_or(QList<MovieContent>());
+    } catch (const FormatError &) {
+    }
+    co_return {};
+}
+
+QCoro::Task<std::optional<QList<MovieContent>>> SearchRepository::searchPage(SearchParam param)
+{
     HttpReply reply;
     try {
         reply = co_await apiProvider.search(std::move(param));
     } catch (const HttpClientError &) {
-        co_return {};
+        co_return std::nullopt;
     }
-    QList<MovieContent> titles;
     if (!reply.data.is_object())
-        co_return titles;
+        throw FormatError("search: the reply is not an object");
+    QList<MovieContent> titles;
     const auto items = reply.data.find("items");
     if (items == reply.data.end() || !items->is_array())
         co_return titles;

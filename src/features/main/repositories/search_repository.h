@@ -22,6 +22,9 @@ public:
     QCoro::Task<std::optional<TypingSearchModel>> flashSearch(QString text, qint64 start = 0);
     // Never fails on the reply: the titles before the first bad one.
     QCoro::Task<QList<MovieContent>> search(SearchParam param);
+    // The same for a screen, which must tell a failure from no titles: null
+    // on the HTTP client's error, FormatError when the body is not an object.
+    QCoro::Task<std::optional<QList<MovieContent>>> searchPage(SearchParam param);
     QCoro::Task<std::optional<DiscoverModel>> discover(qint64 scrollIndex);
 
     SearchApiProvider &apiProvider;

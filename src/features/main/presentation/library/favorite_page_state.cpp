@@ -57,16 +57,20 @@ QCoro::Task<> FavoritePageState::getData()
     if (!m_cursor || m_isLoading)
         co_return;
     const qint64 cursor = *m_cursor;
+    m_failure = LoadFailure::None;
     setLoading(true);
     QPointer<FavoritePageState> self(this);
     std::optional<FavoriteModel> page;
+    LoadFailure failure = LoadFailure::Connection;
     try {
         page = co_await m_backend.favorites(cursor);
     } catch (...) {
+        failure = loadFailureOf(std::current_exception());
         reportError(std::current_exception(), QStringLiteral("favorites"));
     }
     if (!self)
         co_return;
+    m_failure = page ? LoadFailure::None : failure;
     if (page) {
         m_titles.append(page->mixedContent);
         m_cursor = page->scrollIndex;
@@ -75,6 +79,14 @@ QCoro::Task<> FavoritePageState::getData()
             : page->mixedContent.isEmpty() ? ScrollPager::Outcome::Empty
                                            : ScrollPager::Outcome::Added);
     setLoading(false);
+}
+
+bool FavoritePageState::retry()
+{
+    if (!m_started || m_isLoading || !m_cursor || m_failure == LoadFailure::None)
+        return false;
+    [[maybe_unused]] auto task = getData();
+    return true;
 }
 
 void FavoritePageState::openTitle(int row)

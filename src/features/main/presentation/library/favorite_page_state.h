@@ -2,6 +2,7 @@
 // The favourites screen, both layouts: pages the viewer's favourites from
 // cursor 0 as they scroll (a null cursor ends the list), opens a title and
 // removes one after the delete sheet confirms.
+#include "core/network/load_failure.h"
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/profile_model/favorite_model.h"
 #include "features/main/presentation/library/library_titles_model.h"
@@ -20,6 +21,8 @@ class FavoritePageState : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Nothing held yet and a page on its way: the page is the indicator.
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY isLoadingChanged)
+    // Why the last page did not come: the view shows a notice and a retry.
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY isLoadingChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
 public:
     // A further page is asked for when less than this is left to scroll.
@@ -43,6 +46,7 @@ public:
     LibraryTitlesModel *titles() { return &m_titles; }
     bool isLoading() const { return m_isLoading; }
     bool showsSpinner() const { return m_isLoading && m_titles.count() == 0; }
+    LoadFailure failure() const { return m_failure; }
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
     // The next page to ask for; null once the list has ended.
@@ -57,6 +61,9 @@ public:
     Q_INVOKABLE void openTitle(int row);
     // A card's delete control (or the Delete key): asks, then removes.
     Q_INVOKABLE void requestDelete(int row);
+    // The notice's "تلاش دوباره": the page that failed, asked once more.
+    // False (nothing sent) unless the last page failed and none is running.
+    Q_INVOKABLE bool retry();
 
     // For tests: the tasks behind the calls above.
     QCoro::Task<> getData();
@@ -73,6 +80,7 @@ private:
     LibraryTitlesModel m_titles;
     std::optional<qint64> m_cursor = 0;
     bool m_isLoading = false;
+    LoadFailure m_failure = LoadFailure::None;
     bool m_mobile = false;
     bool m_started = false;
     ScrollPager m_pager;

@@ -129,15 +129,29 @@ QCoro::Task<> ProfilePageState::run()
 
 QCoro::Task<> ProfilePageState::load()
 {
+    m_failure = LoadFailure::None;
     setLoading(true);
     QPointer<ProfilePageState> self(this);
+    LoadFailure failure = LoadFailure::None;
     try {
-        co_await m_backend.getUser();
+        if (!co_await m_backend.getUser())
+            failure = LoadFailure::Connection;
     } catch (...) {
+        failure = loadFailureOf(std::current_exception());
         reportError(std::current_exception(), QStringLiteral("getUser"));
     }
-    if (self)
-        setLoading(false);
+    if (!self)
+        co_return;
+    m_failure = failure;
+    setLoading(false);
+}
+
+bool ProfilePageState::retry()
+{
+    if (!m_started || m_isLoading || m_failure == LoadFailure::None)
+        return false;
+    [[maybe_unused]] auto task = load();
+    return true;
 }
 
 void ProfilePageState::activate(int index)

@@ -3,6 +3,7 @@
 // contact from ProfileProvider, loaded once per creation (on mobile only
 // after the connectivity probe found the network), and the mobile menu of
 // the viewer's lists and sign-out.
+#include "core/network/load_failure.h"
 #include "features/main/data/model/profile_model/profile_model.h"
 
 #include <QCoro/QCoroTask>
@@ -17,6 +18,8 @@ class ProfilePageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    // Why the last load of the profile failed: a notice and a retry.
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY isLoadingChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
     // "" when there is nothing to show: the view keeps the placeholder.
     Q_PROPERTY(QString pictureUrl READ pictureUrl NOTIFY profileChanged)
@@ -32,8 +35,9 @@ public:
         // Emits profileChanged() whenever profile() changes.
         QPointer<QObject> notifier;
         std::function<std::optional<ProfileModel>()> profile;
-        // Fetches the profile; the notifier reports what came.
-        std::function<QCoro::Task<>()> getUser;
+        // Fetches the profile; the notifier reports what came. False when
+        // the request failed.
+        std::function<QCoro::Task<bool>()> getUser;
         // The mobile connectivity probe: true when the public host resolved.
         std::function<QCoro::Task<bool>()> lookupHost;
         // Stores "" as both sign-in tokens, without waiting.
@@ -49,6 +53,7 @@ public:
     ProfilePageState(Backend backend, QObject *parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
+    LoadFailure failure() const { return m_failure; }
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
     QString pictureUrl() const;
@@ -61,6 +66,9 @@ public:
     Q_INVOKABLE void start();
     // A tap anywhere on the mobile menu's entry `index`.
     Q_INVOKABLE void activate(int index);
+    // The notice's "تلاش دوباره": the profile asked once more. False
+    // (nothing sent) unless the last load failed and none is running.
+    Q_INVOKABLE bool retry();
 
     // For tests: the task behind start().
     QCoro::Task<> run();
@@ -77,6 +85,7 @@ private:
 
     Backend m_backend;
     bool m_isLoading = false;
+    LoadFailure m_failure = LoadFailure::None;
     bool m_mobile = false;
     bool m_started = false;
 };

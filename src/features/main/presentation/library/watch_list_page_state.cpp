@@ -59,6 +59,7 @@ void WatchListPageState::switchTab()
 {
     m_isMovieTab = !m_isMovieTab;
     emit isMovieTabChanged();
+    emit failureChanged();
     setBusy(m_movies, m_movies.busy);
 }
 
@@ -88,18 +89,22 @@ QCoro::Task<> WatchListPageState::load(bool movies)
     if (!list.cursor || list.busy)
         co_return;
     const qint64 cursor = *list.cursor;
+    setFailure(list, LoadFailure::None);
     setBusy(list, true);
     QPointer<WatchListPageState> self(this);
     std::optional<WatchListModel> page;
+    LoadFailure failure = LoadFailure::Connection;
     try {
         auto request = movies ? m_backend.movieWatchList(cursor) : m_backend.tvshowWatchList(cursor);
         page = co_await std::move(request);
     } catch (...) {
+        failure = loadFailureOf(std::current_exception());
         reportError(
             std::current_exception(), QString::fromLatin1(movies ? "movieWatchList" : "tvshowWatchList"));
     }
     if (!self)
         co_return;
+    setFailure(list, page ? LoadFailure::None : failure);
     if (page) {
         list.titles.append(page->mixedContent);
         list.cursor = page->scrollIndex;
@@ -108,6 +113,24 @@ QCoro::Task<> WatchListPageState::load(bool movies)
             : page->mixedContent.isEmpty() ? ScrollPager::Outcome::Empty
                                            : ScrollPager::Outcome::Added);
     setBusy(list, false);
+}
+
+void WatchListPageState::setFailure(Tab &list, LoadFailure failure)
+{
+    if (list.failure == failure)
+        return;
+    list.failure = failure;
+    if (&list == &tab())
+        emit failureChanged();
+}
+
+bool WatchListPageState::retry()
+{
+    const Tab &shownTab = tab();
+    if (!m_started || shownTab.busy || !shownTab.cursor || shownTab.failure == LoadFailure::None)
+        return false;
+    [[maybe_unused]] auto task = load(m_isMovieTab);
+    return true;
 }
 
 void WatchListPageState::openTitle(int row)

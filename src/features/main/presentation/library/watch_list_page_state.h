@@ -3,6 +3,7 @@
 // paged from cursor 0 (both first pages asked at opening), one loading flag
 // for both, the tab bar's switch, opening a title and removing one after the
 // delete sheet confirms.
+#include "core/network/load_failure.h"
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/profile_model/watch_list_model.h"
 #include "features/main/presentation/library/library_titles_model.h"
@@ -26,6 +27,8 @@ class WatchListPageState : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Loading while the tab shown holds nothing: its body is the indicator.
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY showsSpinnerChanged)
+    // Why the last page of the tab shown did not come: a notice and a retry.
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY failureChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
 public:
     static constexpr double kPagingDistance = 200;
@@ -52,6 +55,7 @@ public:
     bool isMovieTab() const { return m_isMovieTab; }
     bool isLoading() const { return m_movies.busy || m_tvshows.busy; }
     bool showsSpinner() const;
+    LoadFailure failure() const { return tab().failure; }
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
     std::optional<qint64> movieCursor() const { return m_movies.cursor; }
@@ -70,6 +74,9 @@ public:
     Q_INVOKABLE void openTitle(int row);
     // A card's delete control (or the Delete key) in the tab shown.
     Q_INVOKABLE void requestDelete(int row);
+    // The notice's "تلاش دوباره": the failed page of the tab shown, asked
+    // once more. False (nothing sent) unless it failed and none is running.
+    Q_INVOKABLE bool retry();
 
     // For tests: the tasks behind the calls above.
     QCoro::Task<> getMoive();
@@ -80,6 +87,7 @@ signals:
     void isMovieTabChanged();
     void isLoadingChanged();
     void showsSpinnerChanged();
+    void failureChanged();
     void mobileChanged();
 
 private:
@@ -91,12 +99,14 @@ private:
         LibraryTitlesModel titles;
         std::optional<qint64> cursor = 0;
         bool busy = false;
+        LoadFailure failure = LoadFailure::None;
         ScrollPager pager;
     };
     Tab &tab() { return m_isMovieTab ? m_movies : m_tvshows; }
     const Tab &tab() const { return m_isMovieTab ? m_movies : m_tvshows; }
     QCoro::Task<> load(bool movies);
     void setBusy(Tab &tab, bool busy);
+    void setFailure(Tab &tab, LoadFailure failure);
 
     Backend m_backend;
     Tab m_movies;

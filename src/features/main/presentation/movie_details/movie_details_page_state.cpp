@@ -256,11 +256,13 @@ void MovieDetailsPageState::setLoading(bool loading)
     emit isLoadingChanged();
 }
 
-void MovieDetailsPageState::setLoadFailed(bool failed)
+void MovieDetailsPageState::setLoadFailed(bool failed, LoadFailure kind)
 {
-    if (failed == m_loadFailed)
+    const LoadFailure failure = failed ? kind : LoadFailure::None;
+    if (failed == m_loadFailed && failure == m_failure)
         return;
     m_loadFailed = failed;
+    m_failure = failure;
     emit loadFailedChanged();
 }
 
@@ -338,9 +340,11 @@ QCoro::Task<> MovieDetailsPageState::runGetData()
     setLoadFailed(false);
     QPointer<MovieDetailsPageState> self(this);
     std::optional<VideoContentModel> content;
+    LoadFailure failure = LoadFailure::Connection;
     try {
         content = co_await m_backend.getVideoContent(type(), imdbId());
     } catch (...) {
+        failure = loadFailureOf(std::current_exception());
         report("getVideoContent");
     }
     if (!self || generation != m_dataGeneration)
@@ -350,7 +354,7 @@ QCoro::Task<> MovieDetailsPageState::runGetData()
     if (content || !m_content)
         setContent(std::move(content));
     // A reply without a title record leaves nothing to show either.
-    setLoadFailed(!hasContent());
+    setLoadFailed(!hasContent(), failure);
     setLoading(false);
 }
 

@@ -3,6 +3,7 @@
 // comments as the viewer scrolls, flips the favourite, watch-list and follow
 // flags, sends comments and ratings, and jumps to search results. Shared by
 // the desktop and the mobile layouts; the views bind and forward taps.
+#include "core/network/load_failure.h"
 #include "core/params/search_param.h"
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/main_model/comment_model.h"
@@ -10,12 +11,11 @@
 #include "features/main/presentation/movie_details/movie_comments_model.h"
 #include "features/main/presentation/widgets/seasons_picker.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
@@ -31,6 +31,8 @@ class MovieDetailsPageState : public QObject
     Q_PROPERTY(bool hasContent READ hasContent NOTIFY contentChanged)
     // The title could not be loaded: the frame shows a notice and a retry.
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
+    // Why it failed; None while the title loads or is shown.
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY loadFailedChanged)
     // The play control takes taps: a movie whose files are held.
     Q_PROPERTY(bool canPlay READ canPlay NOTIFY contentChanged)
     Q_PROPERTY(bool hasStreamData READ hasStreamData NOTIFY contentChanged)
@@ -111,6 +113,7 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool hasContent() const { return title() != nullptr; }
     bool loadFailed() const { return m_loadFailed; }
+    LoadFailure failure() const { return m_loadFailed ? m_failure : LoadFailure::None; }
     bool canPlay() const { return isMovie() && hasContent(); }
     bool hasStreamData() const;
     QString name() const;
@@ -229,7 +232,7 @@ private:
     const MovieContent *title() const;
     Components *components() const;
     void setLoading(bool loading);
-    void setLoadFailed(bool failed);
+    void setLoadFailed(bool failed, LoadFailure kind = LoadFailure::Connection);
     void setCommentsLoading(bool loading);
     void setContent(std::optional<VideoContentModel> content);
     // Sends a toggle's request without waiting; its result is not looked at.
@@ -244,6 +247,7 @@ private:
     std::optional<VideoContentModel> m_content;
     bool m_isLoading = true;
     bool m_loadFailed = false;
+    LoadFailure m_failure = LoadFailure::None;
     MovieCommentsModel m_comments;
     std::optional<qint64> m_cursor = 0;
     bool m_commentsLoading = false;

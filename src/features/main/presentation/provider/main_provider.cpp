@@ -64,9 +64,11 @@ QCoro::Task<> MainProvider::getHomeData()
     notify();
     std::optional<HomeModel> page;
     bool failedHard = false;
+    LoadFailure failure = LoadFailure::Connection;
     try {
         page = co_await locator().get<MainRepository>().home(cursor);
     } catch (...) {
+        failure = loadFailureOf(std::current_exception());
         if (self)
             reportError(std::current_exception(), QStringLiteral("MainProvider.getHomeData"));
         failedHard = true;
@@ -75,6 +77,7 @@ QCoro::Task<> MainProvider::getHomeData()
         co_return; // cleared meanwhile: a newer request owns the feed
     m_homeLoading = false;
     m_homeFailed = failedHard || !page;
+    m_homeFailure = m_homeFailed ? failure : LoadFailure::None;
     if (page && !m_homePagesLoaded.contains(cursor)) {
         // An empty page at the end of the feed may fill later: asking it again appends then.
         if (!page->homeContent.mixedContent.isEmpty())

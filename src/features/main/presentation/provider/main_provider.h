@@ -6,6 +6,7 @@
 // The operations never throw: a request failure leaves the lists as they
 // were (the repositories give empty results), and an error they pass on (a
 // time-out, a malformed reply) is reported and still ends the loading state.
+#include "core/network/load_failure.h"
 #include "features/main/data/model/init_model.h"
 #include "features/main/data/model/main_model/home_model.h"
 #include "features/main/data/model/main_model/notification_model.h"
@@ -39,6 +40,8 @@ public:
     // The last feed page request failed (error status, no connection, a
     // time-out or a malformed reply).
     bool homeFailed() const { return m_homeFailed; }
+    // Why it failed: an unreadable reply or a connection failure.
+    LoadFailure homeFailure() const { return m_homeFailed ? m_homeFailure : LoadFailure::None; }
     const QList<SlideshowModel> &slideshowList() const { return m_slideshowList; }
     const HomeModel &homeModel() const { return m_homeModel; }
     const QList<NotificationModel> &notificationList() const { return m_notificationList; }
@@ -92,6 +95,7 @@ private:
     WatchingListModel m_watchingListModel;
     bool m_homeLoading = false;
     bool m_homeFailed = false;
+    LoadFailure m_homeFailure = LoadFailure::None;
     // Bumped by clearAllData: a feed reply of an older generation is stale.
     int m_homeGeneration = 0;
     // The cursors whose pages are in the feed since the last clear.

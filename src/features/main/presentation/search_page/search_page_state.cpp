@@ -100,13 +100,16 @@ QCoro::Task<> SearchPageState::runDiscover()
     const qint64 scrollIndex = m_discover && m_discover->scrollIndex ? *m_discover->scrollIndex : 1;
     QPointer<SearchPageState> self(this);
     std::optional<DiscoverModel> reply;
+    LoadFailure failure = LoadFailure::Connection;
     try {
         reply = co_await m_backend.discover(scrollIndex);
     } catch (...) {
+        failure = loadFailureOf(std::current_exception());
         CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("discover"));
     }
     if (!self)
         co_return;
+    m_failure = reply ? LoadFailure::None : failure;
     m_discover = std::move(reply);
     const DiscoverContent *content = m_discover && m_discover->discoverContent ? &*m_discover->discoverContent : nullptr;
     m_movies.set(content && content->movies ? *content->movies : QList<MovieContent>());
@@ -145,6 +148,16 @@ void SearchPageState::openPoster(bool series, int row)
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
     m_backend.push(m_mobile ? QStringLiteral("/mobile-movie-details") : QStringLiteral("/desktop-movie-details"),
                    QVariantList{ textOrNull(title->type), textOrNull(title->imdbId) });
+}
+
+bool SearchPageState::retry()
+{
+    if (m_isLoading || m_failure == LoadFailure::None)
+        return false;
+    m_failure = LoadFailure::None;
+    emit discoverChanged();
+    [[maybe_unused]] auto task = runDiscover();
+    return true;
 }
 
 void SearchPageState::clearHistory()

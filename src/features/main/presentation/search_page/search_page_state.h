@@ -2,16 +2,16 @@
 // The search page (desktop and mobile): the six top-genre tiles, the discover
 // content (recent searches on the desktop, the newest movies and series) and
 // the search field's submit. The views bind and forward taps.
+#include "core/network/load_failure.h"
 #include "features/main/data/model/init_model.h"
 #include "features/main/data/model/search_model/discover_model.h"
 #include "features/main/presentation/search_page/search_lists_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
@@ -21,6 +21,8 @@ class SearchPageState : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    // Why the discover content is missing: the view shows a notice and a retry.
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY discoverChanged)
     // Each a map {faName, imagePath}, in tile order.
     Q_PROPERTY(QVariantList genres READ genreTiles NOTIFY genresChanged)
     Q_PROPERTY(QStringList searchHistory READ searchHistory NOTIFY discoverChanged)
@@ -43,6 +45,7 @@ public:
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
     bool isLoading() const { return m_isLoading; }
+    LoadFailure failure() const { return m_failure; }
     QVariantList genreTiles() const;
     const QList<BaseInitModel> &genres() const { return m_genres; }
     QStringList searchHistory() const;
@@ -64,6 +67,9 @@ public:
     // "پاک کردن": the service keeps the list, so the block is put away for
     // the rest of this page's life.
     Q_INVOKABLE void clearHistory();
+    // The notice's "تلاش دوباره": asks for the discover content once more.
+    // False (nothing sent) unless the last load failed and none is running.
+    Q_INVOKABLE bool retry();
 
     QCoro::Task<> runDiscover();
 
@@ -83,6 +89,7 @@ private:
     bool m_started = false;
     bool m_isLoading = true;
     bool m_historyCleared = false;
+    LoadFailure m_failure = LoadFailure::None;
     QList<BaseInitModel> m_genres;
     std::optional<DiscoverModel> m_discover;
     SearchTitlesModel m_movies;

@@ -114,6 +114,7 @@ bool SearchResultPageState::onScrolled(double contentY, double contentHeight, do
 void SearchResultPageState::beginLoad()
 {
     m_isLoading = true;
+    m_failure = LoadFailure::None;
     emit isLoadingChanged();
 }
 
@@ -147,20 +148,23 @@ QCoro::Task<> SearchResultPageState::runLoadPage()
     const SearchParam param = m_param;
     beginLoad();
     QPointer<SearchResultPageState> self(this);
-    QList<MovieContent> titles;
-    bool failed = false;
+    std::optional<QList<MovieContent>> page;
+    LoadFailure failure = LoadFailure::Connection;
     try {
-        titles = co_await m_backend.search(param);
+        page = co_await m_backend.search(param);
     } catch (...) {
-        failed = true;
+        failure = loadFailureOf(std::current_exception());
         report("search");
     }
     if (!self || generation != m_generation)
         co_return;
+    const bool failed = !page;
+    const QList<MovieContent> titles = page.value_or(QList<MovieContent>());
     m_results.append(titles);
-    // An empty page counts too; a time-out or a bad reply asks again for the same one.
+    // An empty page counts too; a failed one is asked for again, the same page.
     if (!failed)
         m_param.page = param.page + 1;
+    m_failure = failed ? failure : LoadFailure::None;
     m_pager.finished(failed              ? ScrollPager::Outcome::Failed
                      : titles.isEmpty()  ? ScrollPager::Outcome::Empty
                                          : ScrollPager::Outcome::Added);
@@ -176,13 +180,16 @@ QCoro::Task<> SearchResultPageState::runFlashLoad()
     beginLoad();
     QPointer<SearchResultPageState> self(this);
     std::optional<TypingSearchModel> reply;
+    LoadFailure failure = LoadFailure::Connection;
     try {
         reply = co_await m_backend.flashSearch(text, 0);
     } catch (...) {
+        failure = loadFailureOf(std::current_exception());
         report("flashSearch");
     }
     if (!self || generation != m_generation)
         co_return;
+    m_failure = reply ? LoadFailure::None : failure;
     m_flashMovies.set(reply ? reply->movies : QList<MovieContent>());
     m_flashSeries.set(reply ? reply->tvshows : QList<MovieContent>());
     endLoad();
@@ -202,6 +209,17 @@ bool SearchResultPageState::submit()
     else
         loadPage();
     emit paramChanged();
+    return true;
+}
+
+bool SearchResultPageState::retry()
+{
+    if (!m_opened || m_isLoading || m_failure == LoadFailure::None)
+        return false;
+    if (m_mobile && m_flash)
+        flashLoad();
+    else
+        loadPage();
     return true;
 }
 

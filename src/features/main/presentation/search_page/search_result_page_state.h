@@ -4,16 +4,16 @@
 // chips, takes a new text from its field and a new parameter from the filter
 // screen. The mobile layout opened with a text shows the flash result
 // instead until a filter is set.
+#include "core/network/load_failure.h"
 #include "core/params/search_param.h"
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/search_model/typing_search_model.h"
 #include "features/main/presentation/search_page/search_lists_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
@@ -27,6 +27,8 @@ class SearchResultPageState : public QObject
     // Only the indicator: desktop while the first titles are awaited, mobile
     // while page 1 (or the flash result) is.
     Q_PROPERTY(bool fullPageLoading READ fullPageLoading NOTIFY isLoadingChanged)
+    // Why the last page (or flash result) did not come: a notice and a retry.
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY isLoadingChanged)
     Q_PROPERTY(bool flash READ isFlash NOTIFY paramChanged)
     Q_PROPERTY(bool showFlashMovies READ showFlashMovies NOTIFY paramChanged)
     Q_PROPERTY(bool showFlashSeries READ showFlashSeries NOTIFY paramChanged)
@@ -40,7 +42,8 @@ public:
 
     struct Backend
     {
-        std::function<QCoro::Task<QList<MovieContent>>(SearchParam param)> search;
+        // Null when the request failed.
+        std::function<QCoro::Task<std::optional<QList<MovieContent>>>(SearchParam param)> search;
         std::function<QCoro::Task<std::optional<TypingSearchModel>>(QString text, qint64 start)> flashSearch;
         std::function<void(const QString &path, const QVariant &arguments)> push;
         // Opens the filter screen and completes with what it returns.
@@ -60,6 +63,7 @@ public:
     void setFieldText(const QString &text);
     bool isLoading() const { return m_isLoading; }
     bool fullPageLoading() const;
+    LoadFailure failure() const { return m_failure; }
     bool isFlash() const { return m_flash; }
     bool showFlashMovies() const;
     bool showFlashSeries() const;
@@ -81,6 +85,9 @@ public:
     Q_INVOKABLE void openTitle(int row);
     Q_INVOKABLE void openFlashTitle(bool series, int row);
     Q_INVOKABLE void back();
+    // The notice's "تلاش دوباره": what failed, asked once more. False
+    // (nothing sent) unless the last load failed and none is running.
+    Q_INVOKABLE bool retry();
 
     // For tests: the tasks behind the calls above.
     QCoro::Task<> runLoadPage();
@@ -110,6 +117,7 @@ private:
     QString m_fieldText;
     bool m_isLoading = false;
     bool m_flash = false;
+    LoadFailure m_failure = LoadFailure::None;
     int m_generation = 0;
     bool m_filterOpen = false;
     SearchTitlesModel m_results;

@@ -77,14 +77,17 @@ QCoro::Task<> TypingSearchPageState::runLoad()
     const QString text = m_text; // as typed, not trimmed
     // Also when a superseded load had it set: the lists were just emptied.
     m_isLoading = true;
+    m_failure = LoadFailure::None;
     emit isLoadingChanged();
     QPointer<TypingSearchPageState> self(this);
     std::optional<TypingSearchModel> reply;
     bool failed = false;
+    LoadFailure failure = LoadFailure::Connection;
     try {
         reply = co_await m_backend.flashSearch(text, start);
     } catch (...) {
         failed = true;
+        failure = loadFailureOf(std::current_exception());
         CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("flashSearch"));
     }
     if (!self || generation != m_generation)
@@ -96,13 +99,23 @@ QCoro::Task<> TypingSearchPageState::runLoad()
         m_tvshows.append(reply->tvshows);
         m_people.append(reply->people);
     }
-    // An unreadable reply or a time-out asks for the same offset again later.
-    if (!failed)
+    // A failed page (no reply, an unreadable one, a time-out) is asked for
+    // again at the same offset: the retry must not skip it.
+    if (!failed && reply)
         m_start = start + kPageSize;
     m_pager.finished(failed || !reply ? ScrollPager::Outcome::Failed
                      : added          ? ScrollPager::Outcome::Added
                                       : ScrollPager::Outcome::Empty);
+    m_failure = failed || !reply ? failure : LoadFailure::None;
     setLoading(false);
+}
+
+bool TypingSearchPageState::retry()
+{
+    if (!m_opened || m_isLoading || m_failure == LoadFailure::None)
+        return false;
+    load();
+    return true;
 }
 
 void TypingSearchPageState::openKind(bool series)

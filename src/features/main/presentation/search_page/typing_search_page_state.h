@@ -1,14 +1,14 @@
 #pragma once
 // The desktop typing-search page: movies, series and people matching the
 // field's text, 20 more of each whenever the viewer scrolls near the end.
+#include "core/network/load_failure.h"
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/search_model/typing_search_model.h"
 #include "features/main/presentation/search_page/search_lists_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 #include <optional>
 
@@ -20,6 +20,8 @@ class TypingSearchPageState : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Only the indicator: a load runs while the movies or the series are empty.
     Q_PROPERTY(bool fullPageLoading READ fullPageLoading NOTIFY isLoadingChanged)
+    // Why the last page did not come: the view shows a notice and a retry.
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY isLoadingChanged)
     Q_PROPERTY(SearchTitlesModel *movies READ movies CONSTANT)
     Q_PROPERTY(SearchTitlesModel *tvshows READ tvshows CONSTANT)
     Q_PROPERTY(SearchPeopleModel *people READ people CONSTANT)
@@ -43,6 +45,7 @@ public:
     void setText(const QString &text);
     bool isLoading() const { return m_isLoading; }
     bool fullPageLoading() const;
+    LoadFailure failure() const { return m_failure; }
     qint64 start() const { return m_start; }
     SearchTitlesModel *movies() { return &m_movies; }
     SearchTitlesModel *tvshows() { return &m_tvshows; }
@@ -58,6 +61,9 @@ public:
     Q_INVOKABLE void openKind(bool series);
     Q_INVOKABLE void openTitle(bool series, int row);
     Q_INVOKABLE void back();
+    // The notice's "تلاش دوباره": the page that failed, asked once more.
+    // False (nothing sent) unless the last page failed and none is running.
+    Q_INVOKABLE bool retry();
 
     void load();
     QCoro::Task<> runLoad();
@@ -74,6 +80,7 @@ private:
     bool m_isLoading = true;
     bool m_opened = false;
     qint64 m_start = 0;
+    LoadFailure m_failure = LoadFailure::None;
     // A submit makes the replies of earlier loads stale.
     int m_generation = 0;
     SearchTitlesModel m_movies;

@@ -108,8 +108,12 @@ void HomePageState::refresh()
         m_isLoading = loading;
         emit isLoadingChanged();
     }
-    if (failed != m_failed) {
+    const LoadFailure failure = !failed ? LoadFailure::None
+        : m_backend.failure             ? m_backend.failure()
+                                        : LoadFailure::Connection;
+    if (failed != m_failed || failure != m_failure) {
         m_failed = failed;
+        m_failure = failure;
         emit failedChanged();
     }
 }

@@ -2,6 +2,7 @@
 // The home screen: starts the feed, slides and side lists, pages the feed as
 // the viewer scrolls, and opens a title. The catalogue data itself lives in
 // MainProvider; this mirrors it for the views.
+#include "core/network/load_failure.h"
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/main_model/movie_content.h"
 #include "features/main/data/model/main_model/notification_model.h"
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
 class HomePageState : public QObject
@@ -24,6 +24,8 @@ class HomePageState : public QObject
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // The last feed page failed: the view shows a notice with a retry.
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
+    // Why it failed; None unless failed.
+    Q_PROPERTY(LoadFailureNs::Kind failure READ failure NOTIFY failedChanged)
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
     // The announcements as story thumbnails (phone layout): picture and title.
     Q_PROPERTY(QVariantList stories READ stories NOTIFY storiesChanged)
@@ -40,6 +42,8 @@ public:
         std::function<bool()> isLoading;
         // The last feed page failed.
         std::function<bool()> failed;
+        // Why; empty: a connection failure.
+        std::function<LoadFailure()> failure;
         std::function<QList<MovieContent>()> feed;
         std::function<QList<SlideshowModel>()> slides;
         // The announcements; empty when not given.
@@ -61,6 +65,7 @@ public:
     QVariantList stories() const { return m_stories; }
     bool isLoading() const { return m_isLoading; }
     bool failed() const { return m_failed; }
+    LoadFailure failure() const { return m_failure; }
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
 
@@ -96,6 +101,7 @@ private:
     QVariantList m_stories;
     bool m_isLoading = false;
     bool m_failed = false;
+    LoadFailure m_failure = LoadFailure::None;
     bool m_mobile = false;
     ScrollPager m_pager;
     // Titles held when the page in flight was asked for.

@@ -129,9 +129,14 @@ void SideMenuState::backToSectionStart(const QString &path)
         return;
     const int shell = m_shellId != 0 ? m_shellId : m_router->currentShellId();
     const QStringList pages = m_router->topShellPaths(shell);
-    // On the section's first page the highlighted entry has nothing to do.
-    if (pages.size() < 2)
+    // On the section's first page, shown on top, the tap reloads it: the
+    // page is built anew and asks for its content once (the way back after
+    // a failure). Anything else on its own has nothing to do.
+    if (pages.size() < 2) {
+        if (pages.value(0) == path && m_router->currentPath() == path)
+            m_router->go(path, {}, true);
         return;
+    }
     // Back to the page the section started with, as the viewer left it;
     // a shell that started elsewhere (a title opened directly) gets the section anew.
     if (pages.first() == path)

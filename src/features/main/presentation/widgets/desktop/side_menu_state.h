@@ -54,7 +54,8 @@ private:
     // The section the shell started with (a window opened on the watch list
     // shows that entry), home when it started on any other page.
     void highlightStartOf(int shellId);
-    // The highlighted entry tapped again while pages sit above the section's first one.
+    // The highlighted entry tapped again: back to the section's first page
+    // while pages sit above it, else that page reloaded.
     void backToSectionStart(const QString &path);
 
     QPointer<Router> m_router;
