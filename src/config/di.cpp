@@ -1,4 +1,5 @@
 #include "config/di.h"
+#include "config/service_client.h"
 
 #include "core/local_storage/video_storage.h"
 #include "core/network/http_client.h"

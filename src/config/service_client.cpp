@@ -41,5 +41,19 @@ void registerServiceClient()
     provideRepository<MainRepository, MainApiProvider>();
     provideRepository<SearchRepository, SearchApiProvider>();
     provideRepository<ProfileRespository, ProfileApiProvider>();
-    provide<HttpClient>();
+    if (!locator().isRegistered<HttpClient>())
+        registerHttp();
+}
+
+void registerHttp()
+{
+    auto client = std::make_shared<HttpClient>();
+    client->setTokenRenewal([]() -> QCoro::Task<bool> {
+        // Looked up at the time: tests register the repository after the client.
+        if (!locator().isRegistered<AuthenticationRepository>())
+            co_return false;
+        co_return co_await locator().get<AuthenticationRepository>().refreshToken();
+    });
+    useHttpClient(client.get());
+    locator().registerSingleton<HttpClient>(client);
 }

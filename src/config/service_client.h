@@ -5,3 +5,7 @@
 // partial set-up. The command-line companion and the tests use it; the app
 // fills the same entries in setupLocator.
 void registerServiceClient();
+
+// Registers the shared HTTP client (the last registration): renewing through
+// AuthenticationRepository, and handed to the request functions.
+void registerHttp();

@@ -3,6 +3,7 @@
 // and the locator holding the shared client and the sign-in area: the same
 // road a request takes in the program.
 #include "config/di.h"
+#include "config/service_client.h"
 #include "config/settings.h"
 #include "core/local_storage/app_data.h"
 #include "core/network/http_client.h"

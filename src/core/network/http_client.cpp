@@ -1,11 +1,9 @@
 #include "core/network/http_client.h"
 
-#include "config/di.h"
 #include "config/settings.h"
 #include "core/json/json_read.h"
 #include "core/local_storage/app_data.h"
 #include "core/network/network_log.h"
-#include "features/authentication/repositories/authentication_repository.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroNetworkReply>
@@ -511,10 +509,10 @@ QCoro::Task<> HttpClient::runRenewal(std::shared_ptr<TokenRenewal> renewal, QStr
     QPointer<HttpClient> self(this);
     bool ok = false;
     try {
-        if (locator().isRegistered<AuthenticationRepository>())
-            ok = co_await locator().get<AuthenticationRepository>().refreshToken();
+        if (m_renewTokens)
+            ok = co_await m_renewTokens();
         else
-            qCWarning(lcHttp) << "token renewal skipped: no AuthenticationRepository";
+            qCWarning(lcHttp) << "token renewal skipped: no renewal was handed to the client";
     } catch (const std::exception &e) {
         // Not an HTTP refusal (e.g. a malformed reply): the waiting request
         // still gets its first failure at once.
@@ -550,11 +548,6 @@ void HttpClient::shutdown()
     // never freed.
     delete m_manager;
     m_manager = nullptr;
-}
-
-void registerHttp()
-{
-    locator().registerSingleton<HttpClient>(std::make_shared<HttpClient>());
 }
 
 #include "http_client.moc"

@@ -11,11 +11,11 @@
 //                   of the program may have renewed them) and, when they
 //                   differ from the ones the request carried, repeat it once
 //                   with them; otherwise on 403 renew the tokens
-//                   (AuthenticationRepository::refreshToken, looked up in the
-//                   locator) and repeat the request once with the new token;
+//                   (the renewal handed over with setTokenRenewal) and
+//                   repeat the request once with the new token;
 //                   on 401 emit unauthorized() and fail.
-// Registered last in the locator (registerHttp); the request functions look it
-// up there for every request.
+// The start-up wiring creates it, hands it the renewal and gives it to the
+// request functions (useHttpClient); this layer knows nothing above it.
 #include "core/network/http_handler.h"
 
 #include <QByteArray>
@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,11 @@ public:
     QCoro::Task<HttpReply> send(HttpRequest request);
 
     QNetworkAccessManager &manager() { return *m_manager; }
+
+    // Renews the stored tokens, true once a new pair is saved. Without one a
+    // 403 fails as it came.
+    using RenewTokens = std::function<QCoro::Task<bool>()>;
+    void setTokenRenewal(RenewTokens renew) { m_renewTokens = std::move(renew); }
 
     // Before the process ends: aborts every request still in flight, so each
     // waiting caller resumes and unwinds (a coroutine left waiting on a reply
@@ -113,7 +119,5 @@ private:
     QHash<QString, std::shared_ptr<TokenRenewal>> m_renewing;
     int m_renewals = 0;
     int m_storedTokenRetries = 0;
+    RenewTokens m_renewTokens;
 };
-
-// Registers the shared client in the locator (the last registration).
-void registerHttp();

@@ -1,13 +1,24 @@
 #include "core/network/http_handler.h"
 
-#include "config/di.h"
 #include "core/local_storage/app_data.h"
 #include "core/network/http_client.h"
 #include "core/network/network_log.h"
 
+#include <QPointer>
+#include <stdexcept>
+
 Q_LOGGING_CATEGORY(lcHttp, "orlavo.http")
 
 namespace {
+
+QPointer<HttpClient> g_client;
+
+HttpClient &sharedClient()
+{
+    if (!g_client)
+        throw std::logic_error("the request functions have no client (useHttpClient)");
+    return *g_client;
+}
 
 const QString kAuthorization = QStringLiteral("Authorization");
 const QString kBearer = QStringLiteral("Bearer ");
@@ -28,7 +39,7 @@ QCoro::Task<HttpReply> sendRequest(QByteArray method, QString address, HttpHeade
     request.headers = std::move(headers);
     request.body = std::move(body);
     request.renewOnForbidden = renewOnForbidden;
-    co_return co_await locator().get<HttpClient>().send(std::move(request));
+    co_return co_await sharedClient().send(std::move(request));
 }
 
 QCoro::Task<HttpHeaders> bearerThenDefaults()
@@ -147,4 +158,9 @@ QCoro::Task<HttpReply> dioPutWithToken(QString address, Json body, TokenRequestO
 QCoro::Task<HttpReply> dioDeleteWithToken(QString address, Json body, TokenRequestOptions options)
 {
     co_return co_await sendWithToken("DELETE", std::move(address), std::move(body), options);
+}
+
+void useHttpClient(HttpClient *client)
+{
+    g_client = client;
 }

@@ -34,8 +34,8 @@
 // coroutine. Arguments are taken by value, so temporaries are safe, except
 // braced aggregates inside a co_await expression (a g++ 12 fault, see
 // GetOptions): build such values, and JSON bodies, in a named variable first.
-// The shared client must be registered (registerHttp, http_client.h); without
-// it the call throws std::logic_error.
+// The shared client must be handed over first (useHttpClient); without it
+// the call throws std::logic_error.
 //
 // Example (inside a provider and its repository):
 //   QCoro::Task<HttpReply> MainApiProvider::getHomeData(int scrollIndex)
@@ -118,6 +118,11 @@ public:
 
 // The default headers: "Content-Type" and "Accept", both "application/json".
 HttpHeaders defaultHeaders();
+
+class HttpClient;
+// The client every request function sends through; the start-up wiring hands
+// it over once it exists. Held weakly: a client destroyed is no longer used.
+void useHttpClient(HttpClient *client);
 
 // GET. Headers: options.headers if not empty; otherwise the default headers,
 // then "Authorization: Bearer <token>" if sendTokenIfAvailable and a token is
