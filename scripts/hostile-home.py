@@ -29,16 +29,10 @@ def pieces(shape):
         for _ in range(300):
             yield chunk
         yield b'"}]},"scrollIndex":2}'
-    elif shape == "titles":
+    elif shape in ("titles", "under-limit"):
         yield b'{"homeContent":{"mixedContent":['
         batch = b'{"imdb_id":"tt0000001","name":"A","type":"movie"},' * 10000
-        for _ in range(200):
-            yield batch
-        yield b'{"name":"last"}]},"scrollIndex":2}'
-    elif shape == "under-limit":
-        yield b'{"homeContent":{"mixedContent":['
-        batch = b'{"imdb_id":"tt0000001","name":"A","type":"movie"},' * 10000
-        for _ in range(62):
+        for _ in range(200 if shape == "titles" else 62):
             yield batch
         yield b'{"name":"last"}]},"scrollIndex":2}'
     elif shape == "deep":

@@ -93,30 +93,24 @@ bool hasAnswersAndSpoiler(const Json &page)
     return answers && spoiler;
 }
 
-// Every item drawn under `root`, delegates of repeaters included.
-QList<QQuickItem *> allItems(QQuickItem *root)
-{
-    QList<QQuickItem *> items{ root };
-    for (qsizetype i = 0; i < items.size(); ++i)
-        items.append(items.at(i)->childItems());
-    return items;
-}
-
-QList<QQuickItem *> allNamed(QQuickItem *root, const char *name)
-{
-    QList<QQuickItem *> found;
-    for (QQuickItem *item : allItems(root))
-        if (item->objectName() == QLatin1String(name))
-            found << item;
-    return found;
-}
-
-QQuickItem *byName(QQuickItem *root, const char *name)
-{
-    const QList<QQuickItem *> found = allNamed(root, name);
-    return found.isEmpty() ? nullptr : found.first();
-}
+// The details page of `title` in a window of its own, loaded but not shown yet.
+struct DetailsWindow {
+    explicit DetailsWindow(const Pick &title)
+    {
+        view.engine()->addUrlInterceptor(&assets);
+        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(1312, 900);
+        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList { title.type, title.imdbId } } });
+        view.setSource(QUrl::fromLocalFile(kPageFile));
+    }
+    AssetsFromSource assets; // outlives the view's engine
+    QQuickView view;
+};
 } // namespace
+
+using qmlprobe::allItems;
+using qmlprobe::byName;
 
 class TestDetailsView : public QObject
 {
@@ -185,14 +179,8 @@ private slots:
         const bool movie = title.type == QStringLiteral("movie");
         qmlprobe::QmlWarnings::clear();
 
-        AssetsFromSource assets; // outlives the view's engine
-        QQuickView view;
-        view.engine()->addUrlInterceptor(&assets);
-        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1312, 900);
-        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList{ title.type, title.imdbId } } });
-        view.setSource(QUrl::fromLocalFile(kPageFile));
+        DetailsWindow details(title);
+        QQuickView &view = details.view;
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(qmlprobe::QmlWarnings::text()));
         view.show();
         QQuickItem *root = view.rootObject();
@@ -225,7 +213,7 @@ private slots:
         QVERIFY(sawCovered);
 
         // Open one answers block: it fades in and the toggle reads "بستن".
-        const QList<QQuickItem *> blocks = allNamed(root, "answersBlock");
+        const QList<QQuickItem *> blocks = qmlprobe::allNamed(root, u"answersBlock");
         QCOMPARE(blocks.size(), comments->rowCount());
         QQuickItem *block = blocks.at(answersRow);
         QVERIFY(!block->isVisible());
@@ -300,14 +288,8 @@ private slots:
     {
         const Pick title = m_picks.at(0);
         qmlprobe::QmlWarnings::clear();
-        AssetsFromSource assets;
-        QQuickView view;
-        view.engine()->addUrlInterceptor(&assets);
-        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1312, 900);
-        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList { title.type, title.imdbId } } });
-        view.setSource(QUrl::fromLocalFile(kPageFile));
+        DetailsWindow details(title);
+        QQuickView &view = details.view;
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(qmlprobe::QmlWarnings::text()));
         view.show();
         QQuickItem *root = view.rootObject();
@@ -379,14 +361,8 @@ private slots:
         auto restore = qScopeGuard([&] { AppSettings::setCurrent(healthy); });
         qmlprobe::QmlWarnings::clear();
 
-        AssetsFromSource assets;
-        QQuickView view;
-        view.engine()->addUrlInterceptor(&assets);
-        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
-        view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.resize(1312, 900);
-        view.setInitialProperties({ { QStringLiteral("extra"), QVariantList{ title.type, title.imdbId } } });
-        view.setSource(QUrl::fromLocalFile(kPageFile));
+        DetailsWindow details(title);
+        QQuickView &view = details.view;
         QVERIFY2(view.status() == QQuickView::Ready, qPrintable(qmlprobe::QmlWarnings::text()));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

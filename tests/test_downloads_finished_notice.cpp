@@ -7,14 +7,13 @@
 #include "downloads_test_server.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "features/main/presentation/widgets/desktop/side_menu_state.h"
+#include "private_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -50,33 +49,26 @@ public Q_SLOTS:
 
 class TestDownloadsFinishedNotice : public QObject {
     Q_OBJECT
-    QProcess m_bus;
+    PrivateBus m_bus { QStringLiteral("fake-notification-daemon") };
     QTemporaryDir m_icons;
-    std::unique_ptr<QDBusConnection> m_daemonBus;
     FakeNotificationDaemon m_daemon;
 
     void emitFromDaemon(const QString &name, const QVariantList &args)
     {
         QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, name);
         signal.setArguments(args);
-        QVERIFY(m_daemonBus->send(signal));
+        QVERIFY(m_bus.connection().send(signal));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!PrivateBus::daemonInstalled())
             QSKIP("dbus-daemon is not installed");
-        m_bus.start(daemon,
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                QStringLiteral("--print-address=1") });
-        QVERIFY(m_bus.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || m_bus.waitForReadyRead(100), 5000);
-        const QByteArray address = m_bus.readLine().trimmed();
-        QVERIFY(!address.isEmpty());
         // Before anything opens the session bus or looks for the icon.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        m_bus.start();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(m_icons.isValid());
         const QString apps = m_icons.filePath(QStringLiteral("icons/hicolor/scalable/apps"));
         QVERIFY(QDir().mkpath(apps));
@@ -86,23 +78,11 @@ private Q_SLOTS:
         icon.close();
         qputenv("XDG_DATA_DIRS", QFile::encodeName(m_icons.path()));
 
-        m_daemonBus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(
-            QString::fromLatin1(address), QStringLiteral("fake-notification-daemon")));
-        QVERIFY(m_daemonBus->isConnected());
-        QVERIFY(m_daemonBus->registerObject(kPath, &m_daemon, QDBusConnection::ExportAllSlots));
-        QVERIFY(m_daemonBus->registerService(kService));
+        QVERIFY(m_bus.connection().registerObject(kPath, &m_daemon, QDBusConnection::ExportAllSlots));
+        QVERIFY(m_bus.connection().registerService(kService));
     }
 
-    void cleanupTestCase()
-    {
-        if (m_daemonBus)
-            QDBusConnection::disconnectFromBus(QStringLiteral("fake-notification-daemon"));
-        m_daemonBus.reset();
-        if (m_bus.state() != QProcess::NotRunning) {
-            m_bus.terminate();
-            m_bus.waitForFinished(3000);
-        }
-    }
+    void cleanupTestCase() { m_bus.stop(); }
 
     void aClickOnTheFinishedNoticeOpensTheDownloadsPage()
     {

@@ -2,8 +2,7 @@
 #include "core/network/http_handler.h"
 #include "network_fixture.h"
 #include "network_log_capture.h"
-
-#include "test_paths.h"
+#include "viewer_cli.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -74,17 +73,7 @@ void storeElsewhere(const QString &access, const QString &refresh)
 int runCli(const QString &home, const QString &serviceUrl, const QStringList &args)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
-    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    p.setProcessEnvironment(env);
-    p.start(QString::fromLatin1(kCliBin),
-        QStringList { QStringLiteral("--service-url"), serviceUrl, QStringLiteral("--client-key"),
-            QString::fromLatin1(kTestClientKey) }
-            + args);
+    startViewerCli(p, home, serviceUrl, QString::fromLatin1(kTestClientKey), args);
     if (!p.waitForFinished(30000))
         return -1;
     return p.exitCode();

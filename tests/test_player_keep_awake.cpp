@@ -5,13 +5,12 @@
 #include "core/player/keep_awake.h"
 #include "player_media.h"
 #include "player_stage.h"
+#include "private_bus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
@@ -116,10 +115,9 @@ private:
 
 class TestPlayerKeepAwake : public QObject {
     Q_OBJECT
-    QProcess m_bus;
+    PrivateBus m_bus { QStringLiteral("fake-desktop") }; // the fakes' own connection
     QTemporaryDir m_dir;
     QString m_clip;
-    std::unique_ptr<QDBusConnection> m_desktop; // the fakes' own connection
     BusLog m_log;
     std::unique_ptr<FakeScreenSaver> m_screenSaver;
     std::unique_ptr<FakePortal> m_portal;
@@ -127,35 +125,26 @@ class TestPlayerKeepAwake : public QObject {
     void offer(const QString &service, bool on)
     {
         if (on)
-            QVERIFY(m_desktop->registerService(service));
+            QVERIFY(m_bus.connection().registerService(service));
         else
-            m_desktop->unregisterService(service);
+            m_bus.connection().unregisterService(service);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
         std::setlocale(LC_NUMERIC, "C");
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!PrivateBus::daemonInstalled())
             QSKIP("dbus-daemon is not installed");
-        m_bus.start(daemon,
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                QStringLiteral("--print-address=1") });
-        QVERIFY(m_bus.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || m_bus.waitForReadyRead(100), 5000);
-        const QByteArray address = m_bus.readLine().trimmed();
-        QVERIFY(!address.isEmpty());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        m_desktop = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("fake-desktop")));
-        QVERIFY(m_desktop->isConnected());
+        m_bus.start();
+        if (QTest::currentTestFailed())
+            return;
         m_screenSaver = std::make_unique<FakeScreenSaver>(m_log);
-        m_portal = std::make_unique<FakePortal>(m_log, *m_desktop);
-        QVERIFY(m_desktop->registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), m_screenSaver.get(),
-            QDBusConnection::ExportAllSlots));
-        QVERIFY(m_desktop->registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal.get(),
-            QDBusConnection::ExportAllSlots));
+        m_portal = std::make_unique<FakePortal>(m_log, m_bus.connection());
+        QVERIFY(m_bus.connection().registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"),
+            m_screenSaver.get(), QDBusConnection::ExportAllSlots));
+        QVERIFY(m_bus.connection().registerObject(QStringLiteral("/org/freedesktop/portal/desktop"),
+            m_portal.get(), QDBusConnection::ExportAllSlots));
         QVERIFY(m_dir.isValid());
         m_clip = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("clip.mkv"), false, 20);
         QVERIFY(!m_clip.isEmpty());
@@ -163,15 +152,9 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (m_desktop)
-            QDBusConnection::disconnectFromBus(QStringLiteral("fake-desktop"));
-        m_desktop.reset();
+        m_bus.stop();
         m_portal.reset();
         m_screenSaver.reset();
-        if (m_bus.state() != QProcess::NotRunning) {
-            m_bus.terminate();
-            m_bus.waitForFinished(3000);
-        }
     }
 
     void init()

@@ -6,6 +6,7 @@
 #include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "player_media.h"
 #include "player_stage.h"
+#include "private_bus.h"
 
 #include <QBuffer>
 #include <QDBusConnection>
@@ -16,7 +17,6 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,10 +33,9 @@ const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 class PlayerMprisTest : public QObject
 {
     Q_OBJECT
-    QProcess m_bus;
+    PrivateBus m_bus { QStringLiteral("mpris-test-client") }; // the test's client connection
     QTemporaryDir m_dir;
     QString m_clip;
-    std::unique_ptr<QDBusConnection> m_client;
 
     // A call through the bus daemon, answered by our own event loop.
     QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args = {},
@@ -44,7 +43,7 @@ class PlayerMprisTest : public QObject
     {
         QDBusMessage message = QDBusMessage::createMethodCall(service, kPath, interface, method);
         message.setArguments(args);
-        QDBusPendingCall pending = m_client->asyncCall(message, 5000);
+        QDBusPendingCall pending = m_bus.connection().asyncCall(message, 5000);
         QElapsedTimer t;
         t.start();
         while (!pending.isFinished() && t.elapsed() < 5000)
@@ -62,7 +61,7 @@ class PlayerMprisTest : public QObject
     }
     bool nameOnBus(const QString &service = kService)
     {
-        return m_client->interface()->isServiceRegistered(service).value();
+        return m_bus.connection().interface()->isServiceRegistered(service).value();
     }
     QVariantMap metadata(const QString &service = kService)
     {
@@ -74,36 +73,18 @@ private slots:
     {
         std::setlocale(LC_NUMERIC, "C");
         QStandardPaths::setTestModeEnabled(true);
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
+        if (!PrivateBus::daemonInstalled())
             QSKIP("dbus-daemon is not installed");
-        m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                             QStringLiteral("--print-address=1")});
-        QVERIFY(m_bus.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine() || m_bus.waitForReadyRead(100), 5000);
-        const QByteArray address = m_bus.readLine().trimmed();
-        QVERIFY(!address.isEmpty());
-        // Must come before anything opens the session bus.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        m_bus.start();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(QDBusConnection::sessionBus().isConnected());
-        m_client = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("mpris-test-client")));
-        QVERIFY(m_client->isConnected());
         QVERIFY(m_dir.isValid());
         m_clip = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("clip.mkv"), false, 20);
         QVERIFY(!m_clip.isEmpty());
     }
 
-    void cleanupTestCase()
-    {
-        if (m_client)
-            QDBusConnection::disconnectFromBus(QStringLiteral("mpris-test-client"));
-        m_client.reset();
-        if (m_bus.state() != QProcess::NotRunning) {
-            m_bus.terminate();
-            m_bus.waitForFinished(3000);
-        }
-    }
+    void cleanupTestCase() { m_bus.stop(); }
 
     void controlsThePlayingVideoAndLeavesWithThePage()
     {
@@ -157,7 +138,7 @@ private slots:
         QDBusMessage set = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Set"));
         set.setArguments({kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.4))});
-        QDBusPendingCall pending = m_client->asyncCall(set);
+        QDBusPendingCall pending = m_bus.connection().asyncCall(set);
         QTRY_VERIFY(pending.isFinished());
         QCOMPARE(player->volume(), 40);
         QCOMPARE(property(kPlayer, QStringLiteral("Volume")).toDouble(), 0.4);
@@ -242,7 +223,7 @@ private slots:
     // under a name of its own, and the first copy's name is left alone.
     void aSecondCopyTakesAnInstanceName()
     {
-        QVERIFY(m_client->registerService(kService));
+        QVERIFY(m_bus.connection().registerService(kService));
         const QString own = Mpris::instanceServiceName(QCoreApplication::applicationPid());
         {
             PlayerStage stage;
@@ -259,7 +240,7 @@ private slots:
             QTRY_VERIFY(!nameOnBus(own));
         }
         QVERIFY(nameOnBus());
-        QVERIFY(m_client->unregisterService(kService));
+        QVERIFY(m_bus.connection().unregisterService(kService));
     }
 };
 

@@ -99,6 +99,16 @@ class TestPlayerResumeQml : public QObject
         QTRY_VERIFY(p.player->duration() > 1);
     }
 
+    // Plays the first episode of `content` from the seasons section, as a viewer does, into `p`.
+    void openFirstEpisode(seasonsfakes::Harness &h, const Json &content, OpenPage &p)
+    {
+        h.picker->setContent(VideoContentModel::fromJson(content));
+        h.picker->setAccessToken(QStringLiteral("token"));
+        seasonsfakes::await(h.picker->playEpisodeFileTask(0, 0));
+        QCOMPARE(h.opened.size(), 1);
+        open(p, h.opened.at(0).arguments);
+    }
+
     // Seeks to `seconds`, waits until the engine is there, and closes.
     static void leaveAt(OpenPage &p, double seconds)
     {
@@ -280,13 +290,8 @@ private slots:
                                             "[{\"seasonNumber\": 1, \"episodes\": [%1, %2]}]}")
                                  .arg(episode(501, m_subbedA), episode(502, m_subbedB));
         seasonsfakes::Harness h;
-        h.picker->setContent(VideoContentModel::fromJson(Json::parse(json.toStdString())));
-        h.picker->setAccessToken(QStringLiteral("token"));
-        seasonsfakes::await(h.picker->playEpisodeFileTask(0, 0));
-        QCOMPARE(h.opened.size(), 1);
-
         OpenPage p;
-        open(p, h.opened.at(0).arguments);
+        openFirstEpisode(h, Json::parse(json.toStdString()), p);
         if (QTest::currentTestFailed())
             return;
         p.state->setCountdownStepMs(autoplay ? 300 : 1000);
@@ -328,13 +333,8 @@ private slots:
         const Json series = seriesWithTwoEpisodes(service);
         QVERIFY(!series.is_null());
         seasonsfakes::Harness h;
-        h.picker->setContent(VideoContentModel::fromJson(series));
-        h.picker->setAccessToken(QStringLiteral("token"));
-        seasonsfakes::await(h.picker->playEpisodeFileTask(0, 0));
-        QCOMPARE(h.opened.size(), 1);
-
         OpenPage p;
-        open(p, h.opened.at(0).arguments);
+        openFirstEpisode(h, series, p);
         if (QTest::currentTestFailed())
             return;
         p.state->setCountdownStepMs(100);

@@ -66,6 +66,13 @@ struct Screen {
     std::function<int()> shown; // titles (or 1 for a profile) on show
 };
 
+// What every screen's state has alike; `shown` counts what it holds.
+template <class State> Screen screenOf(const std::shared_ptr<State> &state, std::function<int()> shown)
+{
+    return { state, [state] { return state->failure(); }, [state] { return state->retry(); },
+        [state] { return state->isLoading(); }, std::move(shown) };
+}
+
 Screen favorites(Script &script)
 {
     FavoritePageState::Backend b;
@@ -78,8 +85,7 @@ Screen favorites(Script &script)
     };
     auto state = std::make_shared<FavoritePageState>(b);
     state->start();
-    return { state, [state] { return state->failure(); }, [state] { return state->retry(); },
-        [state] { return state->isLoading(); }, [state] { return state->titles()->count(); } };
+    return screenOf(state, [state] { return state->titles()->count(); });
 }
 
 Screen watchList(Script &script)
@@ -98,8 +104,7 @@ Screen watchList(Script &script)
         = [](qint64) { return uifakes::later(std::optional<WatchListModel>(WatchListModel())); };
     auto state = std::make_shared<WatchListPageState>(b);
     state->start();
-    return { state, [state] { return state->failure(); }, [state] { return state->retry(); },
-        [state] { return state->isLoading(); }, [state] { return state->movies()->count(); } };
+    return screenOf(state, [state] { return state->movies()->count(); });
 }
 
 Screen discover(Script &script)
@@ -116,8 +121,7 @@ Screen discover(Script &script)
     b.push = [](const QString &, const QVariant &) {};
     auto state = std::make_shared<SearchPageState>(b);
     state->start();
-    return { state, [state] { return state->failure(); }, [state] { return state->retry(); },
-        [state] { return state->isLoading(); }, [state] { return state->movies()->count(); } };
+    return screenOf(state, [state] { return state->movies()->count(); });
 }
 
 Screen typing(Script &script)
@@ -132,8 +136,7 @@ Screen typing(Script &script)
     b.back = [] {};
     auto state = std::make_shared<TypingSearchPageState>(b);
     state->open(QStringLiteral("wolf"));
-    return { state, [state] { return state->failure(); }, [state] { return state->retry(); },
-        [state] { return state->isLoading(); }, [state] { return state->movies()->count(); } };
+    return screenOf(state, [state] { return state->movies()->count(); });
 }
 
 Screen results(Script &script, bool mobileFlash)
@@ -154,9 +157,8 @@ Screen results(Script &script, bool mobileFlash)
     state->setMobile(mobileFlash);
     state->open(
         mobileFlash ? QVariantList { QVariant(), QVariant(), QStringLiteral("wolf") } : QVariantList {});
-    return { state, [state] { return state->failure(); }, [state] { return state->retry(); },
-        [state] { return state->isLoading(); },
-        [state] { return state->isFlash() ? state->flashMovies()->count() : state->results()->count(); } };
+    return screenOf(state,
+        [state] { return state->isFlash() ? state->flashMovies()->count() : state->results()->count(); });
 }
 
 Screen profile(Script &script)
@@ -180,8 +182,7 @@ Screen profile(Script &script)
     };
     auto state = std::make_shared<ProfilePageState>(b);
     state->start();
-    return { state, [state] { return state->failure(); }, [state] { return state->retry(); },
-        [state] { return state->isLoading(); }, [state] { return state->name().isEmpty() ? 0 : 1; } };
+    return screenOf(state, [state] { return state->name().isEmpty() ? 0 : 1; });
 }
 
 } // namespace

@@ -11,11 +11,10 @@
 #include "features/main/presentation/search_page/search_result_page_state.h"
 #include "features/main/presentation/search_page/typing_search_page_state.h"
 #include "qml_probe.h"
+#include "qml_service_case.h"
 #include "qt_quick_leak_suppressions.h"
 #include "service_process.h"
-#include "service_sign_in.h"
 #include "tinted_image_provider.h"
-#include "ui_fakes.h"
 #include "ui_qml_loader.h"
 
 #include <QRegularExpression>
@@ -67,29 +66,18 @@ int held(QQuickItem *page)
 
 class TestScreensFailureQml : public QObject {
     Q_OBJECT
-    uifakes::CrashReportsInTempDir m_reports;
-    QTemporaryDir m_tokens;
-    std::unique_ptr<ServiceProcess> m_healthy;
-    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings;
+    QmlServiceCase m_case;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_tokens.isValid());
-        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
-        m_healthy = std::make_unique<ServiceProcess>();
-        QVERIFY2(m_healthy->isRunning(), qPrintable(m_healthy->errorString()));
         // The demo viewer has favourites and watch-list titles to show.
-        QVERIFY(signInClient(*m_healthy, m_tokens.path(), QStringLiteral("09123456789")));
+        m_case.start({}, QStringLiteral("09123456789"));
     }
     // The repeated reports go out while their folder is still there.
     void cleanupTestCase() { CrashReporter::instance().flush(); }
-    void init() { qmlprobe::QmlWarnings::clear(); }
-    void cleanup()
-    {
-        uifakes::settleAnswers();
-        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
-    }
+    void init() { QmlServiceCase::beginTest(); }
+    void cleanup() { QmlServiceCase::endTest(); }
 
     void noticeAndRetry_data()
     {
@@ -174,14 +162,14 @@ private slots:
 
         // The service is back: one tap asks once and the page fills.
         AppSettings::setCurrent(healthy);
-        const int before = requestsInLog(*m_healthy, path);
+        const int before = requestsInLog(m_case.service(), path);
         QTest::mouseClick(loader.window(), Qt::LeftButton, {},
             retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
         QTRY_VERIFY_WITH_TIMEOUT(held(page) > 0, 10000);
         QTRY_COMPARE(drawnNotice(page), QString());
         QVERIFY(!drawn(retry));
         QTest::qWait(100);
-        QCOMPARE(requestsInLog(*m_healthy, path), before + 1);
+        QCOMPARE(requestsInLog(m_case.service(), path), before + 1);
         QCOMPARE(requestsInLog(faulty, path), 1);
     }
 };

@@ -7,11 +7,9 @@
 #include "features/main/presentation/provider/main_provider.h"
 #include "features/main/presentation/search_page/search_filter_page_state.h"
 #include "qml_probe.h"
+#include "qml_service_case.h"
 #include "qt_quick_leak_suppressions.h"
-#include "service_process.h"
-#include "service_sign_in.h"
 #include "tinted_image_provider.h"
-#include "ui_fakes.h"
 #include "ui_qml_loader.h"
 
 #include <QCoro/QCoroTask>
@@ -178,29 +176,21 @@ QVariantMap filterParam()
 
 class TestSearchLayoutQml : public QObject {
     Q_OBJECT
-    uifakes::CrashReportsInTempDir m_reports;
-    QTemporaryDir m_tokens;
-    std::unique_ptr<ServiceProcess> m_service;
-    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings;
+    QmlServiceCase m_case;
 
 private slots:
     void initTestCase()
     {
-        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
-        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-        QVERIFY(signInClient(*m_service, m_tokens.path(), QStringLiteral("09123456789")));
+        m_case.start({ QStringLiteral("--quiet") }, QStringLiteral("09123456789"));
+        if (QTest::currentTestFailed())
+            return;
         // The filter's choices come from the init record.
         QCoro::waitFor(AppProviders::instance().mainProvider()->getInitData());
         QVERIFY(AppProviders::instance().mainProvider()->initModel().has_value());
     }
 
-    void init() { qmlprobe::QmlWarnings::clear(); }
-    void cleanup()
-    {
-        uifakes::settleAnswers();
-        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
-    }
+    void init() { QmlServiceCase::beginTest(); }
+    void cleanup() { QmlServiceCase::endTest(); }
 
     void startsAtTheRight_data()
     {

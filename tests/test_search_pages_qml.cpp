@@ -2,11 +2,10 @@
 // service: the texts a viewer reads are drawn, lists fill from the service,
 // and the page raises no QML warning.
 #include "qml_probe.h"
+#include "qml_service_case.h"
 #include "qt_quick_leak_suppressions.h"
 #include "service_http.h"
 #include "service_process.h"
-#include "service_sign_in.h"
-#include "ui_fakes.h"
 #include "ui_qml_loader.h"
 
 #include "features/main/presentation/search_page/search_filter_page_state.h"
@@ -18,18 +17,9 @@
 #include <QQuickItem>
 #include <QtTest>
 
-#include <memory>
+using qmlprobe::drawn;
 
 namespace {
-
-// Drawn: visible all the way up, with a size, inside the window.
-bool drawn(QQuickItem *item)
-{
-    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
-        return false;
-    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return QRectF(QPointF(0, 0), QSizeF(item->window()->size())).intersects(box);
-}
 
 // The drawn text items showing exactly `text`.
 int drawnTexts(QQuickItem *root, const QString &text)
@@ -52,10 +42,7 @@ QStringList missing(QQuickItem *root, const QStringList &texts)
 
 int drawnNamed(QQuickItem *root, const char *name)
 {
-    int count = 0;
-    for (QQuickItem *item : qmlprobe::allNamed(root, QString::fromLatin1(name)))
-        count += drawn(item) ? 1 : 0;
-    return count;
+    return int(qmlprobe::drawnNamed(root, QString::fromLatin1(name)).size());
 }
 
 void click(QQuickWindow *window, QQuickItem *item)
@@ -89,30 +76,22 @@ void scrollBy(QQuickItem *scroll, double dy)
 class TestSearchPagesQml : public QObject
 {
     Q_OBJECT
-    uifakes::CrashReportsInTempDir m_reports;
-    QTemporaryDir m_tokens;
-    std::unique_ptr<ServiceProcess> m_service;
-    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings;
+    QmlServiceCase m_case;
 
 private slots:
     void initTestCase()
     {
-        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
         // Requests are logged with their query, so that the test can count the pages asked.
-        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--log-queries") });
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-        QVERIFY(signInClient(*m_service, m_tokens.path()));
+        m_case.start({ QStringLiteral("--log-queries") });
+        if (QTest::currentTestFailed())
+            return;
         // Searches of viewers without a token become the recent searches.
-        ServiceHttp http(*m_service);
+        ServiceHttp http(m_case.service());
         QVERIFY(http.get("flash/search/wolf?api=true&limit=20&start=0"));
     }
 
-    void init() { qmlprobe::QmlWarnings::clear(); }
-    void cleanup()
-    {
-        uifakes::settleAnswers();
-        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
-    }
+    void init() { QmlServiceCase::beginTest(); }
+    void cleanup() { QmlServiceCase::endTest(); }
 
     void desktopSearchPage()
     {
@@ -172,7 +151,7 @@ private slots:
     void typingSearchAsksOnePageOnOpening()
     {
         for (int opening = 0; opening < 9; ++opening) {
-            const qsizetype before = asked(*m_service, QStringLiteral("/flash/search/")).size();
+            const qsizetype before = asked(m_case.service(), QStringLiteral("/flash/search/")).size();
             UiQmlLoader loader;
             QQuickItem *page = loader.load(QStringLiteral("DesktopTypingSearchPage.qml"),
                 { { QStringLiteral("extra"), QStringLiteral("a") } }, QSize(1200, 800));
@@ -181,7 +160,7 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->movies()->count() > 0, 10000);
             QTRY_VERIFY(drawnNamed(page, "rowName") > 0);
             QTest::qWait(300); // a second page would have been asked by now
-            const QStringList pages = asked(*m_service, QStringLiteral("/flash/search/")).mid(before);
+            const QStringList pages = asked(m_case.service(), QStringLiteral("/flash/search/")).mid(before);
             QVERIFY2(pages.size() == 1,
                 qPrintable(QStringLiteral("opening %1: %2").arg(opening).arg(pages.join(u' '))));
             QVERIFY2(pages.first().contains(QLatin1String("start=0")), qPrintable(pages.first()));
@@ -200,7 +179,7 @@ private slots:
         QQuickItem *scroll = qmlprobe::byName(page, "resultScroll");
         QVERIFY(scroll);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->results()->count() > 0, 10000);
-        const auto pagesAsked = [&] { return asked(*m_service, QStringLiteral("/tvshows")).size(); };
+        const auto pagesAsked = [&] { return asked(m_case.service(), QStringLiteral("/tvshows")).size(); };
         const qsizetype before = pagesAsked();
         const auto atEnd = [&] {
             return scroll->property("contentY").toReal() + scroll->height()
@@ -224,7 +203,7 @@ private slots:
         }
         QTest::qWait(300);
         QVERIFY2(pagesAsked() == atTheEnd,
-            qPrintable(asked(*m_service, QStringLiteral("/tvshows")).mid(before).join(u' ')));
+            qPrintable(asked(m_case.service(), QStringLiteral("/tvshows")).mid(before).join(u' ')));
     }
 
     void desktopResultsPage()

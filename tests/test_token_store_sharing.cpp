@@ -6,7 +6,7 @@
 #include "network_fixture.h"
 #include "service_http.h"
 #include "service_process.h"
-#include "test_paths.h"
+#include "viewer_cli.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,17 +42,7 @@ Json readTokens(const QString &path)
 QProcess *startCli(const QString &home, const QString &serviceUrl, const QStringList &args, QObject *parent)
 {
     auto *p = new QProcess(parent);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/state"));
-    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    p->setProcessEnvironment(env);
-    p->start(QString::fromLatin1(kCliBin),
-        QStringList { QStringLiteral("--service-url"), serviceUrl, QStringLiteral("--client-key"),
-            QStringLiteral("orlavo2024") }
-            + args);
+    startViewerCli(*p, home, serviceUrl, QStringLiteral("orlavo2024"), args);
     return p;
 }
 
@@ -161,16 +151,8 @@ private Q_SLOTS:
 
         QTemporaryDir home;
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
-        env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        p.setProcessEnvironment(env);
-        p.start(QString::fromLatin1(kCliBin),
-            { QStringLiteral("--service-url"), service.baseUrl(), QStringLiteral("--client-key"),
-                QStringLiteral("orlavo2024"), QStringLiteral("profile") });
+        startViewerCli(p, home.path(), service.baseUrl(), QStringLiteral("orlavo2024"),
+            { QStringLiteral("profile") }, state.path());
         QVERIFY(p.waitForFinished(30000));
         const QString err = QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(p.exitCode(), 73);

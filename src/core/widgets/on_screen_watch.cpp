@@ -2,6 +2,15 @@
 
 #include <QQuickWindow>
 
+namespace {
+void disconnectAll(QList<QMetaObject::Connection> &connections)
+{
+    for (const auto &c : std::as_const(connections))
+        QObject::disconnect(c);
+    connections.clear();
+}
+} // namespace
+
 OnScreenWatch::OnScreenWatch(QObject *parent)
     : QObject(parent)
 {
@@ -11,9 +20,7 @@ void OnScreenWatch::setItem(QQuickItem *item)
 {
     if (item == m_item)
         return;
-    for (const auto &c : std::as_const(m_itemConnections))
-        disconnect(c);
-    m_itemConnections.clear();
+    disconnectAll(m_itemConnections);
     m_item = item;
     if (item) {
         m_itemConnections << connect(item, &QQuickItem::windowChanged, this, &OnScreenWatch::attachWindow)
@@ -28,9 +35,7 @@ void OnScreenWatch::setItem(QQuickItem *item)
 void OnScreenWatch::attachWindow(QQuickWindow *window)
 {
     if (window != m_window) {
-        for (const auto &c : std::as_const(m_windowConnections))
-            disconnect(c);
-        m_windowConnections.clear();
+        disconnectAll(m_windowConnections);
         m_window = window;
         if (window) {
             // Emitted on the GUI thread before each frame is synchronised:
