@@ -73,7 +73,9 @@ private Q_SLOTS:
 
         ResumeStore memory;
         QCOMPARE(memory.path(), state + QStringLiteral("/player-memory.json"));
-        QCOMPARE(memory.position(QStringLiteral("http://files.example/v/1.mp4"))->seconds, 600.0);
+        const auto moved = memory.position(QStringLiteral("http://files.example/v/1.mp4"));
+        QVERIFY(moved);
+        QCOMPARE(moved->seconds, 600.0);
 
         // Only the app's own files left; downloads stay where they were.
         QCOMPARE(QDir(downloads).entryList(QDir::Files), QStringList { QStringLiteral("film.mp4") });

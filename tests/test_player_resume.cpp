@@ -51,6 +51,7 @@ private slots:
         }
         ResumeStore store(path);
         QVERIFY(store.position(QStringLiteral("f0")));
+        QVERIFY(store.position(QStringLiteral("f0")));
         QCOMPARE(store.position(QStringLiteral("f0"))->seconds, 120.0);
         QVERIFY(!store.position(QStringLiteral("f1")));
         QVERIFY(store.position(QStringLiteral("f2")));

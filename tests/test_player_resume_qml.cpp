@@ -232,7 +232,9 @@ private slots:
         ResumeStore reread;
         QVERIFY(reread.setAsidePath().isEmpty());
         QVERIFY(!reread.position(QStringLiteral("file:1")));
-        QCOMPARE(std::lround(reread.position(QStringLiteral("address:") + m_film)->seconds), 35);
+        const auto film = reread.position(QStringLiteral("address:") + m_film);
+        QVERIFY(film);
+        QCOMPARE(std::lround(film->seconds), 35);
         for (const QString &name : aside)
             QFile::remove(QFileInfo(path).absolutePath() + QLatin1Char('/') + name);
     }
@@ -320,7 +322,9 @@ private slots:
         QCOMPARE(p.state->resumeKey(), QStringLiteral("file:502"));
         QTRY_VERIFY(p.player->position() > 0);
         // The finished episode is remembered as watched.
-        QVERIFY(ResumeStore().position(QStringLiteral("file:501"))->watched);
+        const auto first = ResumeStore().position(QStringLiteral("file:501"));
+        QVERIFY(first);
+        QVERIFY(first->watched);
     }
 
     // Streamed from the service as a viewer plays a series: once episode one

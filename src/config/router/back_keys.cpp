@@ -33,15 +33,22 @@ bool BackKeys::isBackKey(const QKeyEvent &event, bool inTextField)
     return event.key() == Qt::Key_Back || event.matches(QKeySequence::Back);
 }
 
+QQuickWindow *BackKeys::window() const
+{
+    return qobject_cast<QQuickWindow *>(m_window.data());
+}
+
 bool BackKeys::focusInTextField() const
 {
-    const QQuickItem *focus = m_window ? m_window->activeFocusItem() : nullptr;
+    const QQuickWindow *w = window();
+    const QQuickItem *focus = w ? w->activeFocusItem() : nullptr;
     return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
 }
 
 bool BackKeys::focusInPopup() const
 {
-    for (const QQuickItem *i = m_window ? m_window->activeFocusItem() : nullptr; i; i = i->parentItem())
+    const QQuickWindow *w = window();
+    for (const QQuickItem *i = w ? w->activeFocusItem() : nullptr; i; i = i->parentItem())
         if (i->inherits("QQuickOverlay"))
             return true;
     return false;
@@ -49,9 +56,12 @@ bool BackKeys::focusInPopup() const
 
 bool BackKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!m_window)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress)
         return false;
-    if (watched == m_window->contentItem() && event->type() == QEvent::KeyPress) {
+    QQuickWindow *w = window();
+    if (!w)
+        return false;
+    if (watched == w->contentItem() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         // An open popup closes by its own keys; the page under it stays.
         if (key->isAutoRepeat() || focusInPopup() || !isBackKey(*key, focusInTextField()))
@@ -60,7 +70,7 @@ bool BackKeys::eventFilter(QObject *watched, QEvent *event)
         key->accept();
         return true;
     }
-    if (watched == m_window && event->type() == QEvent::MouseButtonPress
+    if (watched == w && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
         Router::instance().backRoute();
         event->accept();

@@ -27,8 +27,11 @@ protected:
 
 private:
     explicit BackKeys(QQuickWindow *window);
+    // The window while it is one: events still reach the filter while the
+    // window is being destroyed, when it is no longer a QQuickWindow.
+    QQuickWindow *window() const;
     bool focusInTextField() const;
     bool focusInPopup() const;
 
-    QPointer<QQuickWindow> m_window;
+    QPointer<QObject> m_window;
 };

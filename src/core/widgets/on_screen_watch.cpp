@@ -34,7 +34,7 @@ void OnScreenWatch::setItem(QQuickItem *item)
 
 void OnScreenWatch::attachWindow(QQuickWindow *window)
 {
-    if (window != m_window) {
+    if (static_cast<QObject *>(window) != m_window.data()) {
         disconnectAll(m_windowConnections);
         m_window = window;
         if (window) {

@@ -36,7 +36,9 @@ private:
     void check();
 
     QPointer<QQuickItem> m_item;
-    QPointer<QQuickWindow> m_window;
+    // Not a QPointer<QQuickWindow>: a window being destroyed is compared here
+    // after it has stopped being a QQuickWindow.
+    QPointer<QObject> m_window;
     QList<QMetaObject::Connection> m_itemConnections;
     QList<QMetaObject::Connection> m_windowConnections;
     bool m_onScreen = false;
