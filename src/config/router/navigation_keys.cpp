@@ -1,20 +1,22 @@
-#include "config/router/back_keys.h"
+#include "config/router/navigation_keys.h"
 
+#include "config/app_providers.h"
 #include "config/router/router.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QShortcut>
 
-void BackKeys::attach(QQuickWindow *window)
+void NavigationKeys::attach(QQuickWindow *window)
 {
-    if (!window || window->findChild<BackKeys *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window || window->findChild<NavigationKeys *>(QString(), Qt::FindDirectChildrenOnly))
         return;
-    new BackKeys(window);
+    new NavigationKeys(window);
 }
 
-BackKeys::BackKeys(QQuickWindow *window)
+NavigationKeys::NavigationKeys(QQuickWindow *window)
     : QObject(window)
     , m_window(window)
 {
@@ -22,9 +24,21 @@ BackKeys::BackKeys(QQuickWindow *window)
     // them pass; the back button is taken by no item, so it is seen first.
     window->contentItem()->installEventFilter(this);
     window->installEventFilter(this);
+
+    auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window);
+    connect(search, &QShortcut::activated, this, [this] {
+        // Under an open popup the page stays as it is.
+        if (!focusInPopup())
+            Router::instance().focusSearch();
+    });
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+    connect(quit, &QShortcut::activated, this, [this] {
+        if (m_window)
+            m_window->close();
+    });
 }
 
-bool BackKeys::isBackKey(const QKeyEvent &event, bool inTextField)
+bool NavigationKeys::isBackKey(const QKeyEvent &event, bool inTextField)
 {
     if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier)
         return true;
@@ -33,13 +47,13 @@ bool BackKeys::isBackKey(const QKeyEvent &event, bool inTextField)
     return event.key() == Qt::Key_Back || event.matches(QKeySequence::Back);
 }
 
-bool BackKeys::focusInTextField() const
+bool NavigationKeys::focusInTextField() const
 {
     const QQuickItem *focus = m_window ? m_window->activeFocusItem() : nullptr;
     return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
 }
 
-bool BackKeys::focusInPopup() const
+bool NavigationKeys::focusInPopup() const
 {
     for (const QQuickItem *i = m_window ? m_window->activeFocusItem() : nullptr; i; i = i->parentItem())
         if (i->inherits("QQuickOverlay"))
@@ -47,12 +61,17 @@ bool BackKeys::focusInPopup() const
     return false;
 }
 
-bool BackKeys::eventFilter(QObject *watched, QEvent *event)
+bool NavigationKeys::eventFilter(QObject *watched, QEvent *event)
 {
     if (!m_window)
         return false;
     if (watched == m_window->contentItem() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F11 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+            AppProviders::instance().toolBarProvider()->toggleFullScreen(m_window);
+            key->accept();
+            return true;
+        }
         // An open popup closes by its own keys; the page under it stays.
         if (key->isAutoRepeat() || focusInPopup() || !isBackKey(*key, focusInTextField()))
             return false;

@@ -1,0 +1,40 @@
+#pragma once
+// The navigation keys of the root window, in both layouts.
+// Back: Esc, Alt+Left (and the keyboard's back key), Backspace outside a
+// text field and the mouse's back button close the top-most page through the
+// router. A page or popup that takes one of these keys itself (the player
+// leaving full screen, a drop-down closing) keeps it: only keys nothing
+// accepted go back.
+// F11 (left to the page as well: the player has its own full screen) toggles
+// the desktop pages' full screen as the title bar's button does.
+// Ctrl+F opens or focuses the search field (Router::focusSearch) and Ctrl+Q
+// closes the window as its close button does; these two are shortcuts, so
+// they also work with a non-Latin keyboard layout active.
+#include <QObject>
+#include <QPointer>
+
+class QEvent;
+class QKeyEvent;
+class QQuickItem;
+class QQuickWindow;
+
+class NavigationKeys : public QObject {
+    Q_OBJECT
+public:
+    // Watches `window` from now on; the watcher lives as long as the window.
+    static void attach(QQuickWindow *window);
+
+    // Whether a key press nothing took means "back"; `inTextField` when the
+    // focus is in a text field (there Backspace edits).
+    static bool isBackKey(const QKeyEvent &event, bool inTextField);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit NavigationKeys(QQuickWindow *window);
+    bool focusInTextField() const;
+    bool focusInPopup() const;
+
+    QPointer<QQuickWindow> m_window;
+};
