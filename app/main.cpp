@@ -182,6 +182,9 @@ int main(int argc, char **argv)
 
     // 3. One instance of every long-lived service.
     setupLocator();
+    // Notices asked for before the views exist (a refusing secret store at
+    // the first token read) wait in the queue for the window.
+    SnackBarQueue::instance();
 
     // 4. The window set-up runs alongside the rest of start-up.
     auto &windowManager = locator().get<WindowManagerHelper>();

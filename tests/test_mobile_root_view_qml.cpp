@@ -460,6 +460,26 @@ private slots:
         settle();
     }
 
+    // Ctrl+F over a pushed page opens the search section, whose field (left
+    // alone when the section is opened by a tap) takes the keyboard.
+    void ctrlFOpensTheSearchWithItsFieldFocused()
+    {
+        Router &router = Router::instance();
+        QCOMPARE(router.paths(), QStringList { "/mobile-main" });
+        router.go(QStringLiteral("/mobile-movie-details"),
+            QVariantList { QStringLiteral("movie"), QStringLiteral("tt0") });
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-main", "/mobile-movie-details" }));
+        settle();
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-search" });
+        QTRY_VERIFY(shownNamed(m_window, "searchField"));
+        QTRY_VERIFY(shownNamed(m_window, "searchField")->hasActiveFocus());
+        settle();
+        router.go(QStringLiteral("/mobile-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
+        settle();
+    }
+
     // Every page of the phone set, as a screen reader meets it: each control
     // that takes a tap or typing reads as a named control.
     void everyControlHasAName()

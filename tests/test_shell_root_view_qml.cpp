@@ -19,6 +19,7 @@
 #include "core/local_storage/app_data.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "core/widgets/snack_bar_queue.h"
+#include "features/main/presentation/provider/tool_bar_provider.h"
 
 #include <QAccessible>
 #include <QDirIterator>
@@ -109,6 +110,15 @@ class TestShellRootViewQml : public QObject
         // Once slid in, the bar ends at the window's bottom edge.
         QTRY_VERIFY(qAbs(windowRect(label->parentItem()).bottom() - m_window->height()) < 0.5);
         QTRY_COMPARE(barPixel().rgb(), SnackBarQueue::instance().color().rgb());
+    }
+
+    // A button of the title bar, by its name (the first item that reads so).
+    QQuickItem *titleBarButton(const QString &name) const
+    {
+        for (QQuickItem *item : allItems(m_window->contentItem()))
+            if (isShown(item) && windowRect(item).bottom() <= 36 && accessibleControlName(item) == name)
+                return item;
+        return nullptr;
     }
 
     void typeInto(const char *name, const QString &text)
@@ -461,6 +471,128 @@ private slots:
         router.go(QStringLiteral("/desktop-main"), {}, true);
         QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
         QTest::qWait(400);
+    }
+
+    // Ctrl+F from a signed-in page opens the search section with its field
+    // taking the keyboard; on the search page it takes the keyboard back; a
+    // signed-out page stays as it is.
+    void ctrlFFocusesTheSearchField()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
+        QTest::qWait(400);
+        router.go(QStringLiteral("/desktop-movie-details"),
+            QVariantList { QStringLiteral("movie"), QStringLiteral("tt0") });
+        QTRY_COMPARE(router.depth(), 2);
+        QTest::qWait(500);
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-search") });
+        QTRY_VERIFY(shownNamed(m_window, "searchField"));
+        QQuickItem *field = shownNamed(m_window, "searchField");
+        QTRY_VERIFY(field->hasActiveFocus());
+
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QCOMPARE(shownNamed(m_window, "searchField"), field); // the same page, not opened anew
+
+        router.go(QStringLiteral("/desktop-login"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+        QTest::qWait(400);
+        QTest::keyClick(m_window, Qt::Key_F, Qt::ControlModifier);
+        QTest::qWait(300);
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-login") });
+    }
+
+    // F11 switches full screen as the title bar's button does: the window and
+    // the button's name follow, and either one brings the window back. In
+    // the player F11 is the player's own full screen.
+    void f11TogglesFullScreen()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
+        QTest::qWait(400);
+        const QString enter = QStringLiteral("تمام صفحه");
+        const QString leave = QStringLiteral("خروج از تمام صفحه");
+        QVERIFY(titleBarButton(enter));
+
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
+        QTRY_VERIFY(titleBarButton(leave));
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
+        QTRY_VERIFY(titleBarButton(enter));
+
+        // In by the key, out by the button, in by the button, out by the key.
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
+        QTRY_VERIFY(titleBarButton(leave));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(titleBarButton(leave)));
+        QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
+        QTRY_VERIFY(titleBarButton(enter));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(titleBarButton(enter)));
+        QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
+        QTRY_VERIFY(titleBarButton(enter));
+
+        // The player: its full screen hides the title bar; the bar's flag stays off.
+        router.go(
+            QStringLiteral("/video-player"), QVariantList { true, QStringLiteral("/nonexistent/file.mp4") });
+        QTRY_COMPARE(router.paths().size(), 2);
+        QTest::qWait(600);
+        ToolBarProvider *toolBar = AppProviders::instance().toolBarProvider();
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_COMPARE(m_window->visibility(), QWindow::FullScreen);
+        QVERIFY(!toolBar->isShow());
+        QVERIFY(!toolBar->fullScreen());
+        QTest::keyClick(m_window, Qt::Key_F11);
+        QTRY_COMPARE(m_window->visibility(), QWindow::Windowed);
+        QVERIFY(toolBar->isShow());
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
+        QTest::qWait(400);
+    }
+
+    // Ctrl+Q closes the window as its close button does, wherever the focus
+    // is. The close is caught here so that the test goes on.
+    void ctrlQClosesTheWindow()
+    {
+        struct CloseCatcher : QObject {
+            int closes = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() != QEvent::Close)
+                    return false;
+                ++closes;
+                event->ignore();
+                return true;
+            }
+        } catcher;
+        m_window->installEventFilter(&catcher);
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
+        QTest::qWait(400);
+        QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(catcher.closes, 1);
+
+        router.go(QStringLiteral("/desktop-search"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "searchField"));
+        QTRY_VERIFY(shownNamed(m_window, "searchField")->hasActiveFocus());
+        QTest::keyClick(m_window, Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(catcher.closes, 2);
+
+        // The close button takes the same road.
+        QQuickItem *close = titleBarButton(QStringLiteral("بستن"));
+        QVERIFY(close);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(close));
+        QTRY_COMPARE(catcher.closes, 3);
+        m_window->removeEventFilter(&catcher);
+        QVERIFY(m_window->isVisible());
     }
 
     void edgesAndCornersResizeTheWindow_data()

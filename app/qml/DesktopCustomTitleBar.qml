@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Orlavo.Core
 
 // The window's own title bar (TitleBarContent draws what is on it). Dragging
 // the bar moves the window; a double click maximises or restores it.
@@ -8,7 +9,8 @@ import QtQuick
 Rectangle {
     id: bar
 
-    property bool fullScreen: false
+    // Its button and F11 switch it (the window follows).
+    readonly property bool fullScreen: AppProviders.toolBarProvider.fullScreen
     property bool contentActive: true
 
     implicitHeight: 36

@@ -19,6 +19,14 @@ Rectangle {
     TypingSearchPageState {
         id: typing
     }
+    // Ctrl+F here: the field takes the keyboard again.
+    Connections {
+        target: Router
+        function onSearchFocusRequested() {
+            if (page.routePath === Router.currentPath)
+                field.forceActiveFocus();
+        }
+    }
 
     Item {
         id: topBar

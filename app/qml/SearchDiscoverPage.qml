@@ -104,7 +104,15 @@ Rectangle {
         running: true
         onTriggered: {
             searchState.start();
-            if (!page.mobile)
+            // Ctrl+F opened the page: the field takes the keyboard in both layouts.
+            if (Router.takeSearchFocus() || !page.mobile)
+                field.forceActiveFocus();
+        }
+    }
+    Connections {
+        target: Router
+        function onSearchFocusRequested() {
+            if (page.routePath === Router.currentPath)
                 field.forceActiveFocus();
         }
     }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Orlavo.Core
 
 // What the title bar shows: logo and name on the left, minimise, full screen
 // and close on the right.
@@ -41,13 +42,7 @@ RowLayout {
     }
     TitleBarButton {
         accessibleName: content.bar.fullScreen ? "خروج از تمام صفحه" : "تمام صفحه"
-        onClicked: {
-            content.bar.fullScreen = !content.bar.fullScreen;
-            if (content.bar.fullScreen)
-                content.bar.Window.window.showFullScreen();
-            else
-                content.bar.Window.window.showNormal();
-        }
+        onClicked: AppProviders.toolBarProvider.toggleFullScreen(content.bar.Window.window)
         Rectangle {
             anchors.centerIn: parent
             width: 10

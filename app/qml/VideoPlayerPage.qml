@@ -83,6 +83,7 @@ Item {
             playerState.player.muted = !playerState.player.muted;
             break;
         case Qt.Key_F:
+        case Qt.Key_F11:
             playerState.toggleFullScreen();
             break;
         case Qt.Key_Escape:

@@ -1,6 +1,6 @@
 #include "config/router/router.h"
 
-#include "config/router/back_keys.h"
+#include "config/router/navigation_keys.h"
 
 #include <QJSEngine>
 #include <QJSValue>
@@ -70,7 +70,7 @@ Router &Router::instance()
 void Router::setRootWindow(QWindow *window)
 {
     m_rootWindow = window;
-    BackKeys::attach(qobject_cast<QQuickWindow *>(window));
+    NavigationKeys::attach(qobject_cast<QQuickWindow *>(window));
 }
 
 Router *Router::create(QQmlEngine *, QJSEngine *)
@@ -146,6 +146,22 @@ void Router::showDownloads()
     if (currentPath() == path)
         return;
     go(path, {}, !m_mobileLayout);
+}
+
+bool Router::focusSearch()
+{
+    const QString path = currentPath();
+    // Signed in means a shell at the bottom; the player keeps the keyboard.
+    if (m_stack.isEmpty() || m_stack.first().shellId == 0 || path == QLatin1String("/video-player"))
+        return false;
+    const QString search = QString::fromLatin1(m_mobileLayout ? kMobileSearch : kDesktopSearch);
+    if (path == search || (!m_mobileLayout && path == QLatin1String(kDesktopTypingSearch))) {
+        emit searchFocusRequested();
+        return true;
+    }
+    m_searchFocusPending = true;
+    go(search, {}, true);
+    return true;
 }
 
 void Router::start()

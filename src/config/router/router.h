@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class QQmlEngine;
 class QJSEngine;
@@ -80,7 +81,8 @@ public:
     // The window the root stack lives in: what snack bars and screen-size
     // queries reach through the router.
     QWindow *rootWindow() const { return m_rootWindow; }
-    // Also where the back keys start to work (Esc, Alt+Left, the mouse's back button).
+    // Also where the navigation keys start to work (Esc, Alt+Left, the
+    // mouse's back button, Ctrl+F, Ctrl+Q, F11).
     void setRootWindow(QWindow *window);
 
     QString initialLocation() const { return m_initialLocation; }
@@ -101,6 +103,18 @@ public:
     Q_INVOKABLE void showDownloads();
     static constexpr const char *kDesktopDownloads = "/desktop-downloads";
     static constexpr const char *kMobileDownloads = "/mobile-downloads";
+
+    // Ctrl+F: the search field of the screen set that runs takes the
+    // keyboard. A search page on top is told at once (searchFocusRequested);
+    // else the search section opens, as its menu entry does, and its page
+    // takes the request when shown (takeSearchFocus). Signed-out pages and
+    // the player have no search: false, nothing changes.
+    Q_INVOKABLE bool focusSearch();
+    // True once after focusSearch opened the search page.
+    Q_INVOKABLE bool takeSearchFocus() { return std::exchange(m_searchFocusPending, false); }
+    static constexpr const char *kDesktopSearch = "/desktop-search";
+    static constexpr const char *kDesktopTypingSearch = "/desktop-typing-search";
+    static constexpr const char *kMobileSearch = "/mobile-search";
 
     // Shows the initial location (with its extra value, if one was given).
     Q_INVOKABLE void start();
@@ -146,6 +160,8 @@ signals:
     // A shell frame was built anew (its menu starts from the home entry).
     void shellBuilt(int shellId);
     void stackChanged();
+    // The search page on top: its field takes the keyboard.
+    void searchFocusRequested();
 
 private:
     struct Page {
@@ -180,4 +196,5 @@ private:
     QString m_initialLocation = QString::fromLatin1(kDesktopStart);
     QVariant m_initialExtra;
     bool m_mobileLayout = false;
+    bool m_searchFocusPending = false;
 };

@@ -46,6 +46,7 @@ struct TokenState {
     quint64 writes = 0; // tokens written in this run
     int saveFailures = 0;
     bool unsaved = false; // the last write failed: the store holds an older pair than memory
+    bool fallbackSaid = false; // the secret store refused and the viewer was told
     int locksHeld = 0; // renewal locks this run holds
 };
 
@@ -168,11 +169,18 @@ struct DeleteLaterJob {
     void operator()(QKeychain::Job *job) const { job->deleteLater(); }
 };
 
+// The secret store was chosen but refused (locked, prompt dismissed, any
+// error): the rest of the run uses the file, and the viewer hears it once,
+// before the file is written.
 void fallBackToFile(const QString &why)
 {
+    TokenState &s = state();
+    s.backend = AppData::Backend::File;
+    if (std::exchange(s.fallbackSaid, true))
+        return;
     qCWarning(lcTokens).noquote() << "secret store unavailable (" + why + "); tokens go to"
                                   << AppData::tokenFilePath();
-    state().backend = AppData::Backend::File;
+    SnackBarNotifier::instance().show(AppData::fileFallbackText(), QColor::fromRgba(AppColors::red40));
 }
 
 QCoro::Task<QString> keychainRead(QString key)
@@ -331,6 +339,11 @@ QString AppData::saveFailureText()
     return QStringLiteral("ذخیرهٔ ورود ممکن نشد؛ دفعهٔ بعد باید دوباره وارد شوید.");
 }
 
+QString AppData::fileFallbackText()
+{
+    return QStringLiteral("ذخیره امن در دسترس نبود؛ ورود در فایلی محافظت شده ذخیره شد.");
+}
+
 TokenStoreLock::TokenStoreLock(int fd)
     : m_fd(fd)
 {
@@ -440,6 +453,7 @@ void AppData::useFileStoreIn(const QString &directory)
     s.fileRead = false;
     s.saveFailures = 0;
     s.unsaved = false;
+    s.fallbackSaid = false;
 }
 
 void AppData::resetForTest(const QString &fileDirectory)

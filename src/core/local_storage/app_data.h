@@ -55,6 +55,8 @@ public:
     // Token writes of this run that the store could not keep.
     static int saveFailures();
     static QString saveFailureText();
+    // Said once a run when the secret store refuses and the file takes over.
+    static QString fileFallbackText();
 
     // Waits (without blocking the event loop) until no other program renews
     // the sign-in. Without a lock file (a read-only folder) it holds nothing:

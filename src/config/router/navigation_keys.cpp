@@ -1,20 +1,22 @@
-#include "config/router/back_keys.h"
+#include "config/router/navigation_keys.h"
 
+#include "config/app_providers.h"
 #include "config/router/router.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QShortcut>
 
-void BackKeys::attach(QQuickWindow *window)
+void NavigationKeys::attach(QQuickWindow *window)
 {
-    if (!window || window->findChild<BackKeys *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!window || window->findChild<NavigationKeys *>(QString(), Qt::FindDirectChildrenOnly))
         return;
-    new BackKeys(window);
+    new NavigationKeys(window);
 }
 
-BackKeys::BackKeys(QQuickWindow *window)
+NavigationKeys::NavigationKeys(QQuickWindow *window)
     : QObject(window)
     , m_window(window)
 {
@@ -22,9 +24,21 @@ BackKeys::BackKeys(QQuickWindow *window)
     // them pass; the back button is taken by no item, so it is seen first.
     window->contentItem()->installEventFilter(this);
     window->installEventFilter(this);
+
+    auto *search = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window);
+    connect(search, &QShortcut::activated, this, [this] {
+        // Under an open popup the page stays as it is.
+        if (!focusInPopup())
+            Router::instance().focusSearch();
+    });
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+    connect(quit, &QShortcut::activated, this, [this] {
+        if (QQuickWindow *w = window())
+            w->close();
+    });
 }
 
-bool BackKeys::isBackKey(const QKeyEvent &event, bool inTextField)
+bool NavigationKeys::isBackKey(const QKeyEvent &event, bool inTextField)
 {
     if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier)
         return true;
@@ -33,19 +47,19 @@ bool BackKeys::isBackKey(const QKeyEvent &event, bool inTextField)
     return event.key() == Qt::Key_Back || event.matches(QKeySequence::Back);
 }
 
-QQuickWindow *BackKeys::window() const
+QQuickWindow *NavigationKeys::window() const
 {
     return qobject_cast<QQuickWindow *>(m_window.data());
 }
 
-bool BackKeys::focusInTextField() const
+bool NavigationKeys::focusInTextField() const
 {
     const QQuickWindow *w = window();
     const QQuickItem *focus = w ? w->activeFocusItem() : nullptr;
     return focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
 }
 
-bool BackKeys::focusInPopup() const
+bool NavigationKeys::focusInPopup() const
 {
     const QQuickWindow *w = window();
     for (const QQuickItem *i = w ? w->activeFocusItem() : nullptr; i; i = i->parentItem())
@@ -54,7 +68,7 @@ bool BackKeys::focusInPopup() const
     return false;
 }
 
-bool BackKeys::eventFilter(QObject *watched, QEvent *event)
+bool NavigationKeys::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress)
         return false;
@@ -63,6 +77,11 @@ bool BackKeys::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (watched == w->contentItem() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F11 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+            AppProviders::instance().toolBarProvider()->toggleFullScreen(w);
+            key->accept();
+            return true;
+        }
         // An open popup closes by its own keys; the page under it stays.
         if (key->isAutoRepeat() || focusInPopup() || !isBackKey(*key, focusInTextField()))
             return false;

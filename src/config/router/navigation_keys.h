@@ -1,9 +1,15 @@
 #pragma once
-// The navigation keys every pushed page answers in both layouts: Esc,
-// Alt+Left (and the keyboard's back key), Backspace outside a text field and
-// the mouse's back button close the top-most page through the router. A page
-// or popup that takes one of these keys itself (the player leaving full
-// screen, a drop-down closing) keeps it: only keys nothing accepted go back.
+// The navigation keys of the root window, in both layouts.
+// Back: Esc, Alt+Left (and the keyboard's back key), Backspace outside a
+// text field and the mouse's back button close the top-most page through the
+// router. A page or popup that takes one of these keys itself (the player
+// leaving full screen, a drop-down closing) keeps it: only keys nothing
+// accepted go back.
+// F11 (left to the page as well: the player has its own full screen) toggles
+// the desktop pages' full screen as the title bar's button does.
+// Ctrl+F opens or focuses the search field (Router::focusSearch) and Ctrl+Q
+// closes the window as its close button does; these two are shortcuts, so
+// they also work with a non-Latin keyboard layout active.
 #include <QObject>
 #include <QPointer>
 
@@ -12,7 +18,7 @@ class QKeyEvent;
 class QQuickItem;
 class QQuickWindow;
 
-class BackKeys : public QObject {
+class NavigationKeys : public QObject {
     Q_OBJECT
 public:
     // Watches `window` from now on; the watcher lives as long as the window.
@@ -26,7 +32,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    explicit BackKeys(QQuickWindow *window);
+    explicit NavigationKeys(QQuickWindow *window);
     // The window while it is one: events still reach the filter while the
     // window is being destroyed, when it is no longer a QQuickWindow.
     QQuickWindow *window() const;
