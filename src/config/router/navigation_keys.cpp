@@ -33,7 +33,7 @@ NavigationKeys::NavigationKeys(QQuickWindow *window)
     });
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
     connect(quit, &QShortcut::activated, this, [this] {
-        if (QQuickWindow *w = window())
+        if (QQuickWindow *w = this->window())
             w->close();
     });
 }
