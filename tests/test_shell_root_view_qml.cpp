@@ -564,6 +564,15 @@ private slots:
             return names;
         };
         const QStringList slides = namesOf(http.getJson("/home/slideshow"), "title");
+        QStringList feed; // every title's name on the home feed
+        std::function<void(const Json &)> visit = [&](const Json &node) {
+            if (node.is_object() && node.contains("name") && node["name"].is_string())
+                feed << QString::fromStdString(node["name"].get<std::string>());
+            if (node.is_structured())
+                for (const Json &child : node)
+                    visit(child);
+        };
+        visit(http.getJson("/home?api=true&scrollIndex=0"));
         const Json discover = http.getJson("/discover?scrollIndex=1")["discoverContent"];
         const QStringList movies = namesOf(discover["movies"], "name");
         const QStringList series = namesOf(discover["tvshows"], "name");
@@ -583,6 +592,10 @@ private slots:
         QTRY_VERIFY(!rootview::shownControlNames(slideshow).isEmpty());
         for (const QString &name : rootview::shownControlNames(slideshow))
             QVERIFY2(slides.contains(name), qPrintable(name));
+        const QStringList cards = rootview::shownControlNames(shownNamed(m_window, "homeGrid"));
+        QVERIFY(!cards.isEmpty());
+        for (const QString &name : cards)
+            QVERIFY2(feed.contains(name), qPrintable(name));
         QTRY_VERIFY(selected(homeEntry));
         QVERIFY(!selected(searchEntry));
 
