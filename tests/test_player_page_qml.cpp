@@ -9,6 +9,7 @@
 #include "player_page_probe.h"
 #include "ui_qml_loader.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -327,6 +328,79 @@ private slots:
         // → from 30 goes to 45.
         QTest::keyClick(p.window(), Qt::Key_Right);
         QTRY_VERIFY(arrivedAt(45));
+    }
+
+    // What a screen reader is told: each slider's range and value, read back
+    // as the engine moves; the subtitle button's on/off state. Tab reaches
+    // both sliders, and there the arrows move them.
+    void slidersAndSubtitleButtonReadTheirState()
+    {
+        const QString clip = PlayerMedia::makeClipWithCues(m_dir.path(), QStringLiteral("reader.mkv"),
+            QByteArray("1\n00:00:00,000 --> 00:00:40,000\nسلام\n\n"), 40);
+        QVERIFY(!clip.isEmpty());
+        OpenPage p;
+        open(p, clip);
+        if (QTest::currentTestFailed())
+            return;
+        p.player->setPaused(true);
+        QTRY_VERIFY(enginePaused(p.player));
+        QTRY_VERIFY(p.state->subtitleOn());
+        showControls(p);
+        QQuickWindow *w = p.window();
+
+        const auto face
+            = [&](const char *name) { return QAccessible::queryAccessibleInterface(p.item(name)); };
+        const auto value
+            = [&](const char *name) { return face(name)->valueInterface()->currentValue().toDouble(); };
+        for (const char *name : { "seekBar", "volumeSlider" }) {
+            QAccessibleInterface *slider = face(name);
+            QVERIFY2(slider && slider->role() == QAccessible::Slider, name);
+            QVERIFY2(slider->valueInterface(), name);
+            QVERIFY2(slider->state().focusable, name);
+            QCOMPARE(slider->valueInterface()->minimumValue().toDouble(), 0.0);
+        }
+        QAccessibleValueInterface *seek = face("seekBar")->valueInterface();
+        QVERIFY(std::abs(seek->maximumValue().toDouble() - p.player->duration()) < 0.5);
+        QCOMPARE(face("volumeSlider")->valueInterface()->maximumValue().toDouble(), 100.0);
+        QCOMPARE(value("volumeSlider"), double(p.player->volume()));
+
+        p.state->seek(20);
+        QTRY_VERIFY(std::abs(enginePosition(p.player) - 20) < 0.5);
+        QTRY_VERIFY(std::abs(value("seekBar") - 20) < 0.5);
+
+        // Tab from the page reaches the seek bar; → skips there as on the page.
+        for (int i = 0; i < 12 && !p.item("seekBar")->hasActiveFocus(); ++i)
+            QTest::keyClick(w, Qt::Key_Tab);
+        QVERIFY(p.item("seekBar")->hasActiveFocus());
+        QTest::keyClick(w, Qt::Key_Right);
+        QTRY_VERIFY(std::abs(enginePosition(p.player) - 35) < 0.5);
+        QTRY_VERIFY(std::abs(value("seekBar") - 35) < 0.5);
+        QTest::keyClick(w, Qt::Key_Left);
+        QTRY_VERIFY(std::abs(enginePosition(p.player) - 20) < 0.5);
+
+        // On to the volume slider; the arrows turn the sound.
+        for (int i = 0; i < 12 && !p.item("volumeSlider")->hasActiveFocus(); ++i)
+            QTest::keyClick(w, Qt::Key_Tab);
+        QVERIFY(p.item("volumeSlider")->hasActiveFocus());
+        const int volume = p.player->volume();
+        QVERIFY(volume >= 5);
+        QTest::keyClick(w, Qt::Key_Left);
+        QTRY_COMPARE(p.player->volume(), volume - 5);
+        QTRY_COMPARE(value("volumeSlider"), double(volume - 5));
+        QTest::keyClick(w, Qt::Key_Right);
+        QTRY_COMPARE(p.player->volume(), volume);
+
+        // The subtitle button says whether the subtitles show, and follows them.
+        QAccessibleInterface *subtitles = face("subtitleButton");
+        QVERIFY(subtitles);
+        QCOMPARE(subtitles->text(QAccessible::Name), QStringLiteral("زیرنویس"));
+        QVERIFY(subtitles->state().checkable);
+        QVERIFY(subtitles->state().checked);
+        p.click("subtitleButton");
+        QTRY_VERIFY(!p.state->subtitleOn());
+        QTRY_VERIFY(!face("subtitleButton")->state().checked);
+        p.click("subtitleButton");
+        QTRY_VERIFY(face("subtitleButton")->state().checked);
     }
 
     void dragOnTheSeekBar_data()

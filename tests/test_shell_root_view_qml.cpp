@@ -195,6 +195,18 @@ private slots:
                               QStringLiteral("بستن") }));
     }
 
+    // The first page opens ready for the number.
+    void phoneFieldHasTheFocusAtStart()
+    {
+        QQuickItem *field = shownNamed(m_window, "phoneField");
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(m_window->activeFocusItem());
+        QVERIFY(face);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("شماره همراه"));
+        QVERIFY(face->state().focused);
+    }
+
     // The page opened before the init data came (as after a refused sign-in
     // at start): the welcome card shows its texts once they arrive.
     void welcomeCardFollowsTheInitData()
@@ -672,6 +684,67 @@ private slots:
 
     // Every control of the built pages reads as a named control, and the
     // keyboard reaches and presses them.
+    // A screen reader tells the posters and slides apart by their titles'
+    // names, and hears which side-menu entry is the current one.
+    void screenReaderNamesTitlesAndTheCurrentEntry()
+    {
+        ServiceHttp http(*m_service);
+        const auto namesOf = [](const Json &list, const char *key) {
+            QStringList names;
+            for (const Json &title : list)
+                names << QString::fromStdString(title.value(key, std::string()));
+            return names;
+        };
+        const QStringList slides = namesOf(http.getJson("/home/slideshow"), "title");
+        QStringList feed; // every title's name on the home feed
+        std::function<void(const Json &)> visit = [&](const Json &node) {
+            if (node.is_object() && node.contains("name") && node["name"].is_string())
+                feed << QString::fromStdString(node["name"].get<std::string>());
+            if (node.is_structured())
+                for (const Json &child : node)
+                    visit(child);
+        };
+        visit(http.getJson("/home?api=true&scrollIndex=0"));
+        const Json discover = http.getJson("/discover?scrollIndex=1")["discoverContent"];
+        const QStringList movies = namesOf(discover["movies"], "name");
+        const QStringList series = namesOf(discover["tvshows"], "name");
+        QVERIFY(!slides.isEmpty() && !movies.isEmpty() && !series.isEmpty());
+        const auto selected = [this](const QString &entry) {
+            QAccessibleInterface *face = rootview::shownControl(m_window, entry);
+            return face && face->state().selected;
+        };
+        const QString homeEntry = QStringLiteral("صفحه اصلی");
+        const QString searchEntry = QStringLiteral("جستجو");
+
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "homeGrid"));
+        QQuickItem *slideshow = shownNamed(m_window, "homeSlideshow");
+        QVERIFY(slideshow);
+        QTRY_VERIFY(!rootview::shownControlNames(slideshow).isEmpty());
+        for (const QString &name : rootview::shownControlNames(slideshow))
+            QVERIFY2(slides.contains(name), qPrintable(name));
+        const QStringList cards = rootview::shownControlNames(shownNamed(m_window, "homeGrid"));
+        QVERIFY(!cards.isEmpty());
+        for (const QString &name : cards)
+            QVERIFY2(feed.contains(name), qPrintable(name));
+        QTRY_VERIFY(selected(homeEntry));
+        QVERIFY(!selected(searchEntry));
+
+        router.go(QStringLiteral("/desktop-search"), {}, true);
+        for (const auto &[row, names] :
+            { std::pair { "newestMovies", movies }, std::pair { "newestSeries", series } }) {
+            QTRY_VERIFY2(shownNamed(m_window, row), row);
+            QTRY_VERIFY2(!rootview::shownControlNames(shownNamed(m_window, row)).isEmpty(), row);
+            const QStringList shown = rootview::shownControlNames(shownNamed(m_window, row));
+            QCOMPARE(shown.first(), names.first());
+            for (const QString &name : shown)
+                QVERIFY2(names.contains(name), qPrintable(name));
+        }
+        QTRY_VERIFY(selected(searchEntry));
+        QVERIFY(!selected(homeEntry));
+    }
+
     void everyControlHasAName()
     {
         ServiceHttp http(*m_service);

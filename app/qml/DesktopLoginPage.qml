@@ -173,6 +173,11 @@ Rectangle {
                     width: parent.width
                     visible: login.isPhoneStage
                     spacing: 24
+                    // Back from the code stage, ready for the number again.
+                    onVisibleChanged: {
+                        if (visible)
+                            phoneField.forceActiveFocus();
+                    }
 
                     InputField {
                         id: phoneField
@@ -282,5 +287,12 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // The page opens ready for the number.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: if (login.isPhoneStage) phoneField.forceActiveFocus()
     }
 }

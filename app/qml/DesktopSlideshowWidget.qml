@@ -22,6 +22,11 @@ Item {
         if (slide)
             widget.slideTapped(slide.type, slide.imdbId);
     }
+    // Read by the title's name; a slide without one by its place.
+    function slideName(index: int): string {
+        const slide = widget.slides[index];
+        return slide && slide.title ? slide.title : "اسلاید " + (index + 1);
+    }
     // One slide on: +1 brings in the one from the left, as the timer does.
     function turn(step: int) {
         advance.from = view.offset;
@@ -32,7 +37,7 @@ Item {
     objectName: "homeSlideshow"
     activeFocusOnTab: visible
     Accessible.role: Accessible.Button
-    Accessible.name: "اسلاید " + (view.currentIndex + 1)
+    Accessible.name: widget.slideName(view.currentIndex)
     Accessible.focusable: true
     Accessible.onPressAction: widget.openCurrent()
     Keys.onPressed: (event) => {
@@ -92,7 +97,7 @@ Item {
             ClickArea {
                 // The widget is the keyboard's stop, not each slide.
                 activeFocusOnTab: false
-                accessibleName: "اسلاید " + (slide.index + 1)
+                accessibleName: widget.slideName(slide.index)
                 onActivated: widget.slideTapped(slide.modelData.type, slide.modelData.imdbId)
             }
         }

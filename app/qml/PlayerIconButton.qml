@@ -10,12 +10,17 @@ Item {
     property int size: 28
     property bool mirrored: false
     property string accessibleName
+    // An on/off button (subtitles) tells a screen reader which it is.
+    property bool checkable: false
+    property bool checked: false
     signal clicked()
 
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
     Accessible.focusable: true
+    Accessible.checkable: checkable
+    Accessible.checked: checked
     Accessible.onPressAction: button.clicked()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {

@@ -46,6 +46,7 @@ Column {
             id: poster
             required property int index
             required property string poster
+            required property string name
             width: 160
             height: 240
             NetworkImage {
@@ -54,7 +55,8 @@ Column {
                 radius: 12
             }
             ClickArea {
-                accessibleName: row.title + " " + (poster.index + 1)
+                // Read by the title's name; a title without one by its place.
+                accessibleName: poster.name !== "" ? poster.name : row.title + " " + (poster.index + 1)
                 onActivated: row.tapped(poster.index)
             }
         }

@@ -18,6 +18,7 @@ Item {
     Accessible.focusable: true
     Accessible.checkable: true
     Accessible.checked: highlighted
+    Accessible.selected: highlighted
     Accessible.onPressAction: row.tapped()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {

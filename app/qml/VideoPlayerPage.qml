@@ -247,12 +247,27 @@ Item {
                     anchors { left: parent.left; right: parent.right; bottom: bottomBar.top; leftMargin: 16; rightMargin: 16 }
                     from: 0
                     to: Math.max(1, playerState.player.duration)
+                    // Qt's accessibility bridge reads a slider's range under these names.
+                    readonly property real minimumValue: from
+                    readonly property real maximumValue: to
                     enabled: playerState.player.duration > 0
                     // The track is thin, the band that takes the pointer is not:
                     // the thumb must lie inside it to be grabbed.
                     height: page.touch ? 44 : 24
-                    // The keys belong to the page (space, arrows), not to the bar.
-                    focusPolicy: Qt.NoFocus
+                    // Tab reaches the bar (a click leaves the keys with the page);
+                    // there the arrows skip as they do on the page.
+                    focusPolicy: Qt.TabFocus
+                    Keys.onPressed: event => {
+                        if (event.key !== Qt.Key_Left && event.key !== Qt.Key_Right)
+                            return;
+                        page.showControls();
+                        if (event.key === Qt.Key_Left)
+                            playerState.skipBack();
+                        else
+                            playerState.skipForward();
+                        event.accepted = true;
+                    }
+                    FocusRing {}
 
                     // Where the thumb was last put while pressed: on release the
                     // value may already be back at the engine's position.
@@ -338,10 +353,13 @@ Item {
                     }
                     PlayerIconButton {
                         id: subtitleButton
+                        objectName: "subtitleButton"
                         Layout.alignment: Qt.AlignVCenter
                         visible: playerState.hasSubtitleTrack
                         kind: "subtitle"
                         accessibleName: "زیرنویس"
+                        checkable: true
+                        checked: playerState.subtitleOn
                         size: 24
                         color: playerState.subtitleOn ? page.blueFF : page.white
                         onClicked: playerState.toggleSubtitle()
@@ -375,9 +393,19 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             width: 90
                             height: 24
-                            focusPolicy: Qt.NoFocus
+                            focusPolicy: Qt.TabFocus
                             from: 0
                             to: 100
+                            readonly property real minimumValue: from
+                            readonly property real maximumValue: to
+                            Keys.onPressed: event => {
+                                if (event.key !== Qt.Key_Left && event.key !== Qt.Key_Right)
+                                    return;
+                                page.showControls();
+                                playerState.changeVolume(event.key === Qt.Key_Left ? -5 : 5);
+                                event.accepted = true;
+                            }
+                            FocusRing {}
                             value: playerState.player.muted ? 0 : playerState.player.volume
                             onMoved: {
                                 playerState.player.volume = Math.round(value);

@@ -96,6 +96,32 @@ inline QString accessibleControlName(QQuickItem *item)
     return {};
 }
 
+// The names a screen reader reads for the shown controls under `root`, in
+// the order of the items, each once.
+inline QStringList shownControlNames(QQuickItem *root)
+{
+    QStringList names;
+    for (QQuickItem *item : qmlprobe::allItems(root)) {
+        QAccessibleInterface *face = isShown(item) ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        const QString name
+            = face && face->role() == QAccessible::Button ? face->text(QAccessible::Name) : QString();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+// The accessible face of the shown control a screen reader reads as `name`.
+inline QAccessibleInterface *shownControl(QQuickWindow *window, const QString &name)
+{
+    for (QQuickItem *item : qmlprobe::allItems(window->contentItem())) {
+        QAccessibleInterface *face = isShown(item) ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        if (face && face->role() == QAccessible::Button && face->text(QAccessible::Name) == name)
+            return face;
+    }
+    return nullptr;
+}
+
 // Shown items that take clicks or typing but read as no named control: an
 // area with the hand cursor, a Qt Quick control, a text field.
 inline QStringList unnamedControls(QQuickWindow *window)

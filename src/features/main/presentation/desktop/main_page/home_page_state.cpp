@@ -76,6 +76,7 @@ void HomePageState::refresh()
             { QStringLiteral("image"), MediaUrl::upload(slide.image) },
             { QStringLiteral("type"), qmlvalue::of(slide.type) },
             { QStringLiteral("imdbId"), qmlvalue::of(slide.imdbId) },
+            { QStringLiteral("title"), slide.title.value_or(QString()) },
         });
     }
     if (slides != m_slides) {
