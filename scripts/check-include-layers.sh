@@ -2,8 +2,8 @@
 # Prints every #include in src/ that points up the layers and exits 1 if one
 # is not on the known list. Layers, bottom up:
 #   core/  <  features/*/data  <  features/*/repositories  <  features/*/presentation  <  config/
-# (config/settings, app_colors, app_styles and the router are start-up values
-# every layer reads: they count as the bottom layer; the locator, config/di,
+# (config/settings, app_colors, app_styles and the router's headers are
+# start-up values every layer reads: they count as the bottom layer; the locator, config/di,
 # (di.h) sits just above core/, which reaches nothing through it.)
 set -euo pipefail
 cd "$(dirname "$0")/../src"
@@ -19,7 +19,7 @@ known=(
 
 rank() {
   case "$1" in
-    config/settings.*|config/app_colors.*|config/app_styles.*|config/router/*) echo 0 ;;
+    config/settings.*|config/app_colors.*|config/app_styles.*|config/router/*.h) echo 0 ;;
     core/*) echo 0 ;;
     config/di.h) echo 5 ;;
     features/*/data/*) echo 10 ;;
