@@ -25,6 +25,9 @@ fi
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 # With debug info the working directory is hashed unless told otherwise.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+# Two configurations (normal and sanitizer) of the whole tree fill ccache's
+# default 5 GB, so each build evicted the other's objects.
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
 BUILD_DIR="${ORLAVO_BUILD_DIR:-build}"
 BUILD_TYPE="${ORLAVO_BUILD_TYPE:-RelWithDebInfo}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" ${ORLAVO_CMAKE_ARGS:-} >/dev/null
