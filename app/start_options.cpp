@@ -69,6 +69,13 @@ std::optional<int> start_options::parse(QCoreApplication &app, bool gui, StartOp
                        "takes 82 % x 88 % of it)."),
         QStringLiteral("WxH"));
     parser.addOptions({ startOpt, argsOpt, shotOpt, delayOpt, sizeOpt });
+    // With a display the shipped fonts are loading on a worker thread:
+    // process() would exit() on a refused option under it, tearing down the
+    // resources it reads. Return instead, so that main() waits for it.
+    if (gui && !parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "orlavo: %s\n", qPrintable(parser.errorText()));
+        return 1;
+    }
     parser.process(app);
     if (!gui) {
         std::fprintf(stderr,
