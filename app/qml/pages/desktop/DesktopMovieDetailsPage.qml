@@ -255,48 +255,9 @@ Rectangle {
                         horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
                     }
 
-                    Column {
+                    DetailsGenreChips {
                         width: parent.width
-                        spacing: 12
-                        Text {
-                            anchors.left: parent.left // the start: the right, mirrored
-                            text: "ژانر " + detailsState.kindWord
-                            font: AppStyles.bold16Style
-                            color: AppColors.white
-                        }
-                        ListView {
-                            objectName: "genreChips"
-                            width: parent.width
-                            height: 40
-                            orientation: ListView.Horizontal
-                            layoutDirection: Qt.LeftToRight // mirrored by the page: right to left
-                            spacing: 8
-                            clip: true
-                            boundsBehavior: Flickable.StopAtBounds
-                            model: detailsState.genres
-                            delegate: Rectangle {
-                                id: chip
-                                required property detailsEntry modelData
-                                required property int index
-                                width: chipText.implicitWidth + 32
-                                height: 40
-                                radius: 20
-                                color: AppColors.greyCard28
-                                border.width: 1
-                                border.color: AppColors.greyStroke38
-                                Text {
-                                    id: chipText
-                                    anchors.centerIn: parent
-                                    text: chip.modelData.title
-                                    font: AppStyles.medium14Style
-                                    color: AppColors.white
-                                }
-                                ClickArea {
-                                    accessibleName: chip.modelData.title
-                                    onActivated: detailsState.openGenre(chip.index)
-                                }
-                            }
-                        }
+                        details: detailsState
                     }
 
                     Column {
