@@ -35,6 +35,7 @@
 #include <utility>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(OrlavoPlugin)
 
 namespace {
 struct DevOptions {
