@@ -280,7 +280,7 @@ Column {
             width: parent.width
             label: "پراکسی"
             choices: ["پراکسی سیستم", "بدون پراکسی", "پراکسی دستی"]
-            chosenIndex: ["system", "none", "manual"].indexOf(body.settings.proxyMode)
+            chosenIndex: body.settings.proxyMode === "none" ? 1 : (body.settings.proxyMode === "manual" ? 2 : 0)
             note: body.settings.overrideNote("proxyMode")
             onPicked: index => body.settings.proxyMode = ["system", "none", "manual"][index]
         }

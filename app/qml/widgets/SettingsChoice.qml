@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlavo.Core
 
 // An entry with a few choices: its label above a drop-down.
 Column {
