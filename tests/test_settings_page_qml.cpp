@@ -180,6 +180,38 @@ private slots:
         QCOMPARE(state.value(QStringLiteral("subtitleBox")).toString(), QStringLiteral("false"));
     }
 
+    // A typed value that is refused is said under its own entry; one that
+    // is taken clears it and is in effect at once.
+    void typedRefusalShowsUnderItsEntry()
+    {
+        UiQmlLoader loader;
+        QQuickItem *page = loader.load(QStringLiteral("DesktopSettingsPage.qml"), {}, QSize(860, 3600));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(loader.window()));
+        QQuickItem *rate = qmlprobe::byName(page, "rateLimitEntry");
+        QQuickItem *timeout = qmlprobe::byName(page, "timeoutEntry");
+        QQuickItem *field = qmlprobe::byName(rate, "settingsField");
+        QVERIFY(rate && timeout && field);
+        const auto submit = [&](const QString &text) {
+            field->setProperty("text", text);
+            field->forceActiveFocus();
+            QTest::keyClick(loader.window(), Qt::Key_Return);
+        };
+        submit(QStringLiteral("fast"));
+        QTRY_COMPARE(qmlprobe::drawnNamed(rate, u"settingsFieldErrorLabel").size(), 1);
+        QVERIFY(!qmlprobe::drawnNamed(rate, u"settingsFieldErrorLabel")
+                     .first()
+                     ->property("text")
+                     .toString()
+                     .isEmpty());
+        QVERIFY(qmlprobe::drawnNamed(timeout, u"settingsFieldErrorLabel").isEmpty());
+        QCOMPARE(AppSettings::current().downloadRateLimitKBps, 0);
+
+        submit(QStringLiteral("۲۵۶"));
+        QTRY_VERIFY(qmlprobe::drawnNamed(rate, u"settingsFieldErrorLabel").isEmpty());
+        QCOMPARE(AppSettings::current().downloadRateLimitKBps, 256);
+    }
+
     // Tab walks through every entry that can change, never the one the
     // command line holds, and comes round again; Space on a switch changes
     // and saves its choice.

@@ -13,6 +13,14 @@ Column {
 
     spacing: 16
 
+    // Which typed entry was submitted last: the refusal shows under it.
+    property string typedEntry
+
+    function submitProxy() {
+        body.typedEntry = "proxy";
+        body.settings.setManualProxy(proxyHostField.text, proxyPortField.text);
+    }
+
     // Hours offered for the download window: "any hour", then 0 to 23.
     readonly property var hourChoices: {
         const out = [body.settings.hourText(-1)];
@@ -248,7 +256,11 @@ Column {
             label: "سقف سرعت دانلود (کیلوبایت بر ثانیه؛ صفر یعنی بی‌سقف)"
             text: String(body.settings.downloadRateLimitKBps)
             note: body.settings.overrideNote("downloadRateLimitKBps")
-            onSubmitted: value => body.settings.setDownloadRateLimitText(value)
+            error: body.typedEntry === "rate" ? body.settings.inputError : ""
+            onSubmitted: value => {
+                body.typedEntry = "rate";
+                body.settings.setDownloadRateLimitText(value);
+            }
         }
         SettingsChoice {
             objectName: "windowStartEntry"
@@ -313,7 +325,7 @@ Column {
                     // A host name reads left to right.
                     LayoutMirroring.enabled: false
                     horizontalAlignment: TextInput.AlignLeft
-                    onAccepted: body.settings.setManualProxy(proxyHostField.text, proxyPortField.text)
+                    onAccepted: body.submitProxy()
                 }
                 InputField {
                     id: proxyPortField
@@ -324,18 +336,23 @@ Column {
                     inputMethodHints: Qt.ImhDigitsOnly
                     LayoutMirroring.enabled: false
                     horizontalAlignment: TextInput.AlignLeft
-                    onAccepted: body.settings.setManualProxy(proxyHostField.text, proxyPortField.text)
+                    onAccepted: body.submitProxy()
                 }
                 CommonButton {
                     objectName: "proxySaveButton"
                     Layout.preferredWidth: implicitWidth
                     Layout.preferredHeight: 44
                     title: "ثبت"
-                    onPressed: body.settings.setManualProxy(proxyHostField.text, proxyPortField.text)
+                    onPressed: body.submitProxy()
                 }
             }
             SettingsNote {
                 text: body.settings.overrideNote("proxyHost") || body.settings.overrideNote("proxyPort")
+            }
+            SettingsNote {
+                objectName: "proxyErrorLabel"
+                text: body.typedEntry === "proxy" ? body.settings.inputError : ""
+                color: AppColors.red40
             }
         }
         SettingsField {
@@ -344,12 +361,11 @@ Column {
             label: "زمان انتظار برای پاسخ سرویس (ثانیه)"
             text: String(body.settings.requestTimeoutSeconds)
             note: body.settings.overrideNote("requestTimeoutMs")
-            onSubmitted: value => body.settings.setRequestTimeoutText(value)
-        }
-        SettingsNote {
-            objectName: "inputErrorLabel"
-            text: body.settings.inputError
-            color: AppColors.red40
+            error: body.typedEntry === "timeout" ? body.settings.inputError : ""
+            onSubmitted: value => {
+                body.typedEntry = "timeout";
+                body.settings.setRequestTimeoutText(value);
+            }
         }
     }
 

@@ -11,6 +11,8 @@ Column {
     property string label
     property string text
     property string note
+    // Why the last value typed here was not taken.
+    property string error
 
     signal submitted(string value)
 
@@ -52,5 +54,10 @@ Column {
     }
     SettingsNote {
         text: entry.note
+    }
+    SettingsNote {
+        objectName: "settingsFieldErrorLabel"
+        text: entry.error
+        color: AppColors.red40
     }
 }
