@@ -1,6 +1,7 @@
 #include "start_options.h"
 
 #include "config/router/router.h"
+#include "core/network/network_proxy.h"
 
 #include <QByteArrayView>
 #include <QCommandLineParser>
@@ -88,6 +89,7 @@ std::optional<int> start_options::parse(QCoreApplication &app, bool gui, StartOp
         return fail(error);
     // Every layer reads the settings from here on.
     AppSettings::setCurrent(options.settings);
+    NetworkProxy::apply(options.settings.proxyMode, options.settings.proxyHost, options.settings.proxyPort);
     for (const QString &problem : std::as_const(options.settings.problems))
         std::fprintf(stderr, "orlavo: %s; started without it\n", qPrintable(problem));
 

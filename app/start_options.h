@@ -25,9 +25,9 @@ namespace start_options {
 bool asksHelpOrVersion(int argc, char **argv);
 // Without one of these Qt aborts when the window system cannot be opened.
 bool hasDisplay(int argc, char **argv);
-// Parses the command line into `options` and makes its settings current
-// (saying which were set aside). Returns the exit code when the program is
-// to stop here (--help and --version exit inside; no display, a bad
-// option), nothing when it goes on.
+// Parses the command line into `options`, makes its settings current
+// (saying which were set aside) and applies their network proxy. Returns the
+// exit code when the program is to stop here (--help and --version exit
+// inside; no display, a bad option), nothing when it goes on.
 std::optional<int> parse(QCoreApplication &app, bool gui, StartOptions &options);
 } // namespace start_options
