@@ -20,6 +20,26 @@ int main(int argc, char **argv)
         QQuickWindow::setGraphicsApi(
             software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
     QQmlApplicationEngine engine;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--slide"))) {
+        // The idle yardstick: the home page's slide and nothing else, one
+        // 800 ms turn every 4 s, until it is ended.
+        engine.loadData(QByteArrayLiteral(
+            "import QtQuick\n"
+            "Window { id: w; width: 1312; height: 880; visible: true; color: \"#060606\"\n"
+            "  Item { id: strip; width: w.width; height: w.width / 3.2; clip: true\n"
+            "    property real offset: 0\n"
+            "    Repeater { model: 3\n"
+            "      Rectangle { required property int index; radius: 12; color: Qt.hsla(index / 3, 0.5, 0.4, "
+            "1)\n"
+            "        width: strip.width * 0.9 - 12; height: strip.height\n"
+            "        x: strip.width * 0.05 + 6 + (index - 1 + strip.offset % 3) * strip.width * 0.9 } }\n"
+            "    NumberAnimation { id: turn; target: strip; property: \"offset\"; duration: 800\n"
+            "      easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0] }\n"
+            "    Timer { interval: 4000; repeat: true; running: true\n"
+            "      onTriggered: { turn.from = strip.offset; turn.to = Math.round(strip.offset) + 1; "
+            "turn.restart() } } } }\n"));
+        return engine.rootObjects().isEmpty() ? 1 : app.exec();
+    }
     engine.loadData(QByteArrayLiteral("import QtQuick\n"
                                       "Window { width: 1312; height: 880; visible: true; color: \"#060606\"\n"
                                       "  Text { anchors.centerIn: parent; text: \"Orlavo\"; color: \"white\" } }\n"));
