@@ -1,23 +1,26 @@
 // Idle on the home page: the app signed in against the stand-in service and
 // left alone on home under Xvfb. Once it has settled, its CPU time and its
 // wake-ups (voluntary context switches) per thread over the measured span,
-// beside a bare window that runs the same slide (800 ms every 4 s) drawing
-// the way the app draws, in alternating rounds.
+// beside a bare window that runs the same slide (800 ms every 4 s, pictures
+// of the same size with their corners cut) drawing the way the app draws, in
+// alternating rounds.
 //
 //   bench_home_idle [--seconds N] [--rounds N]
 #include "bench_support.h"
 #include "core/local_storage/app_data.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
 #include <QMap>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
-
 #include <algorithm>
 #include <cstdio>
 #include <httplib.h>
@@ -28,8 +31,7 @@ namespace {
 const std::string kClientKey = "orlavo2024";
 constexpr int kSettleMs = 10000;
 
-struct ThreadSample
-{
+struct ThreadSample {
     QString name;
     qint64 wakeUps = 0;
     double cpuSeconds = 0;
@@ -64,14 +66,14 @@ QMap<QString, ThreadSample> sampleThreads(qint64 pid)
     return threads;
 }
 
-struct IdleRun
-{
+struct IdleRun {
     double cpuSeconds = -1;
     double wakeUpsPerSecond = -1;
     QMap<QString, QPair<double, double>> byName; // wake-ups/s, CPU-s
 };
 
-IdleRun measureIdle(const QString &program, const QStringList &args, const QProcessEnvironment &env, int seconds)
+IdleRun measureIdle(
+    const QString &program, const QStringList &args, const QProcessEnvironment &env, int seconds)
 {
     IdleRun run;
     QProcess process;
@@ -108,27 +110,29 @@ IdleRun measureIdle(const QString &program, const QStringList &args, const QProc
     return run;
 }
 
-struct Tokens
-{
+struct Tokens {
     std::string access, refresh;
 };
 
 Tokens signIn(httplib::Client &http)
 {
-    const nlohmann::json body{{"phone", "09120000000"}, {"otp", "1234"}};
-    const auto r = http.Post(("/auth/validate-otp?key=" + kClientKey).c_str(), body.dump(), "application/json");
+    const nlohmann::json body { { "phone", "09120000000" }, { "otp", "1234" } };
+    const auto r
+        = http.Post(("/auth/validate-otp?key=" + kClientKey).c_str(), body.dump(), "application/json");
     if (!r || r->status != 200)
         return {};
     const auto j = nlohmann::json::parse(r->body, nullptr, false);
     if (!j.is_object() || !j.contains("at") || !j.contains("rt"))
         return {};
-    return {j["at"].get<std::string>(), j["rt"].get<std::string>()};
+    return { j["at"].get<std::string>(), j["rt"].get<std::string>() };
 }
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // This process only draws the slide picture: no display needed.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     int seconds = 30, rounds = 3;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -164,7 +168,7 @@ int main(int argc, char **argv)
     QCoro::waitFor(AppData::saveRefreshToken(QString::fromStdString(tokens.refresh)));
 
     QProcessEnvironment env = bench::xvfbEnvironment(xvfb.display());
-    for (const char *name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME"})
+    for (const char *name : { "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" })
         env.insert(QString::fromLatin1(name), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
     env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
@@ -172,12 +176,29 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("ORLAVO_MEDIA_URL"), service.baseUrl());
     env.insert(QStringLiteral("ORLAVO_CLIENT_KEY"), QString::fromStdString(kClientKey));
     const QString appBin = QStringLiteral(ORLAVO_APP_BIN);
-    const QStringList appArgs{QStringLiteral("--window-size"), QStringLiteral("1600x1000")};
+    const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
     const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
-    const QStringList slideArgs{QStringLiteral("--software"), QStringLiteral("--slide")};
+    // The slides' pictures as the home page draws them: decoded at the
+    // slide's size with the corners cut (transparent), one texture each.
+    const QString picture = home.filePath(QStringLiteral("slide.png"));
+    {
+        QImage image(1138, 395, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, image.width(), image.height());
+        gradient.setColorAt(0, QColor(40, 70, 120));
+        gradient.setColorAt(1, QColor(160, 90, 40));
+        painter.setBrush(gradient);
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(image.rect()), 12, 12);
+        painter.end();
+        image.save(picture);
+    }
+    const QStringList slideArgs { QStringLiteral("--software"), QStringLiteral("--slide"), picture };
 
     std::vector<double> appCpu, appWake, bareCpu, bareWake;
-    QMap<QString, std::vector<double>> appThreadsWake, appThreadsCpu;
+    QMap<QString, std::vector<double>> appThreadsWake, appThreadsCpu, bareThreadsWake, bareThreadsCpu;
     for (int r = 0; r < rounds; ++r) {
         const auto runApp = [&] {
             const IdleRun run = measureIdle(appBin, appArgs, env, seconds);
@@ -196,6 +217,10 @@ int main(int argc, char **argv)
                 return;
             bareCpu.push_back(run.cpuSeconds);
             bareWake.push_back(run.wakeUpsPerSecond);
+            for (auto it = run.byName.cbegin(); it != run.byName.cend(); ++it) {
+                bareThreadsWake[it.key()].push_back(it->first);
+                bareThreadsCpu[it.key()].push_back(it->second);
+            }
         };
         if (r % 2 == 0) {
             runApp();
@@ -207,14 +232,19 @@ int main(int argc, char **argv)
     }
     const double a = bench::median(appCpu), b = bench::median(bareCpu);
     std::printf("idle on home under Xvfb, %d s after %d s to settle, median of %d rounds\n", seconds,
-                kSettleMs / 1000, rounds);
+        kSettleMs / 1000, rounds);
     std::printf("  app            %6.2f CPU-s  %6.1f wake-ups/s\n", a, bench::median(appWake));
     std::printf("  bare slide     %6.2f CPU-s  %6.1f wake-ups/s (software scene graph, same slide)\n", b,
-                bench::median(bareWake));
+        bench::median(bareWake));
     std::printf("  ratio %.2fx (goal <= 1.2x)\n", b > 0 ? a / b : -1);
-    std::printf("  the app's threads (wake-ups/s, CPU-s):\n");
-    for (auto it = appThreadsWake.cbegin(); it != appThreadsWake.cend(); ++it)
-        std::printf("    %-20s %7.1f  %6.2f\n", qPrintable(it.key()), bench::median(*it),
-                    bench::median(appThreadsCpu.value(it.key())));
+    const auto threads = [](const char *whose, const QMap<QString, std::vector<double>> &wake,
+                             const QMap<QString, std::vector<double>> &cpu) {
+        std::printf("  %s threads (wake-ups/s, CPU-s):\n", whose);
+        for (auto it = wake.cbegin(); it != wake.cend(); ++it)
+            std::printf("    %-20s %7.1f  %6.2f\n", qPrintable(it.key()), bench::median(*it),
+                bench::median(cpu.value(it.key())));
+    };
+    threads("the app's", appThreadsWake, appThreadsCpu);
+    threads("the bare window's", bareThreadsWake, bareThreadsCpu);
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
+#include <QUrl>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -20,24 +22,31 @@ int main(int argc, char **argv)
         QQuickWindow::setGraphicsApi(
             software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
     QQmlApplicationEngine engine;
-    if (QCoreApplication::arguments().contains(QStringLiteral("--slide"))) {
+    const QStringList args = QCoreApplication::arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--slide")); at >= 0) {
         // The idle yardstick: the home page's slide and nothing else, one
-        // 800 ms turn every 4 s, until it is ended.
+        // 800 ms turn every 4 s, until it is ended; with a picture after
+        // --slide, each slide draws it (as the home page's slides draw theirs).
+        engine.rootContext()->setContextProperty(QStringLiteral("slidePicture"),
+            at + 1 < args.size() ? QUrl::fromLocalFile(args[at + 1]) : QUrl());
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\n"
             "Window { id: w; width: 1312; height: 880; visible: true; color: \"#060606\"\n"
-            "  Item { id: strip; width: w.width; height: w.width / 3.2; clip: true\n"
+            "  Item { id: strip; x: 24; y: 24; width: w.width - 48; height: width / 3.2; clip: true\n"
             "    property real offset: 0\n"
             "    Repeater { model: 3\n"
-            "      Rectangle { required property int index; radius: 12; color: Qt.hsla(index / 3, 0.5, 0.4, "
-            "1)\n"
+            "      Item { id: slide; required property int index\n"
             "        width: strip.width * 0.9 - 12; height: strip.height\n"
-            "        x: strip.width * 0.05 + 6 + (index - 1 + strip.offset % 3) * strip.width * 0.9 } }\n"
+            "        x: strip.width * 0.05 + 6 + (index - 1 + strip.offset % 3) * strip.width * 0.9\n"
+            "        Rectangle { anchors.fill: parent; radius: 12; visible: slidePicture == \"\"\n"
+            "          color: Qt.hsla(slide.index / 3, 0.5, 0.4, 1) }\n"
+            "        Image { anchors.fill: parent; source: slidePicture; smooth: false } } }\n"
             "    NumberAnimation { id: turn; target: strip; property: \"offset\"; duration: 800\n"
             "      easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0] }\n"
             "    Timer { interval: 4000; repeat: true; running: true\n"
             "      onTriggered: { turn.from = strip.offset; turn.to = Math.round(strip.offset) + 1; "
-            "turn.restart() } } } }\n"));
+            "turn.restart() } "
+            "} } }\n"));
         return engine.rootObjects().isEmpty() ? 1 : app.exec();
     }
     engine.loadData(QByteArrayLiteral("import QtQuick\n"
