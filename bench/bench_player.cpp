@@ -9,7 +9,7 @@
 #include "core/json/json.h"
 #include "core/player/mpv_software_view.h"
 #include "core/widgets/scene_graph_backend.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 #include <QElapsedTimer>
 #include <QFile>
