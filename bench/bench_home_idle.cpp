@@ -5,7 +5,7 @@
 // of the same size with their corners cut) drawing the way the app draws, in
 // alternating rounds.
 //
-//   bench_home_idle [--seconds N] [--rounds N]
+//   bench_home_idle [--seconds N] [--rounds N] [--app OTHER_APP]
 #include "bench_support.h"
 #include "core/local_storage/app_data.h"
 
@@ -134,14 +134,17 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int seconds = 30, rounds = 3;
+    QString appBin = QStringLiteral(ORLAVO_APP_BIN);
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--seconds") && i + 1 < args.size()) {
             seconds = std::max(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--rounds") && i + 1 < args.size()) {
             rounds = std::max(1, args[++i].toInt());
+        } else if (args[i] == QLatin1String("--app") && i + 1 < args.size()) {
+            appBin = args[++i]; // another build of the app, say one from before a change
         } else {
-            std::fprintf(stderr, "usage: bench_home_idle [--seconds N] [--rounds N]\n");
+            std::fprintf(stderr, "usage: bench_home_idle [--seconds N] [--rounds N] [--app OTHER_APP]\n");
             return 64;
         }
     }
@@ -175,7 +178,6 @@ int main(int argc, char **argv)
     env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), service.baseUrl());
     env.insert(QStringLiteral("ORLAVO_MEDIA_URL"), service.baseUrl());
     env.insert(QStringLiteral("ORLAVO_CLIENT_KEY"), QString::fromStdString(kClientKey));
-    const QString appBin = QStringLiteral(ORLAVO_APP_BIN);
     const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
     const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
     // The slides' pictures as the home page draws them: decoded at the

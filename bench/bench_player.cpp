@@ -266,14 +266,6 @@ bool makeSizedClip(const QString &out, const QString &size, int seconds)
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
 }
 
-template <typename View> int unshownOf(View *view)
-{
-    if constexpr (requires { view->framesUnshown(); })
-        return view->framesUnshown();
-    else
-        return -1;
-}
-
 // The measured player: a window of `size` filled by the software view,
 // playing `file` (looped) for `seconds`. Early on it times key presses the
 // way the player page handles them: Space pauses or resumes, Right skips
@@ -352,7 +344,7 @@ int childPlay(const QString &file, QSize size, int seconds)
     QTimer::singleShot(seconds * 1000, &window, [&] {
         const auto count
             = [&](const char *name) { return player.engineProperty(QString::fromLatin1(name)).toInt(); };
-        std::printf("frames %d unshown %d dropped %d\n", view->framesRendered(), unshownOf(view),
+        std::printf("frames %d unshown %d dropped %d\n", view->framesRendered(), view->framesUnshown(),
             count("frame-drop-count") + count("decoder-frame-drop-count"));
         std::printf("space-ms");
         for (double ms : spaceMs)

@@ -200,7 +200,10 @@ void MpvSoftwareView::setPlayer(MpvPlayer *player)
         disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
     if (m_player) {
-        connect(m_player, &MpvPlayer::disposing, this, &MpvSoftwareView::stopRendering);
+        connect(m_player, &MpvPlayer::disposing, this, [this] {
+            stopRendering();
+            update();
+        });
         startRendering();
     }
     emit playerChanged();
@@ -233,9 +236,8 @@ void MpvSoftwareView::stopRendering()
     m_shared->wake.notify_one();
     m_shared->thread.join();
     // The scene graph's node may still hold the buffers; it draws them no more
-    // once this view has no contents.
+    // once this view has no contents (the next sync drops it).
     m_shared.reset();
-    update();
 }
 
 void MpvSoftwareView::onContextReady()
