@@ -70,8 +70,18 @@ class PlayerEngineTest : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!hasInk(subtitleBand(stage.view)), 5000);
         player->seek(seconds);
         QTRY_VERIFY_WITH_TIMEOUT(hasInk(subtitleBand(stage.view)), 5000);
-        QTest::qWait(100);
-        *band = subtitleBand(stage.view);
+        // Frames arrive from the render thread when the engine hands them
+        // over: take the picture once it has stopped changing.
+        QImage last = subtitleBand(stage.view);
+        int same = 0;
+        for (int i = 0; i < 50 && same < 3; ++i) {
+            QTest::qWait(100);
+            const QImage now = subtitleBand(stage.view);
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        QVERIFY2(same >= 3, "the picture never settled");
+        *band = last;
     }
 
 private slots:
