@@ -357,6 +357,41 @@ private slots:
             qPrintable(QStringLiteral("%1 of %2").arg(windowRect(tabs).width()).arg(m_window->width())));
     }
 
+    // ? (outside a text field) or F1 draws the keys overlay over the page in
+    // the window, with the player's keys; Esc hides it and the page stays.
+    void keysOverlayIsDrawnOnQuestionMark()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-login"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+        QTest::qWait(300);
+        QQuickItem *field = m_window->activeFocusItem();
+        QVERIFY(field && field->inherits("QQuickTextInput"));
+        // In a text field ? is a character: no overlay.
+        QTest::keyClick(m_window, Qt::Key_Question, Qt::ShiftModifier);
+        QVERIFY(!router.keysHelpShown());
+        QTest::keyClick(m_window, Qt::Key_F1);
+        QTRY_VERIFY(shownText(m_window, QStringLiteral("کلیدهای میانبر")));
+        QTest::keyClick(m_window, Qt::Key_F1);
+        QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
+
+        router.go(QStringLiteral("/desktop-downloads"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-downloads") });
+        QTest::qWait(500);
+        const QImage before = m_window->grabWindow();
+        QTest::keyClick(m_window, Qt::Key_Question, Qt::ShiftModifier);
+        QTRY_VERIFY(shownNamed(m_window, "keysHelpOverlay", rootview::Fit::Whole));
+        for (const QString &shown : { QStringLiteral("کلیدهای میانبر"), QStringLiteral("پخش ویدیو"),
+                 QStringLiteral("[ / ]"), QStringLiteral("? / F1"), QStringLiteral("سرعت کمتر و بیشتر"),
+                 QStringLiteral("زیرنویس بعدی"), QStringLiteral("صدای بعدی") })
+            QVERIFY2(shownText(m_window, shown), qPrintable(shown));
+        QTest::qWait(200);
+        QVERIFY(m_window->grabWindow() != before);
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
+        QCOMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-downloads") });
+    }
+
     // A path outside the route table: the page reads Persian, and its
     // button leads to the first page.
     void unknownRouteReadsPersian()
