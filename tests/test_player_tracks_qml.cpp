@@ -15,6 +15,7 @@
 #include "service_http.h"
 #include "service_process.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -26,39 +27,14 @@
 
 namespace {
 using playerprobe::enginePosition;
+using playerprobe::menuLabels;
+using playerprobe::menuRows;
 using playerprobe::OpenPage;
+using playerprobe::pickFromMenu;
 
 QString engine(MpvPlayer *player, const char *name)
 {
     return player->engineProperty(QString::fromLatin1(name)).toString();
-}
-
-// The rows of the open choice menu, as drawn.
-QList<QQuickItem *> menuRows(QQuickWindow *window)
-{
-    QList<QQuickItem *> rows;
-    for (QQuickItem *item : qmlprobe::allNamed(window->contentItem(), u"choiceMenuEntry")) {
-        bool shown = true;
-        for (const QQuickItem *i = item; i; i = i->parentItem())
-            shown = shown && i->isVisible() && i->opacity() > 0.01;
-        if (shown && item->width() > 0)
-            rows << item;
-    }
-    return rows;
-}
-
-QStringList labels(const QList<QQuickItem *> &rows)
-{
-    QStringList out;
-    for (QQuickItem *row : rows)
-        out << row->property("label").toString();
-    return out;
-}
-
-void clickItem(QQuickWindow *window, QQuickItem *item)
-{
-    QTest::mouseClick(window, Qt::LeftButton, {},
-        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 // The band of the picture where the subtitle stands, in window pixels.
@@ -115,19 +91,6 @@ class TestPlayerTracksQml : public QObject {
     QVariant softSubbedArguments() const
     {
         return QVariantList { false, m_softSubbed, QVariantMap { { QStringLiteral("titleId"), m_titleId } } };
-    }
-
-    // Opens the named menu and clicks its row `label`.
-    void pick(OpenPage &p, const char *button, const QString &label)
-    {
-        p.click(button);
-        QTRY_VERIFY(!menuRows(p.window()).isEmpty());
-        QTest::qWait(300); // the popup takes its place above the button
-        const QList<QQuickItem *> rows = menuRows(p.window());
-        const qsizetype at = labels(rows).indexOf(label);
-        QVERIFY2(at >= 0, qPrintable(labels(rows).join(QStringLiteral(" | "))));
-        clickItem(p.window(), rows.at(at));
-        QTRY_VERIFY(menuRows(p.window()).isEmpty());
     }
 
 private slots:
@@ -192,20 +155,25 @@ private slots:
 
             p.click("subtitleButton");
             QTRY_VERIFY(!menuRows(p.window()).isEmpty());
-            QCOMPARE(labels(menuRows(p.window())),
+            QCOMPARE(menuLabels(p.window()),
                 (QStringList { QStringLiteral("خاموش"), QStringLiteral("فارسی"), QStringLiteral("انگلیسی"),
                     QStringLiteral("فارسی (فایل جدا)"), QStringLiteral("انگلیسی (فایل جدا)") }));
+            if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
+                QTest::qWait(300);
+                QDir().mkpath(shots);
+                QVERIFY(p.window()->grabWindow().save(shots + QStringLiteral("/player-subtitle-menu.png")));
+            }
             QTest::keyClick(p.window(), Qt::Key_Escape);
             QTRY_VERIFY(menuRows(p.window()).isEmpty());
 
-            pick(p, "subtitleButton", QStringLiteral("خاموش"));
+            pickFromMenu(p, "subtitleButton", QStringLiteral("خاموش"));
             QTRY_COMPARE(engine(p.player, "sid"), QStringLiteral("no"));
             QVERIFY(!p.state->subtitleOn());
             p.state->seek(3);
             QTest::qWait(500);
             const QImage without = subtitleBand(p);
 
-            pick(p, "subtitleButton", QStringLiteral("انگلیسی (فایل جدا)"));
+            pickFromMenu(p, "subtitleButton", QStringLiteral("انگلیسی (فایل جدا)"));
             QTRY_COMPARE(engine(p.player, "current-tracks/sub/lang"), QStringLiteral("en"));
             QCOMPARE(engine(p.player, "current-tracks/sub/external"), QStringLiteral("yes"));
             QVERIFY(p.state->subtitleOn());
@@ -214,12 +182,12 @@ private slots:
             QVERIFY(p.shown("audioButton"));
             p.click("audioButton");
             QTRY_VERIFY(!menuRows(p.window()).isEmpty());
-            QCOMPARE(labels(menuRows(p.window())),
+            QCOMPARE(menuLabels(p.window()),
                 (QStringList {
                     QStringLiteral("فارسی - دوبله فارسی"), QStringLiteral("انگلیسی - Original") }));
             QTest::keyClick(p.window(), Qt::Key_Escape);
             QTRY_VERIFY(menuRows(p.window()).isEmpty());
-            pick(p, "audioButton", QStringLiteral("انگلیسی - Original"));
+            pickFromMenu(p, "audioButton", QStringLiteral("انگلیسی - Original"));
             QTRY_COMPARE(engine(p.player, "current-tracks/audio/title"), QStringLiteral("Original"));
             p.state->close();
         }
@@ -337,6 +305,29 @@ private slots:
         p.state->setPlaybackSpeed(1.0);
         QTRY_COMPARE(engine(p.player, "speed").toDouble(), 1.0);
         QTRY_VERIFY(!p.shown("speedText"));
+    }
+
+    // The subtitle style of the settings reaches the engine, and the setter
+    // the preferences use restyles the file playing.
+    void subtitleStyleFromTheSettings()
+    {
+        AppSettings settings = AppSettings::defaults();
+        settings.subtitleSize = 0;
+        settings.subtitleColour = QStringLiteral("yellow");
+        settings.subtitleBox = false;
+        AppSettings::setCurrent(settings);
+        OpenPage p;
+        open(p, softSubbedArguments());
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE(engine(p.player, "sub-font-size").toDouble(), 32.0);
+        QCOMPARE(engine(p.player, "sub-color").toUpper(), QStringLiteral("#FFFFE600"));
+        QVERIFY(engine(p.player, "sub-border-size").toDouble() > 0);
+        p.state->setSubtitleStyle(2, QStringLiteral("white"), true);
+        QTRY_COMPARE(engine(p.player, "sub-font-size").toDouble(), 52.0);
+        QCOMPARE(engine(p.player, "sub-color").toUpper(), QStringLiteral("#FFFFFFFF"));
+        QCOMPARE(engine(p.player, "sub-back-color").toUpper(), QStringLiteral("#99000000"));
+        QCOMPARE(engine(p.player, "sub-border-size").toDouble(), 0.0);
     }
 
     // ? and F1 in the player reach the keys overlay (the page keeps its own

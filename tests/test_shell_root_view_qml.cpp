@@ -29,6 +29,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -387,7 +388,12 @@ private slots:
                  QStringLiteral("زیرنویس بعدی"), QStringLiteral("صدای بعدی") })
             QVERIFY2(shownText(m_window, shown), qPrintable(shown));
         QTest::qWait(200);
-        QVERIFY(m_window->grabWindow() != before);
+        const QImage with = m_window->grabWindow();
+        QVERIFY(with != before);
+        if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QVERIFY(with.save(shots + QStringLiteral("/keys-overlay.png")));
+        }
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
         QCOMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-downloads") });

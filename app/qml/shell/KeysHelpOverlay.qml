@@ -4,7 +4,8 @@ import Orlavo.Core
 import Orlavo
 
 // The keys overlay over every page (? or F1; Esc, ?, F1 or a click closes it):
-// the router's list of keys, one section per column.
+// the router's list of keys, one section per column (one under the other in
+// a narrow window).
 Rectangle {
     id: overlay
 
@@ -21,8 +22,10 @@ Rectangle {
     Rectangle {
         id: card
         anchors.centerIn: parent
-        width: Math.min(overlay.width - 32, sections.implicitWidth + 48)
+        // Two columns of at most 340 where there is room, else one under the other.
+        width: Math.min(overlay.width - 32, 2 * 340 + 40 + 40)
         height: Math.min(overlay.height - 32, content.implicitHeight + 40)
+        clip: true
         radius: 12
         color: ShellColors.black06
         border.color: "#33ffffff"
@@ -45,8 +48,9 @@ Rectangle {
                 font.bold: true
             }
 
-            Row {
+            Flow {
                 id: sections
+                width: content.width
                 spacing: 40
 
                 Repeater {
@@ -54,9 +58,14 @@ Rectangle {
                     delegate: Column {
                         id: section
                         required property var modelData
+                        // One width for every row, so that actions and keys line up;
+                        // two columns where they fit.
+                        width: sections.width >= 560 ? (sections.width - sections.spacing) / 2 : sections.width
                         spacing: 8
 
                         Text {
+                            width: section.width
+                            horizontalAlignment: Text.AlignLeft
                             text: section.modelData.heading
                             color: "#158aff"
                             font.pixelSize: 15
@@ -64,18 +73,25 @@ Rectangle {
                         }
                         Repeater {
                             model: section.modelData.entries
-                            delegate: Row {
+                            delegate: Item {
                                 id: entry
                                 required property var modelData
-                                spacing: 12
+                                width: section.width
+                                height: keysBox.height
                                 Text {
-                                    width: 170
+                                    anchors.left: parent.left
+                                    anchors.right: keysBox.left
+                                    anchors.rightMargin: 12
+                                    anchors.verticalCenter: parent.verticalCenter
                                     horizontalAlignment: Text.AlignLeft
+                                    elide: Text.ElideRight
                                     text: entry.modelData.action
                                     color: "#ffffff"
                                     font.pixelSize: 14
                                 }
                                 Rectangle {
+                                    id: keysBox
+                                    anchors.right: parent.right
                                     width: keysText.implicitWidth + 14
                                     height: keysText.implicitHeight + 6
                                     radius: 4
@@ -84,8 +100,6 @@ Rectangle {
                                         id: keysText
                                         objectName: "keysHelpKeys"
                                         anchors.centerIn: parent
-                                        // Key names read left to right.
-                                        LayoutMirroring.enabled: false
                                         text: entry.modelData.keys
                                         color: "#ffffff"
                                         font.pixelSize: 13

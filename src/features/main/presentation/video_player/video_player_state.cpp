@@ -593,14 +593,16 @@ void VideoPlayerState::cycleSubtitle()
 {
     if (!m_player || !m_hasSubtitleTrack)
         return;
-    chooseSubtitle(PlayerTracks::nextInCycle(subtitleMenu(), m_player->selectedSubtitleTrack()));
+    // From what was asked last: the engine's own list may not have caught up.
+    chooseSubtitle(PlayerTracks::nextInCycle(subtitleMenu(), subtitleOn() ? m_chosenSubtitle : 0));
 }
 
 void VideoPlayerState::cycleAudio()
 {
     if (!hasAudioChoice())
         return;
-    chooseAudio(PlayerTracks::nextInCycle(audioMenu(), m_player->selectedAudioTrack()));
+    const int current = m_chosenAudio > 0 ? m_chosenAudio : m_player->selectedAudioTrack();
+    chooseAudio(PlayerTracks::nextInCycle(audioMenu(), current));
 }
 
 QVariantList VideoPlayerState::subtitleMenu() const
