@@ -71,6 +71,13 @@ void toggle(ServiceContext &ctx, const httplib::Request &req, httplib::Response 
     sendMessage(res, 200, messages::kDone);
 }
 
+
+// A soft-subtitled file's separate subtitles: Persian and English, the language in the name.
+Json subtitleUrls(const std::string &base, int64_t fileId)
+{
+    const std::string stem = base + "subtitles/" + std::to_string(fileId);
+    return Json::array({ stem + ".fa.srt", stem + ".en.srt" });
+}
 } // namespace
 
 void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
@@ -158,9 +165,7 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
                 d["dubbed"] = f.dubbed;
                 d["fileType"] = f.fileType;
                 d["downloadUrl"] = base + "files/" + std::to_string(f.id) + "/" + f.fileName;
-                d["subtitleUrlList"] = f.media == "subtitled.mkv"
-                    ? Json::array({ base + "subtitles/" + std::to_string(f.id) + ".srt" })
-                    : Json::array();
+                d["subtitleUrlList"] = f.media == "subtitled.mkv" ? subtitleUrls(base, f.id) : Json::array();
                 downloads.push_back(std::move(d));
             }
             j["downloads"] = std::move(downloads);
@@ -178,9 +183,7 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
                         fj["softSub"] = f.softSub ? "1" : "0";
                         fj["downloadUrl"]
                             = Json::array({ base + "files/" + std::to_string(f.id) + "/" + f.fileName });
-                        fj["subtitleUrlList"] = f.softSub
-                            ? Json::array({ base + "subtitles/" + std::to_string(f.id) + ".srt" })
-                            : Json::array();
+                        fj["subtitleUrlList"] = f.softSub ? subtitleUrls(base, f.id) : Json::array();
                         files.push_back(std::move(fj));
                     }
                     episodes.push_back(Json { { "episodeNumber", e.number }, { "files", std::move(files) } });

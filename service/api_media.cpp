@@ -243,11 +243,13 @@ void registerMediaRoutes(httplib::Server &server, ServiceContext &ctx)
         serveFile(ctx, req, res, ctx.mediaDir / it->second.media, mkv ? "video/x-matroska" : "video/mp4");
     });
 
-    server.Get(R"(/subtitles/(\d{1,9})\.srt)", [&ctx](const httplib::Request &req, httplib::Response &res) {
+    // "<id>.srt" is the Persian file under its first name, kept for old links.
+    server.Get(R"(/subtitles/(\d{1,9})(\.fa|\.en)?\.srt)", [&ctx](const httplib::Request &req, httplib::Response &res) {
         const Catalogue &c = ctx.store->catalogue();
         const auto it = c.fileById.find(std::stoi(req.matches[1]));
         if (it == c.fileById.end() || it->second.media != "subtitled.mkv")
             return sendMessage(res, 404, messages::kNotFound);
-        serveFile(ctx, req, res, ctx.mediaDir / "subtitles.srt", "application/x-subrip; charset=utf-8");
+        const char *name = req.matches[2] == ".en" ? "subtitles.en.srt" : "subtitles.srt";
+        serveFile(ctx, req, res, ctx.mediaDir / name, "application/x-subrip; charset=utf-8");
     });
 }

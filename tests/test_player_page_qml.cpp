@@ -390,16 +390,17 @@ private slots:
         QTest::keyClick(w, Qt::Key_Right);
         QTRY_COMPARE(p.player->volume(), volume);
 
-        // The subtitle button says whether the subtitles show, and follows them.
+        // The subtitle button says whether the subtitles show, and follows
+        // what its menu picks.
         QAccessibleInterface *subtitles = face("subtitleButton");
         QVERIFY(subtitles);
         QCOMPARE(subtitles->text(QAccessible::Name), QStringLiteral("زیرنویس"));
         QVERIFY(subtitles->state().checkable);
         QVERIFY(subtitles->state().checked);
-        p.click("subtitleButton");
+        playerprobe::pickFromMenu(p, "subtitleButton", QStringLiteral("خاموش"));
         QTRY_VERIFY(!p.state->subtitleOn());
         QTRY_VERIFY(!face("subtitleButton")->state().checked);
-        p.click("subtitleButton");
+        playerprobe::pickFromMenu(p, "subtitleButton", QStringLiteral("فارسی"));
         QTRY_VERIFY(face("subtitleButton")->state().checked);
     }
 

@@ -11,7 +11,7 @@ class TestServiceMedia : public QObject {
 
     std::unique_ptr<ServiceProcess> m_service;
     std::string m_moviePath; // path part of a movie file's address (the 480p sample)
-    std::string m_subtitlePath; // path part of a soft subtitle address
+    std::vector<std::string> m_subtitlePaths; // path parts of a soft-subtitled file's subtitle addresses
     QByteArray m_sample; // the sample file on disk
 
     static std::string pathOf(const std::string &url)
@@ -43,12 +43,14 @@ private slots:
             for (const auto &d : details["downloads"]) {
                 if (m_moviePath.empty() && d["resolution"] == "854x480")
                     m_moviePath = pathOf(d["downloadUrl"].get<std::string>());
-                if (m_subtitlePath.empty() && !d["subtitleUrlList"].empty())
-                    m_subtitlePath = pathOf(d["subtitleUrlList"][0].get<std::string>());
+                if (m_subtitlePaths.empty() && !d["subtitleUrlList"].empty()) {
+                    for (const auto &url : d["subtitleUrlList"])
+                        m_subtitlePaths.push_back(pathOf(url.get<std::string>()));
+                }
             }
         }
         QVERIFY(!m_moviePath.empty());
-        QVERIFY(!m_subtitlePath.empty());
+        QVERIFY(!m_subtitlePaths.empty());
         QFile sample(
             QFileInfo(QString::fromUtf8(kServiceBin)).dir().filePath(QStringLiteral("media/small.mp4")));
         QVERIFY(sample.open(QIODevice::ReadOnly));
@@ -135,13 +137,28 @@ private slots:
         QVERIFY2(url.startsWith(prefix), qPrintable(url));
     }
 
+    // A soft-subtitled file names a Persian and an English file, each with cues every ten seconds.
     void subtitles()
     {
+        QCOMPARE(m_subtitlePaths.size(), size_t(2));
+        QVERIFY(QString::fromStdString(m_subtitlePaths[0]).endsWith(QLatin1String(".fa.srt")));
+        QVERIFY(QString::fromStdString(m_subtitlePaths[1]).endsWith(QLatin1String(".en.srt")));
         httplib::Client client("127.0.0.1", m_service->port());
-        const auto r = client.Get(m_subtitlePath.c_str());
-        QVERIFY(r);
-        QCOMPARE(r->status, 200);
-        QVERIFY(QString::fromStdString(r->body).contains(QStringLiteral("-->")));
+        const auto fa = client.Get(m_subtitlePaths[0].c_str());
+        const auto en = client.Get(m_subtitlePaths[1].c_str());
+        QVERIFY(fa && en);
+        QCOMPARE(fa->status, 200);
+        QCOMPARE(en->status, 200);
+        const QString persian = QString::fromStdString(fa->body);
+        const QString english = QString::fromStdString(en->body);
+        QVERIFY(persian.contains(QStringLiteral("خوش آمدید")));
+        QVERIFY(english.contains(QStringLiteral("00:00:11,000 --> 00:00:18,000\nThis is a test subtitle.")));
+        QCOMPARE(english.count(QStringLiteral("-->")), 12);
+        // The first name of the Persian file still answers.
+        const std::string old = m_subtitlePaths[0].substr(0, m_subtitlePaths[0].size() - 7) + ".srt";
+        const auto first = client.Get(old.c_str());
+        QVERIFY(first);
+        QCOMPARE(first->body, fa->body);
     }
 
     void pictures_data()
@@ -201,6 +218,7 @@ private slots:
         QTest::newRow("unknown file id") << "/files/1/x.mp4";
         QTest::newRow("file under a wrong name") << "/files/1001/other.mp4";
         QTest::newRow("subtitle of a file without one") << "/subtitles/1.srt";
+        QTest::newRow("subtitle in a language not served") << "/subtitles/1001.de.srt";
     }
     void refusedPaths()
     {

@@ -31,6 +31,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QDir>
 #include <QtTest>
 
 #include <functional>
@@ -375,6 +376,46 @@ private slots:
         QVERIFY(windowRect(shownNamed(m_window, "sideMenuPanel")).width() > 0);
         QVERIFY2(qAbs(windowRect(tabs).width() - 0.3 * m_window->width()) < 1.5,
             qPrintable(QStringLiteral("%1 of %2").arg(windowRect(tabs).width()).arg(m_window->width())));
+    }
+
+    // ? (outside a text field) or F1 draws the keys overlay over the page in
+    // the window, with the player's keys; Esc hides it and the page stays.
+    void keysOverlayIsDrawnOnQuestionMark()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-login"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+        QTest::qWait(300);
+        QQuickItem *field = m_window->activeFocusItem();
+        QVERIFY(field && field->inherits("QQuickTextInput"));
+        // In a text field ? is a character: no overlay.
+        QTest::keyClick(m_window, Qt::Key_Question, Qt::ShiftModifier);
+        QVERIFY(!router.keysHelpShown());
+        QTest::keyClick(m_window, Qt::Key_F1);
+        QTRY_VERIFY(shownText(m_window, QStringLiteral("کلیدهای میانبر")));
+        QTest::keyClick(m_window, Qt::Key_F1);
+        QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
+
+        router.go(QStringLiteral("/desktop-downloads"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-downloads") });
+        QTest::qWait(500);
+        const QImage before = m_window->grabWindow();
+        QTest::keyClick(m_window, Qt::Key_Question, Qt::ShiftModifier);
+        QTRY_VERIFY(shownNamed(m_window, "keysHelpOverlay", rootview::Fit::Whole));
+        for (const QString &shown : { QStringLiteral("کلیدهای میانبر"), QStringLiteral("پخش ویدیو"),
+                 QStringLiteral("[ / ]"), QStringLiteral("? / F1"), QStringLiteral("سرعت کمتر و بیشتر"),
+                 QStringLiteral("زیرنویس بعدی"), QStringLiteral("صدای بعدی") })
+            QVERIFY2(shownText(m_window, shown), qPrintable(shown));
+        QTest::qWait(200);
+        const QImage with = m_window->grabWindow();
+        QVERIFY(with != before);
+        if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QVERIFY(with.save(shots + QStringLiteral("/keys-overlay.png")));
+        }
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
+        QCOMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-downloads") });
     }
 
     // A path outside the route table: the page reads Persian, and its

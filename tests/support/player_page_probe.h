@@ -5,6 +5,7 @@
 // also sets the leak checker's suppressions.
 #include "core/player/mpv_player.h"
 #include "features/main/presentation/video_player/video_player_state.h"
+#include "qml_probe.h"
 #include "ui_qml_loader.h"
 
 #include <QQuickItem>
@@ -54,5 +55,42 @@ struct OpenPage
         QTest::mouseClick(window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     }
 };
+
+// The rows of the player's open choice menu (subtitles, audio, speed), as drawn.
+inline QList<QQuickItem *> menuRows(QQuickWindow *window)
+{
+    QList<QQuickItem *> rows;
+    for (QQuickItem *item : qmlprobe::allNamed(window->contentItem(), u"choiceMenuEntry")) {
+        bool shown = item->width() > 0;
+        for (const QQuickItem *i = item; i && shown; i = i->parentItem())
+            shown = i->isVisible() && i->opacity() > 0.01;
+        if (shown)
+            rows << item;
+    }
+    return rows;
+}
+
+inline QStringList menuLabels(QQuickWindow *window)
+{
+    QStringList out;
+    for (QQuickItem *row : menuRows(window))
+        out << row->property("label").toString();
+    return out;
+}
+
+// Opens the menu of `button` and clicks its row `label`, as a viewer does.
+inline void pickFromMenu(OpenPage &p, const char *button, const QString &label)
+{
+    p.click(button);
+    QTRY_VERIFY(!menuRows(p.window()).isEmpty());
+    QTest::qWait(300); // the popup takes its place above the button
+    const QList<QQuickItem *> rows = menuRows(p.window());
+    const qsizetype at = menuLabels(p.window()).indexOf(label);
+    QVERIFY2(at >= 0, qPrintable(menuLabels(p.window()).join(QStringLiteral(" | "))));
+    QQuickItem *row = rows.at(at);
+    QTest::mouseClick(p.window(), Qt::LeftButton, {},
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QTRY_VERIFY(menuRows(p.window()).isEmpty());
+}
 
 } // namespace playerprobe

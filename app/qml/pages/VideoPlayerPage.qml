@@ -31,6 +31,11 @@ Item {
         hideTimer.restart();
     }
 
+    function openMenu(menu: PlayerChoiceMenu) {
+        page.showControls();
+        menu.open();
+    }
+
     function leave() {
         playerState.close();
         Router.backRoute();
@@ -90,6 +95,18 @@ Item {
             if (!playerState.fullScreen)
                 return;
             playerState.setFullScreen(false);
+            break;
+        case Qt.Key_BracketLeft:
+            playerState.slower();
+            break;
+        case Qt.Key_BracketRight:
+            playerState.faster();
+            break;
+        case Qt.Key_C:
+            playerState.cycleSubtitle();
+            break;
+        case Qt.Key_A:
+            playerState.cycleAudio();
             break;
         default:
             return;
@@ -332,7 +349,8 @@ Item {
                     }
                 }
 
-                // Bottom row: position and duration, space, subtitles, full screen, volume.
+                // Bottom row: position and duration, space, speed, audio,
+                // subtitles, full screen, volume.
                 RowLayout {
                     id: bottomBar
                     anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 16; rightMargin: 8; bottomMargin: 4 }
@@ -351,6 +369,54 @@ Item {
                         Layout.fillWidth: true
                         height: 1
                     }
+                    Text {
+                        objectName: "speedText"
+                        Layout.alignment: Qt.AlignVCenter
+                        visible: text.length > 0
+                        color: page.blueFF
+                        font.pixelSize: 14
+                        font.bold: true
+                        text: playerState.speedText
+                    }
+                    PlayerIconButton {
+                        id: speedButton
+                        objectName: "speedButton"
+                        Layout.alignment: Qt.AlignVCenter
+                        kind: "speed"
+                        accessibleName: "سرعت پخش"
+                        size: 24
+                        color: playerState.speedText.length > 0 ? page.blueFF : page.white
+                        onClicked: page.openMenu(speedMenu)
+                        PlayerChoiceMenu {
+                            id: speedMenu
+                            objectName: "speedMenu"
+                            heading: "سرعت پخش"
+                            valueKey: "speed"
+                            entries: playerState.speedMenu
+                            x: speedButton.width - width
+                            y: -height - 8
+                            onPicked: value => playerState.chooseSpeed(value)
+                        }
+                    }
+                    PlayerIconButton {
+                        id: audioButton
+                        objectName: "audioButton"
+                        Layout.alignment: Qt.AlignVCenter
+                        visible: playerState.hasAudioChoice
+                        kind: "audio"
+                        accessibleName: "صدا"
+                        size: 24
+                        onClicked: page.openMenu(audioMenu)
+                        PlayerChoiceMenu {
+                            id: audioMenu
+                            objectName: "audioMenu"
+                            heading: "صدا"
+                            entries: playerState.audioMenu
+                            x: audioButton.width - width
+                            y: -height - 8
+                            onPicked: value => playerState.chooseAudio(value)
+                        }
+                    }
                     PlayerIconButton {
                         id: subtitleButton
                         objectName: "subtitleButton"
@@ -362,7 +428,16 @@ Item {
                         checked: playerState.subtitleOn
                         size: 24
                         color: playerState.subtitleOn ? page.blueFF : page.white
-                        onClicked: playerState.toggleSubtitle()
+                        onClicked: page.openMenu(subtitleMenu)
+                        PlayerChoiceMenu {
+                            id: subtitleMenu
+                            objectName: "subtitleMenu"
+                            heading: "زیرنویس"
+                            entries: playerState.subtitleMenu
+                            x: subtitleButton.width - width
+                            y: -height - 8
+                            onPicked: value => playerState.chooseSubtitle(value)
+                        }
                     }
                     PlayerIconButton {
                         id: fullScreenButton
@@ -557,7 +632,13 @@ Item {
         id: hideTimer
         interval: 5000
         running: true
-        onTriggered: page.controlsShown = false
+        // Not while a menu is open over them.
+        onTriggered: {
+            if (subtitleMenu.opened || audioMenu.opened || speedMenu.opened)
+                restart();
+            else
+                page.controlsShown = false;
+        }
     }
 
     // The arguments are read after the first frame.

@@ -50,6 +50,15 @@ Window {
         }
     }
 
+    // The keys overlay, over the pages and the title bar.
+    Loader {
+        id: keysHelpLoader
+        anchors.fill: parent
+        z: 1000
+        active: Router.keysHelpShown
+        source: Qt.resolvedUrl("KeysHelpOverlay.qml")
+    }
+
     // The resize handles draw nothing: they come with the stacks, after the
     // first frame.
     Loader {

@@ -6,7 +6,8 @@ import QtQuick
 Canvas {
     id: icon
 
-    // play, pause, skip, fullscreen, exitFullscreen, volume, mute, subtitle
+    // play, pause, skip, fullscreen, exitFullscreen, volume, mute, subtitle,
+    // audio (the sound track), speed
     property string kind: "play"
     property color color: "#ffffff"
     // Drawn mirrored left to right (the forward skip is the back one mirrored).
@@ -110,6 +111,32 @@ Canvas {
             ctx.fillRect(px(0.22), py(0.56), s * 0.22, s * 0.08);
             ctx.fillRect(px(0.50), py(0.56), s * 0.28, s * 0.08);
             ctx.fillRect(px(0.22), py(0.40), s * 0.36, s * 0.08);
+            break;
+        case "audio":
+            // Two notes joined by a beam.
+            ctx.beginPath();
+            ctx.arc(px(0.30), py(0.74), s * 0.11, 0, Math.PI * 2, false);
+            ctx.arc(px(0.72), py(0.64), s * 0.11, 0, Math.PI * 2, false);
+            ctx.fill();
+            ctx.beginPath();
+            ctx.moveTo(px(0.40), py(0.74));
+            ctx.lineTo(px(0.40), py(0.22));
+            ctx.lineTo(px(0.82), py(0.12));
+            ctx.lineTo(px(0.82), py(0.64));
+            ctx.stroke();
+            break;
+        case "speed":
+            // A dial with its needle past the middle.
+            ctx.beginPath();
+            ctx.arc(px(0.5), py(0.62), s * 0.36, Math.PI, Math.PI * 2, false);
+            ctx.stroke();
+            ctx.beginPath();
+            ctx.moveTo(px(0.5), py(0.62));
+            ctx.lineTo(px(0.72), py(0.36));
+            ctx.stroke();
+            ctx.beginPath();
+            ctx.arc(px(0.5), py(0.62), s * 0.07, 0, Math.PI * 2, false);
+            ctx.fill();
             break;
         }
     }

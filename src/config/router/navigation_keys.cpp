@@ -47,6 +47,44 @@ bool NavigationKeys::isBackKey(const QKeyEvent &event, bool inTextField)
     return event.key() == Qt::Key_Back || event.matches(QKeySequence::Back);
 }
 
+bool NavigationKeys::isHelpKey(const QKeyEvent &event, bool inTextField)
+{
+    if (event.key() == Qt::Key_F1 && event.modifiers() == Qt::NoModifier)
+        return true;
+    // "?" comes with Shift on most layouts; typed into a field it is a letter.
+    return event.key() == Qt::Key_Question && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && !inTextField;
+}
+
+const QList<NavigationKeys::HelpSection> &NavigationKeys::help()
+{
+    static const QList<HelpSection> sections{
+        {QStringLiteral("همه صفحه‌ها"),
+         {
+             {QStringLiteral("Tab / Shift+Tab"), QStringLiteral("رفتن بین دکمه‌ها")},
+             {QStringLiteral("Enter / Space"), QStringLiteral("زدن دکمه")},
+             {QStringLiteral("Esc / Alt+← / Backspace"), QStringLiteral("بازگشت")},
+             {QStringLiteral("Ctrl+F"), QStringLiteral("جستجو")},
+             {QStringLiteral("F11"), QStringLiteral("تمام صفحه")},
+             {QStringLiteral("Ctrl+Q"), QStringLiteral("بستن برنامه")},
+             {QStringLiteral("? / F1"), QStringLiteral("راهنمای کلیدها")},
+         }},
+        {QStringLiteral("پخش ویدیو"),
+         {
+             {QStringLiteral("Space"), QStringLiteral("پخش و توقف")},
+             {QStringLiteral("← / →"), QStringLiteral("۱۵ ثانیه عقب و جلو")},
+             {QStringLiteral("↑ / ↓"), QStringLiteral("بلندی صدا")},
+             {QStringLiteral("M"), QStringLiteral("بی‌صدا")},
+             {QStringLiteral("F"), QStringLiteral("تمام صفحه")},
+             {QStringLiteral("Esc"), QStringLiteral("خروج از تمام صفحه")},
+             {QStringLiteral("[ / ]"), QStringLiteral("سرعت کمتر و بیشتر")},
+             {QStringLiteral("C"), QStringLiteral("زیرنویس بعدی")},
+             {QStringLiteral("A"), QStringLiteral("صدای بعدی")},
+         }},
+    };
+    return sections;
+}
+
 QQuickWindow *NavigationKeys::window() const
 {
     return qobject_cast<QQuickWindow *>(m_window.data());
@@ -79,6 +117,16 @@ bool NavigationKeys::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_F11 && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
             AppProviders::instance().toolBarProvider()->toggleFullScreen(w);
+            key->accept();
+            return true;
+        }
+        if (!key->isAutoRepeat() && isHelpKey(*key, focusInTextField())) {
+            Router::instance().toggleKeysHelp();
+            key->accept();
+            return true;
+        }
+        if (Router::instance().keysHelpShown() && key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+            Router::instance().setKeysHelpShown(false);
             key->accept();
             return true;
         }

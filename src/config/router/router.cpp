@@ -166,6 +166,27 @@ bool Router::focusSearch()
     return true;
 }
 
+void Router::setKeysHelpShown(bool shown)
+{
+    if (m_keysHelpShown == shown)
+        return;
+    m_keysHelpShown = shown;
+    emit keysHelpShownChanged();
+}
+
+QVariantList Router::keysHelp()
+{
+    QVariantList sections;
+    for (const NavigationKeys::HelpSection &section : NavigationKeys::help()) {
+        QVariantList entries;
+        for (const NavigationKeys::HelpEntry &entry : section.entries) {
+            entries.append(QVariantMap{{QStringLiteral("keys"), entry.keys}, {QStringLiteral("action"), entry.action}});
+        }
+        sections.append(QVariantMap{{QStringLiteral("heading"), section.heading}, {QStringLiteral("entries"), entries}});
+    }
+    return sections;
+}
+
 void Router::start()
 {
     replaceAll(m_initialLocation, m_initialExtra);

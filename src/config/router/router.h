@@ -55,6 +55,10 @@ class Router : public QObject {
     Q_PROPERTY(bool mobileLayout READ isMobileLayout CONSTANT)
     // The top-most entry is a shell frame (its bars show).
     Q_PROPERTY(bool shellOnTop READ isShellOnTop NOTIFY stackChanged)
+    // The keys overlay (? or F1) is shown over every page.
+    Q_PROPERTY(bool keysHelpShown READ keysHelpShown WRITE setKeysHelpShown NOTIFY keysHelpShownChanged)
+    // What it lists: sections with "heading" and "entries" ("keys", "action").
+    Q_PROPERTY(QVariantList keysHelp READ keysHelp CONSTANT)
 public:
     static constexpr const char *kDesktopStart = "/desktop-splash";
     static constexpr const char *kMobileStart = "/splash";
@@ -116,6 +120,11 @@ public:
     static constexpr const char *kDesktopTypingSearch = "/desktop-typing-search";
     static constexpr const char *kMobileSearch = "/mobile-search";
 
+    bool keysHelpShown() const { return m_keysHelpShown; }
+    void setKeysHelpShown(bool shown);
+    Q_INVOKABLE void toggleKeysHelp() { setKeysHelpShown(!m_keysHelpShown); }
+    static QVariantList keysHelp();
+
     // Shows the initial location (with its extra value, if one was given).
     Q_INVOKABLE void start();
 
@@ -162,6 +171,7 @@ signals:
     void stackChanged();
     // The search page on top: its field takes the keyboard.
     void searchFocusRequested();
+    void keysHelpShownChanged();
 
 private:
     struct Page {
@@ -197,4 +207,5 @@ private:
     QVariant m_initialExtra;
     bool m_mobileLayout = false;
     bool m_searchFocusPending = false;
+    bool m_keysHelpShown = false;
 };

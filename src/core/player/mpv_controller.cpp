@@ -20,6 +20,7 @@ constexpr Observed kObserved[] = {
     {MpvProp::kPause, MPV_FORMAT_FLAG},     {MpvProp::kVolume, MPV_FORMAT_DOUBLE},
     {MpvProp::kMute, MPV_FORMAT_FLAG},      {MpvProp::kTrackList, MPV_FORMAT_NODE},
     {MpvProp::kPausedForCache, MPV_FORMAT_FLAG}, {MpvProp::kEofReached, MPV_FORMAT_FLAG},
+    {MpvProp::kSpeed, MPV_FORMAT_DOUBLE},
 };
 } // namespace
 
@@ -74,6 +75,8 @@ MpvController::MpvController(const Options &options)
     mpv_set_option_string(mpv, "terminal", "no");
     // A stray .srt beside a file must not appear on its own.
     mpv_set_option_string(mpv, "sub-auto", "no");
+    // Played faster or slower, voices keep their pitch.
+    mpv_set_option_string(mpv, MpvProp::kAudioPitchCorrection, "yes");
     if (mpv_initialize(mpv) < 0) {
         mpv_terminate_destroy(mpv);
         return;

@@ -45,4 +45,8 @@ inline constexpr char kEofReached[] = "eof-reached";
 inline constexpr char kSid[] = "sid";
 inline constexpr char kSlang[] = "slang";
 inline constexpr char kCurrentSubId[] = "current-tracks/sub/id";
+inline constexpr char kAid[] = "aid";
+inline constexpr char kSpeed[] = "speed";
+inline constexpr char kAudioPitchCorrection[] = "audio-pitch-correction";
+inline constexpr char kSubAdd[] = "sub-add";
 } // namespace MpvProp

@@ -4,6 +4,7 @@
 #include "core/player/mpv_loader.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,12 @@ void MpvPlayer::setAudioOutput(const QString &ao)
     if (m_audioOutput == ao)
         return;
     m_audioOutput = ao;
+    // A view may have made the core already: the next file's audio opens
+    // with the new output.
+    if (m_handle && !m_disposed) {
+        const QByteArray name = ao.toUtf8();
+        mpv_set_property_string(m_handle->get(), "ao", name.constData());
+    }
     emit audioOutputChanged();
 }
 
@@ -84,6 +91,8 @@ void MpvPlayer::ensureCreated()
         int flag = 1;
         mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
     }
+    if (m_speed != 1.0)
+        setSpeed(m_speed);
     if (m_videoOutput != QLatin1String("libmpv"))
         m_renderReady = true;
 }
@@ -221,6 +230,71 @@ void MpvPlayer::setSubtitleTrack(const QString &track)
     }
 }
 
+void MpvPlayer::selectTrack(const char *property, int id)
+{
+    ensureCreated();
+    if (!m_handle || m_disposed)
+        return;
+    const QByteArray value = id > 0 ? QByteArray::number(id) : QByteArray("no");
+    mpv_set_property_string(m_handle->get(), property, value.constData());
+}
+
+void MpvPlayer::selectSubtitleTrack(int id)
+{
+    selectTrack(MpvProp::kSid, id);
+    // While paused the new subtitle shows only after a redraw.
+    if (id > 0 && m_paused && m_loaded && !atEnd())
+        seek(m_position);
+}
+
+void MpvPlayer::selectAudioTrack(int id)
+{
+    selectTrack(MpvProp::kAid, id);
+}
+
+void MpvPlayer::addSubtitleFile(const QString &path, const QString &title, const QString &language)
+{
+    ensureCreated();
+    if (!m_handle || m_disposed || path.isEmpty())
+        return;
+    const QByteArray file = path.toUtf8();
+    const QByteArray name = title.toUtf8();
+    const QByteArray lang = language.toUtf8();
+    // "auto": added without being selected; the choice is the player's.
+    const char *cmd[] = {MpvProp::kSubAdd, file.constData(), "auto", name.constData(),
+                         language.isEmpty() ? nullptr : lang.constData(), nullptr};
+    if (const int rc = mpv_command(m_handle->get(), cmd); rc < 0)
+        qWarning().noquote() << "player: subtitle file not added:" << mpv_error_string(rc);
+    // The command does not always announce the new list at once.
+    mpv_node node;
+    if (mpv_get_property(m_handle->get(), MpvProp::kTrackList, MPV_FORMAT_NODE, &node) >= 0) {
+        onPropertyChanged(QString::fromLatin1(MpvProp::kTrackList), mpvNodeToVariant(&node));
+        mpv_free_node_contents(&node);
+    }
+}
+
+int MpvPlayer::selectedIn(const QVariantList &tracks)
+{
+    for (const QVariant &track : tracks) {
+        const QVariantMap t = track.toMap();
+        if (t.value(QStringLiteral("selected")).toBool())
+            return t.value(QStringLiteral("id")).toInt();
+    }
+    return 0;
+}
+
+void MpvPlayer::setSpeed(double speed)
+{
+    if (!std::isfinite(speed) || speed <= 0)
+        return;
+    if (m_handle && !m_disposed)
+        mpv_set_property_async(m_handle->get(), 0, MpvProp::kSpeed, MPV_FORMAT_DOUBLE, &speed);
+    if (m_speed != speed) {
+        m_speed = speed;
+        emit speedChanged();
+    }
+}
+
 void MpvPlayer::seek(double seconds, bool play)
 {
     if (!m_handle || m_disposed)
@@ -352,13 +426,23 @@ void MpvPlayer::onPropertyChanged(const QString &name, const QVariant &value)
         }
     } else if (key == MpvProp::kTrackList) {
         QVariantList subs;
+        QVariantList audio;
         for (const QVariant &track : value.toList()) {
-            if (track.toMap().value(QStringLiteral("type")).toString() == QLatin1String("sub"))
+            const QString type = track.toMap().value(QStringLiteral("type")).toString();
+            if (type == QLatin1String("sub"))
                 subs.append(track);
+            else if (type == QLatin1String("audio"))
+                audio.append(track);
         }
-        if (subs != m_subtitleTracks) {
+        if (subs != m_subtitleTracks || audio != m_audioTracks) {
             m_subtitleTracks = subs;
+            m_audioTracks = audio;
             emit trackListChanged();
+        }
+    } else if (key == MpvProp::kSpeed) {
+        if (value.isValid() && value.toDouble() > 0 && value.toDouble() != m_speed) {
+            m_speed = value.toDouble();
+            emit speedChanged();
         }
     }
 }

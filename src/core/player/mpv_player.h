@@ -25,13 +25,16 @@ class MpvPlayer : public QObject
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
     Q_PROPERTY(int subtitleTrackCount READ subtitleTrackCount NOTIFY trackListChanged)
+    Q_PROPERTY(int audioTrackCount READ audioTrackCount NOTIFY trackListChanged)
+    Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool disposed READ disposed NOTIFY disposedChanged)
 public:
     explicit MpvPlayer(QObject *parent = nullptr);
     ~MpvPlayer() override;
 
-    // Output names for the core, read when it is created (first use).
+    // Output names for the core, read when it is created (first use); a new
+    // audio output also reaches a core made already, from its next file on.
     QString audioOutput() const { return m_audioOutput; }
     void setAudioOutput(const QString &ao);
     // "libmpv" (default) renders through a view; "null" plays without one.
@@ -55,6 +58,12 @@ public:
     // "auto" picks a subtitle track (the default one, else the first);
     // "no" turns subtitles off. Returns once the core has the choice.
     Q_INVOKABLE void setSubtitleTrack(const QString &track);
+    // Selects a track by the engine's id; 0 turns that kind off.
+    Q_INVOKABLE void selectSubtitleTrack(int id);
+    Q_INVOKABLE void selectAudioTrack(int id);
+    // Adds a subtitle file of the open media as a track (not selected), with
+    // the title and language it is listed under; empty ones are left out.
+    void addSubtitleFile(const QString &path, const QString &title, const QString &language);
     // With `play`, playback also resumes (the engine pauses at the end).
     Q_INVOKABLE void seek(double seconds, bool play = false);
     Q_INVOKABLE void togglePause() { setPaused(!m_paused); }
@@ -76,6 +85,16 @@ public:
     bool buffering() const { return m_buffering; }
     int subtitleTrackCount() const { return m_subtitleTracks.size(); }
     QVariantList subtitleTracks() const { return m_subtitleTracks; }
+    int audioTrackCount() const { return m_audioTracks.size(); }
+    // The engine's track maps ("id", "lang", "title", "default", "selected",
+    // "external", "external-filename"...), in its order.
+    QVariantList audioTracks() const { return m_audioTracks; }
+    // The id of the selected track of that kind, 0 when none is.
+    int selectedSubtitleTrack() const { return selectedIn(m_subtitleTracks); }
+    int selectedAudioTrack() const { return selectedIn(m_audioTracks); }
+    double speed() const { return m_speed; }
+    // Remembered before the engine exists and applied when it is made.
+    void setSpeed(double speed);
     bool loaded() const { return m_loaded; }
     bool disposed() const { return m_disposed; }
 
@@ -89,6 +108,7 @@ signals:
     void mutedChanged();
     void bufferingChanged();
     void trackListChanged();
+    void speedChanged();
     void loadedChanged();
     void disposedChanged();
     // The open finished: loaded, or failed with the core's reason.
@@ -105,6 +125,8 @@ private:
     void reopenAt(double seconds);
     void setEndState(bool eofReached, bool closedAtEnd);
     void seekCommand(double seconds);
+    void selectTrack(const char *property, int id);
+    static int selectedIn(const QVariantList &tracks);
 
     QString m_audioOutput = QStringLiteral("auto");
     QString m_videoOutput = QStringLiteral("libmpv");
@@ -127,4 +149,6 @@ private:
     bool m_buffering = false;
     bool m_loaded = false;
     QVariantList m_subtitleTracks;
+    QVariantList m_audioTracks;
+    double m_speed = 1.0;
 };

@@ -73,6 +73,26 @@ void ResumeStore::load()
         m_subtitles.insert(key, o.value(QLatin1String("on")).toBool());
         touch(m_subtitleOrder, m_subtitles, key);
     }
+    loadTracks(root.value(QLatin1String("tracks")).toArray());
+}
+
+void ResumeStore::loadTracks(const QJsonArray &entries)
+{
+    const auto pickOf = [](const QJsonObject &o, QLatin1String kind) -> std::optional<TrackPick> {
+        const QJsonValue pick = o.value(kind);
+        if (!pick.isObject())
+            return std::nullopt;
+        return TrackPick{pick[QLatin1String("language")].toString(), pick[QLatin1String("title")].toString()};
+    };
+    for (const QJsonValue &value : entries) {
+        const QJsonObject o = value.toObject();
+        const QString key = o.value(QLatin1String("key")).toString();
+        TrackChoice choice{pickOf(o, QLatin1String("subtitle")), pickOf(o, QLatin1String("audio"))};
+        if (key.isEmpty() || (!choice.subtitle && !choice.audio))
+            continue;
+        m_tracks.insert(key, choice);
+        touch(m_trackOrder, m_tracks, key);
+    }
 }
 
 bool ResumeStore::write() const
@@ -88,7 +108,22 @@ bool ResumeStore::write() const
     QJsonArray subtitles;
     for (const QString &key : m_subtitleOrder)
         subtitles.append(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("on"), m_subtitles[key]}});
-    const QJsonObject root{{QStringLiteral("positions"), positions}, {QStringLiteral("subtitles"), subtitles}};
+    QJsonArray tracks;
+    const auto pickJson = [](const TrackPick &p) {
+        return QJsonObject{{QStringLiteral("language"), p.language}, {QStringLiteral("title"), p.title}};
+    };
+    for (const QString &key : m_trackOrder) {
+        const TrackChoice &c = m_tracks[key];
+        QJsonObject o{{QStringLiteral("key"), key}};
+        if (c.subtitle)
+            o.insert(QStringLiteral("subtitle"), pickJson(*c.subtitle));
+        if (c.audio)
+            o.insert(QStringLiteral("audio"), pickJson(*c.audio));
+        tracks.append(o);
+    }
+    const QJsonObject root{{QStringLiteral("positions"), positions},
+                           {QStringLiteral("subtitles"), subtitles},
+                           {QStringLiteral("tracks"), tracks}};
 
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
@@ -144,5 +179,28 @@ void ResumeStore::saveSubtitleChoice(const QString &key, bool on)
         return;
     m_subtitles.insert(key, on);
     touch(m_subtitleOrder, m_subtitles, key);
+    write();
+}
+
+ResumeStore::TrackChoice ResumeStore::trackChoice(const QString &key) const
+{
+    return m_tracks.value(key);
+}
+
+void ResumeStore::saveSubtitlePick(const QString &key, const TrackPick &pick)
+{
+    if (key.isEmpty())
+        return;
+    m_tracks[key].subtitle = pick;
+    touch(m_trackOrder, m_tracks, key);
+    write();
+}
+
+void ResumeStore::saveAudioPick(const QString &key, const TrackPick &pick)
+{
+    if (key.isEmpty())
+        return;
+    m_tracks[key].audio = pick;
+    touch(m_trackOrder, m_tracks, key);
     write();
 }

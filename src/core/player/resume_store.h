@@ -1,6 +1,7 @@
 #pragma once
 // What the player remembers between runs: where each file was left, whether
-// it was watched to the end, and the viewer's subtitle choice per title. One
+// it was watched to the end, and the viewer's subtitle and audio choice per
+// title. One
 // small JSON file in the app's data folder, replaced whole on every write
 // (write to a temporary file, then rename), so a crash leaves either the old
 // or the new file. A file that cannot be read is moved aside, never a reason
@@ -8,6 +9,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+class QJsonArray;
 
 #include <optional>
 
@@ -44,8 +47,27 @@ public:
     std::optional<bool> subtitleChoice(const QString &key) const;
     void saveSubtitleChoice(const QString &key, bool on);
 
+    // A track the viewer picked, as it can be found again in another file of
+    // the same title: its language and title (either may be empty).
+    struct TrackPick
+    {
+        QString language;
+        QString title;
+        bool operator==(const TrackPick &) const = default;
+    };
+    struct TrackChoice
+    {
+        std::optional<TrackPick> subtitle;
+        std::optional<TrackPick> audio;
+    };
+    TrackChoice trackChoice(const QString &key) const;
+    // Keeps the other kind's pick of the entry as it was.
+    void saveSubtitlePick(const QString &key, const TrackPick &pick);
+    void saveAudioPick(const QString &key, const TrackPick &pick);
+
 private:
     void load();
+    void loadTracks(const QJsonArray &entries);
     bool write() const;
     // Moves `key` to the newest end of `order`, dropping the oldest beyond the cap.
     template <typename T> static void touch(QStringList &order, QHash<QString, T> &map, const QString &key);
@@ -57,4 +79,6 @@ private:
     QHash<QString, Position> m_positions;
     QStringList m_subtitleOrder;
     QHash<QString, bool> m_subtitles;
+    QStringList m_trackOrder;
+    QHash<QString, TrackChoice> m_tracks;
 };

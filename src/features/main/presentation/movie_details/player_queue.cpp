@@ -36,6 +36,16 @@ namespace {
     }
 } // namespace
 
+QStringList texts(const LazyTextList &list)
+{
+    QStringList out;
+    for (const QVariant &v : list.toVariantList()) {
+        if (v.metaType().id() == QMetaType::QString)
+            out.append(v.toString());
+    }
+    return out;
+}
+
 QVariantMap forMovie(const std::optional<VideoContentModel> &content)
 {
     QVariantMap extras = VideoPlayerState::extras(std::nullopt, titleId(content));
@@ -70,6 +80,7 @@ QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int ep
                 }
                 if (!n.downloadUrl)
                     continue;
+                n.subtitleUrls = texts(picked.subtitleUrlList);
                 next.append(n);
             }
         }

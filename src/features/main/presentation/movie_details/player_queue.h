@@ -19,6 +19,8 @@ QString episodeLabel(qint64 season, qsizetype episode);
 // The extras element for file `file` of episode position `episode` of the
 // selected season. Episodes without a playable file are skipped.
 QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int episode, int file);
+// The text elements of an address list, in order; others are passed over.
+QStringList texts(const LazyTextList &list);
 // The extras element for a file of the movie.
 QVariantMap forMovie(const std::optional<VideoContentModel> &content);
 } // namespace PlayerQueue

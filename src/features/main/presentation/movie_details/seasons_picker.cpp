@@ -374,6 +374,7 @@ QCoro::Task<> SeasonsPicker::playEpisodeFileTask(int episode, int file)
             reportError(std::current_exception(), QString::fromUtf8("SeasonsPicker.playEpisodeFile"));
             co_return;
         }
+        entry.subtitleUrlList = PlayerQueue::texts(picked->subtitleUrlList);
     }
     const bool mobile = m_mobile;
     const auto nextRoute = m_backend.nextRoute;

@@ -3,18 +3,22 @@
 #include "config/app_providers.h"
 #include "config/settings.h"
 #include "core/player/player_skip.h"
+#include "core/player/player_tracks.h"
 #include "core/utils/orientation.h"
 #include "core/utils/persian_date.h"
 #include "core/widgets/photo_widget/image_cache.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QQmlEngine>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
@@ -86,6 +90,13 @@ VideoPlayerState::VideoPlayerState(QObject *parent) : QObject(parent)
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VideoPlayerState::savePosition);
     Orientation::instance().setPreferredOrientations(Qt::PortraitOrientation | Qt::LandscapeOrientation |
                                                      Qt::InvertedLandscapeOrientation);
+    const AppSettings &settings = AppSettings::current();
+    m_subtitleLanguages = settings.subtitleLanguages;
+    m_subtitlesByDefault = settings.subtitlesByDefault;
+    m_audioOriginalFirst = settings.audioOriginalFirst;
+    m_subtitleSize = settings.subtitleSize;
+    m_subtitleColour = settings.subtitleColour;
+    m_subtitleBox = settings.subtitleBox;
 }
 
 VideoPlayerState::~VideoPlayerState()
@@ -136,6 +147,10 @@ VideoPlayerState::Arguments VideoPlayerState::parseArguments(const QVariant &arg
             next.label = m.value(QStringLiteral("label")).toString();
             next.id = textOf(m.value(QStringLiteral("id")));
             next.downloadUrl = textOf(m.value(QStringLiteral("downloadUrl")));
+            for (const QVariant &url : m.value(QStringLiteral("subtitleUrlList")).toList()) {
+                if (url.metaType().id() == QMetaType::QString)
+                    next.subtitleUrls.append(url.toString());
+            }
             args.next.append(next);
         }
         args.name = textOf(extra.value(QStringLiteral("name")));
@@ -161,6 +176,8 @@ QVariantMap VideoPlayerState::extras(const std::optional<QString> &recordId, con
                 m.insert(QStringLiteral("id"), *n.id);
             if (n.downloadUrl)
                 m.insert(QStringLiteral("downloadUrl"), *n.downloadUrl);
+            if (!n.subtitleUrls.isEmpty())
+                m.insert(QStringLiteral("subtitleUrlList"), n.subtitleUrls);
             list.append(m);
         }
         map.insert(QStringLiteral("next"), list);
@@ -243,6 +260,9 @@ MpvPlayer *VideoPlayerState::player()
                 AppSettings::openStore()->setValue(kMutedKey, m_player->muted());
         });
         connect(m_player, &MpvPlayer::fileLoaded, this, &VideoPlayerState::onFileLoaded);
+        connect(m_player, &MpvPlayer::trackListChanged, this, &VideoPlayerState::tracksChanged);
+        connect(m_player, &MpvPlayer::speedChanged, this, &VideoPlayerState::speedChanged);
+        setPlaybackSpeed(AppSettings::current().playbackSpeed);
         connect(m_player, &MpvPlayer::positionChanged, this, &VideoPlayerState::onPositionChanged);
         connect(m_player, &MpvPlayer::atEndChanged, this, &VideoPlayerState::onAtEndChanged);
         connect(m_player, &MpvPlayer::pausedChanged, this, [this] {
@@ -270,6 +290,9 @@ void VideoPlayerState::start(const QVariant &arguments)
 void VideoPlayerState::openCurrent()
 {
     m_subtitlesChosen = false;
+    m_viewerChoseTracks = false;
+    m_chosenSubtitle = 0;
+    m_chosenAudio = 0;
     m_positionKnown = false;
     setNextCardShown(false);
     emit subtitleOnChanged();
@@ -280,6 +303,7 @@ void VideoPlayerState::openCurrent()
         ? 0
         : ResumeStore::startAt(m_store->position(key));
     p->open(address(), m_resumeFrom);
+    fetchExternalSubtitles();
     if (!m_engineTuned) {
         m_engineTuned = true;
         // Set after the open is issued and before the file is read, so the
@@ -292,10 +316,7 @@ void VideoPlayerState::openCurrent()
             p->setEngineProperty(QStringLiteral("sub-fonts-dir"), fonts);
             p->setEngineProperty(QStringLiteral("sub-font"), QStringLiteral("Vazirmatn Medium"));
         }
-        p->setEngineProperty(QStringLiteral("sub-font-size"), QStringLiteral("40"));
-        p->setEngineProperty(QStringLiteral("sub-back-color"), QStringLiteral("#99000000"));
-        p->setEngineProperty(QStringLiteral("sub-border-size"), QStringLiteral("0"));
-        p->setEngineProperty(QStringLiteral("sub-shadow-offset"), QStringLiteral("4"));
+        applySubtitleStyle();
         p->setEngineProperty(QStringLiteral("sub-align-y"), QStringLiteral("bottom"));
         // The renderer lays every line out left to right unless told to take
         // the direction from the line's first strong letter: a Persian line
@@ -442,6 +463,7 @@ void VideoPlayerState::playNext()
     DownloadList entry;
     entry.dubbed = QStringLiteral("0");
     entry.downloadUrl = next.downloadUrl;
+    entry.subtitleUrlList = next.subtitleUrls;
     m_args.isOffline = false;
     m_args.filePath.reset();
     m_args.videoFile = entry;
@@ -467,25 +489,48 @@ void VideoPlayerState::onFileLoaded()
 {
     if (m_closed)
         return;
+    // Opening a file (again, after its end) drops the files added to it.
+    m_externalsInEngine = false;
+    addExternalSubtitles();
     if (m_subtitlesChosen) {
         // The same file opened again after its end: keep the viewer's choice.
-        m_player->setSubtitleTrack(subtitleOn() ? QStringLiteral("auto") : QStringLiteral("no"));
+        m_player->selectSubtitleTrack(subtitleOn() ? m_chosenSubtitle : 0);
+        if (m_chosenAudio > 0)
+            m_player->selectAudioTrack(m_chosenAudio);
         return;
     }
     m_subtitlesChosen = true;
-    const bool any = m_player->subtitleTrackCount() > 0;
-    if (any != m_hasSubtitleTrack) {
-        m_hasSubtitleTrack = any;
-        emit hasSubtitleTrackChanged();
+    applyTrackChoice();
+}
+
+void VideoPlayerState::applyTrackChoice()
+{
+    if (!m_player || m_closed)
+        return;
+    const QVariantList subs = m_player->subtitleTracks();
+    setHasSubtitleTrack(!subs.isEmpty());
+    const QString key = subtitleKey();
+    std::optional<bool> rememberedOn;
+    ResumeStore::TrackChoice remembered;
+    if (m_store) {
+        rememberedOn = m_store->subtitleChoice(key);
+        remembered = m_store->trackChoice(key);
     }
-    // The viewer's last choice for this title wins over "on when there is a track".
-    bool on = any;
-    if (any && m_store) {
-        if (const auto choice = m_store->subtitleChoice(subtitleKey()))
-            on = *choice;
-    }
-    m_player->setSubtitleTrack(on ? QStringLiteral("auto") : QStringLiteral("no"));
-    setSubtitleOn(on);
+    m_chosenSubtitle
+        = PlayerTracks::pickSubtitle(subs, rememberedOn, remembered.subtitle, m_subtitleLanguages, m_subtitlesByDefault);
+    m_player->selectSubtitleTrack(m_chosenSubtitle);
+    setSubtitleOn(m_chosenSubtitle > 0);
+    m_chosenAudio = PlayerTracks::pickAudio(m_player->audioTracks(), remembered.audio, m_audioOriginalFirst);
+    if (m_chosenAudio > 0)
+        m_player->selectAudioTrack(m_chosenAudio);
+}
+
+void VideoPlayerState::setHasSubtitleTrack(bool any)
+{
+    if (any == m_hasSubtitleTrack)
+        return;
+    m_hasSubtitleTrack = any;
+    emit hasSubtitleTrackChanged();
 }
 
 void VideoPlayerState::setSubtitleOn(bool on)
@@ -504,7 +549,235 @@ void VideoPlayerState::toggleSubtitle()
         setSubtitleOn(!m_args.videoFile->subtitleOn);
     if (m_store && m_hasSubtitleTrack)
         m_store->saveSubtitleChoice(subtitleKey(), subtitleOn());
-    player()->setSubtitleTrack(subtitleOn() ? QStringLiteral("auto") : QStringLiteral("no"));
+    MpvPlayer *p = player();
+    if (!subtitleOn()) {
+        p->selectSubtitleTrack(0);
+        return;
+    }
+    // Back on: the track shown before, else the one a new title would get.
+    if (m_chosenSubtitle <= 0) {
+        const auto remembered = m_store ? m_store->trackChoice(subtitleKey()).subtitle : std::nullopt;
+        m_chosenSubtitle
+            = PlayerTracks::pickSubtitle(p->subtitleTracks(), true, remembered, m_subtitleLanguages, true);
+    }
+    p->selectSubtitleTrack(m_chosenSubtitle);
+}
+
+void VideoPlayerState::chooseSubtitle(int id)
+{
+    if (m_closed || !m_player)
+        return;
+    m_viewerChoseTracks = true;
+    if (id > 0)
+        m_chosenSubtitle = id;
+    setSubtitleOn(id > 0);
+    m_player->selectSubtitleTrack(id);
+    if (!m_store || !m_hasSubtitleTrack)
+        return;
+    const QString key = subtitleKey();
+    m_store->saveSubtitleChoice(key, id > 0);
+    if (id > 0)
+        m_store->saveSubtitlePick(key, PlayerTracks::pickOf(m_player->subtitleTracks(), id));
+}
+
+void VideoPlayerState::chooseAudio(int id)
+{
+    if (m_closed || !m_player || id <= 0)
+        return;
+    m_viewerChoseTracks = true;
+    m_chosenAudio = id;
+    m_player->selectAudioTrack(id);
+    if (m_store)
+        m_store->saveAudioPick(subtitleKey(), PlayerTracks::pickOf(m_player->audioTracks(), id));
+}
+
+void VideoPlayerState::cycleSubtitle()
+{
+    if (!m_player || !m_hasSubtitleTrack)
+        return;
+    // From what was asked last: the engine's own list may not have caught up.
+    chooseSubtitle(PlayerTracks::nextInCycle(subtitleMenu(), subtitleOn() ? m_chosenSubtitle : 0));
+}
+
+void VideoPlayerState::cycleAudio()
+{
+    if (!hasAudioChoice())
+        return;
+    const int current = m_chosenAudio > 0 ? m_chosenAudio : m_player->selectedAudioTrack();
+    chooseAudio(PlayerTracks::nextInCycle(audioMenu(), current));
+}
+
+QVariantList VideoPlayerState::subtitleMenu() const
+{
+    if (!m_player)
+        return {};
+    return PlayerTracks::subtitleMenu(m_player->subtitleTracks(), m_player->selectedSubtitleTrack());
+}
+
+QVariantList VideoPlayerState::audioMenu() const
+{
+    if (!m_player)
+        return {};
+    return PlayerTracks::audioMenu(m_player->audioTracks(), m_player->selectedAudioTrack());
+}
+
+void VideoPlayerState::fetchExternalSubtitles()
+{
+    // Aborting finishes a reply at once: out of the list first.
+    const auto before = std::exchange(m_externalReplies, {});
+    for (const QPointer<QNetworkReply> &reply : before) {
+        if (reply)
+            reply->abort();
+    }
+    m_externalFiles.clear();
+    m_externalAdded.clear();
+    m_externalPending = 0;
+    m_externalsInEngine = false;
+    m_externalDir.reset();
+    if (m_args.isOffline || !m_args.videoFile)
+        return;
+    const QStringList addresses = m_args.videoFile->subtitleUrlList;
+    for (int i = 0; i < addresses.size(); ++i) {
+        m_externalFiles.append(QString());
+        const QUrl url(addresses.at(i));
+        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+            continue;
+        // The pictures' road: no client key, no token, the pictures' redirect rules.
+        QNetworkRequest request(url);
+        QNetworkReply *reply = pictureNetwork()->get(request);
+        m_externalReplies.append(reply);
+        ++m_externalPending;
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > kMaxSubtitleBytes)
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, i, reply] { onExternalFetched(i, reply); });
+    }
+}
+
+void VideoPlayerState::onExternalFetched(int index, QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (!m_externalReplies.contains(reply))
+        return; // a reply of the file before, or of a closed page
+    m_externalReplies.removeOne(reply);
+    --m_externalPending;
+    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    if (!body.isEmpty() && body.size() <= kMaxSubtitleBytes && index < m_externalFiles.size()) {
+        if (!m_externalDir)
+            m_externalDir = std::make_unique<QTemporaryDir>();
+        // The engine tells the format by the name: keep the address's extension.
+        QString ext = QFileInfo(reply->url().path()).suffix().toLower();
+        if (ext != QLatin1String("vtt") && ext != QLatin1String("ass") && ext != QLatin1String("ssa"))
+            ext = QStringLiteral("srt");
+        const QString path = m_externalDir->isValid()
+            ? m_externalDir->filePath(QStringLiteral("%1.%2").arg(index + 1).arg(ext))
+            : QString();
+        QSaveFile file(path);
+        if (!path.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
+            m_externalFiles[index] = path;
+    } else if (reply->error() != QNetworkReply::NoError && reply->error() != QNetworkReply::OperationCanceledError) {
+        qWarning().noquote() << "player: subtitle file not fetched:" << reply->url().toString(QUrl::RemoveQuery)
+                             << reply->errorString();
+    }
+    addExternalSubtitles();
+}
+
+void VideoPlayerState::addExternalSubtitles()
+{
+    // All at once and in the file's order, so the menu's order never
+    // depends on which reply came first.
+    if (m_closed || !m_player || m_externalPending > 0 || m_externalsInEngine || !m_player->loaded())
+        return;
+    m_externalsInEngine = true;
+    m_externalAdded.clear();
+    const QStringList addresses = m_args.videoFile ? m_args.videoFile->subtitleUrlList : QStringList();
+    for (int i = 0; i < m_externalFiles.size() && i < addresses.size(); ++i) {
+        if (m_externalFiles.at(i).isEmpty())
+            continue;
+        m_player->addSubtitleFile(m_externalFiles.at(i), QString(), PlayerTracks::languageFromAddress(addresses.at(i)));
+        m_externalAdded.append(m_externalFiles.at(i));
+    }
+    if (m_externalAdded.isEmpty())
+        return;
+    // A remembered language may be in one of these files only.
+    if (m_subtitlesChosen && !m_viewerChoseTracks)
+        applyTrackChoice();
+    else
+        setHasSubtitleTrack(m_player->subtitleTrackCount() > 0);
+}
+
+QNetworkAccessManager *VideoPlayerState::pictureNetwork()
+{
+    if (QQmlEngine *engine = qmlEngine(this)) {
+        if (QNetworkAccessManager *network = engine->networkAccessManager())
+            return network;
+    }
+    if (!m_pictureNetwork)
+        m_pictureNetwork = ImageCacheFactory().create(this);
+    return m_pictureNetwork;
+}
+
+void VideoPlayerState::setPlaybackSpeed(double speed)
+{
+    const QList<double> &steps = PlayerTracks::speedSteps();
+    if (!std::isfinite(speed))
+        speed = 1.0;
+    player()->setSpeed(std::clamp(speed, steps.first(), steps.last()));
+}
+
+void VideoPlayerState::chooseSpeed(double speed)
+{
+    if (m_closed)
+        return;
+    setPlaybackSpeed(speed);
+}
+
+void VideoPlayerState::slower()
+{
+    chooseSpeed(PlayerTracks::stepSpeed(player()->speed(), -1));
+}
+
+void VideoPlayerState::faster()
+{
+    chooseSpeed(PlayerTracks::stepSpeed(player()->speed(), 1));
+}
+
+QVariantList VideoPlayerState::speedMenu() const
+{
+    const double current = m_player ? m_player->speed() : 1.0;
+    QVariantList menu;
+    for (double step : PlayerTracks::speedSteps()) {
+        menu.append(QVariantMap{{QStringLiteral("speed"), step},
+                                {QStringLiteral("label"), PlayerTracks::speedText(step)},
+                                {QStringLiteral("selected"), std::abs(step - current) < 1e-6}});
+    }
+    return menu;
+}
+
+QString VideoPlayerState::speedText() const
+{
+    const double current = m_player ? m_player->speed() : 1.0;
+    return std::abs(current - 1.0) < 1e-6 ? QString() : PlayerTracks::speedText(current);
+}
+
+void VideoPlayerState::setSubtitleStyle(int size, const QString &colour, bool box)
+{
+    m_subtitleSize = size;
+    m_subtitleColour = colour;
+    m_subtitleBox = box;
+    applySubtitleStyle();
+}
+
+void VideoPlayerState::applySubtitleStyle()
+{
+    if (!m_player || m_closed)
+        return;
+    for (const auto &[name, value] : PlayerTracks::subtitleStyle(m_subtitleSize, m_subtitleColour, m_subtitleBox))
+        m_player->setEngineProperty(name, value);
+    // A paused picture shows the new style only after a redraw.
+    if (m_engineTuned && m_player->paused() && m_player->loaded() && !m_player->atEnd())
+        m_player->seek(m_player->position());
 }
 
 void VideoPlayerState::seek(double seconds)
@@ -599,14 +872,7 @@ void VideoPlayerState::fetchPoster()
     if (address.isEmpty() || !url.isValid() || url.isLocalFile())
         return;
     // The pictures' own road: their disk cache, no client key, no token.
-    QNetworkAccessManager *network = nullptr;
-    if (QQmlEngine *engine = qmlEngine(this))
-        network = engine->networkAccessManager();
-    if (!network) {
-        if (!m_pictureNetwork)
-            m_pictureNetwork = ImageCacheFactory().create(this);
-        network = m_pictureNetwork;
-    }
+    QNetworkAccessManager *network = pictureNetwork();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply *reply = network->get(request);
@@ -641,6 +907,11 @@ void VideoPlayerState::close()
     m_mpris.reset();
     if (m_posterReply)
         m_posterReply->abort();
+    const auto externals = std::exchange(m_externalReplies, {});
+    for (const QPointer<QNetworkReply> &reply : externals) {
+        if (reply)
+            reply->abort();
+    }
     if (m_player)
         m_player->dispose();
     m_keepAwake.setActive(false);

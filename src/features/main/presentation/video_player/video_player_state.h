@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVariant>
 #include <QWindow>
@@ -41,6 +42,15 @@ class VideoPlayerState : public QObject
     // How much of the picture's height the controls cover from the bottom
     // while shown (0 when hidden): the subtitles stand above that.
     Q_PROPERTY(double controlsShare READ controlsShare WRITE setControlsShare NOTIFY controlsShareChanged)
+    // The track menus: maps with "id" (0: off), "label" and "selected".
+    Q_PROPERTY(QVariantList subtitleMenu READ subtitleMenu NOTIFY tracksChanged)
+    Q_PROPERTY(QVariantList audioMenu READ audioMenu NOTIFY tracksChanged)
+    // The audio button shows only with two tracks or more.
+    Q_PROPERTY(bool hasAudioChoice READ hasAudioChoice NOTIFY tracksChanged)
+    // Maps with "speed", "label" and "selected"; the label shown in the
+    // controls, empty at 1×.
+    Q_PROPERTY(QVariantList speedMenu READ speedMenu NOTIFY speedChanged)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY speedChanged)
 public:
     explicit VideoPlayerState(QObject *parent = nullptr);
     ~VideoPlayerState() override;
@@ -51,6 +61,7 @@ public:
         QString label;
         std::optional<QString> id; // its file's id, which keys its download record
         std::optional<QString> downloadUrl;
+        QStringList subtitleUrls = {};
     };
     struct Arguments
     {
@@ -95,6 +106,17 @@ public:
     Q_INVOKABLE void skipBack();
     Q_INVOKABLE void skipForward();
     Q_INVOKABLE void toggleSubtitle();
+    // The viewer's pick from a menu (engine id; 0 turns subtitles off),
+    // remembered for the title.
+    Q_INVOKABLE void chooseSubtitle(int id);
+    Q_INVOKABLE void chooseAudio(int id);
+    // The c and a keys: the next entry of the menu, round.
+    Q_INVOKABLE void cycleSubtitle();
+    Q_INVOKABLE void cycleAudio();
+    // The [ and ] keys, and the speed menu.
+    Q_INVOKABLE void slower();
+    Q_INVOKABLE void faster();
+    Q_INVOKABLE void chooseSpeed(double speed);
     Q_INVOKABLE void setFullScreen(bool on);
     Q_INVOKABLE void toggleFullScreen() { setFullScreen(!m_fullScreen); }
     Q_INVOKABLE void changeVolume(int delta);
@@ -147,6 +169,26 @@ public:
     QString displayTitle() const { return displayTitleFor(m_args); }
     static QString displayTitleFor(const Arguments &args);
 
+    QVariantList subtitleMenu() const;
+    QVariantList audioMenu() const;
+    bool hasAudioChoice() const { return m_player && m_player->audioTrackCount() >= 2; }
+    QVariantList speedMenu() const;
+    QString speedText() const;
+    // The separate subtitle files added to the engine, in the file's order
+    // (an address that could not be fetched is left out).
+    QStringList externalSubtitleFiles() const { return m_externalAdded; }
+
+    // Choices the preferences page changes while a video plays: the speed
+    // applies at once (and to the next video), the subtitle style at once,
+    // the languages and the default from the next file on.
+    void setPlaybackSpeed(double speed);
+    void setSubtitleStyle(int size, const QString &colour, bool box);
+    void setSubtitleLanguages(const QStringList &languages) { m_subtitleLanguages = languages; }
+    void setSubtitlesByDefault(bool on) { m_subtitlesByDefault = on; }
+    void setAudioOriginalFirst(bool original) { m_audioOriginalFirst = original; }
+    // A separate subtitle file larger than this is not fetched.
+    static constexpr qint64 kMaxSubtitleBytes = 8 * 1024 * 1024;
+
     // The five engine settings, in the order they are applied.
     static const QList<QPair<QString, QString>> &engineProperties();
 
@@ -159,6 +201,8 @@ signals:
     void resumeBarChanged();
     void nextCardChanged();
     void controlsShareChanged();
+    void tracksChanged();
+    void speedChanged();
 
 private:
     void openCurrent();
@@ -173,6 +217,14 @@ private:
     void updateKeepAwake();
     void fetchPoster();
     void applySubtitlePlace();
+    void applySubtitleStyle();
+    // Picks the tracks a new file starts with (remembered, else preferred).
+    void applyTrackChoice();
+    void fetchExternalSubtitles();
+    void onExternalFetched(int index, QNetworkReply *reply);
+    void addExternalSubtitles();
+    void setHasSubtitleTrack(bool any);
+    QNetworkAccessManager *pictureNetwork();
 
     MpvPlayer *m_player = nullptr;
     Arguments m_args;
@@ -204,4 +256,23 @@ private:
     bool m_nextCardShown = false;
     int m_nextRemaining = 0;
     QTimer m_nextTimer;
+
+    // The separate subtitle files of what plays: fetched into a folder of
+    // this page's own, then added to the engine in the file's order.
+    std::unique_ptr<QTemporaryDir> m_externalDir;
+    QList<QPointer<QNetworkReply>> m_externalReplies;
+    QStringList m_externalFiles; // per address: the fetched file, empty while pending or failed
+    int m_externalPending = 0;
+    QStringList m_externalAdded;
+    bool m_externalsInEngine = false;
+    // The viewer picked a track of this file: arriving files change nothing.
+    bool m_viewerChoseTracks = false;
+    int m_chosenSubtitle = 0;
+    int m_chosenAudio = 0;
+    QStringList m_subtitleLanguages;
+    bool m_subtitlesByDefault = true;
+    bool m_audioOriginalFirst = false;
+    int m_subtitleSize = 1;
+    QString m_subtitleColour = QStringLiteral("white");
+    bool m_subtitleBox = true;
 };

@@ -87,9 +87,16 @@ DownloadList DownloadList::fromJson(const Json &json)
     m.dubbed = textForm(json, "dubbed");
     m.fileType = textForm(json, "fileType");
     m.downloadUrl = textForm(json, "downloadUrl");
-    // Checked for shape, then dropped: a movie file's subtitles are not used.
-    if (const Json *v = find(json, "subtitleUrlList"); v && !v->is_array())
-        typeError("subtitleUrlList", "an array", *v);
+    // Must be an array; a non-text element is passed over rather than
+    // failing the file, as the player would only fail to add it.
+    if (const Json *v = find(json, "subtitleUrlList")) {
+        if (!v->is_array())
+            typeError("subtitleUrlList", "an array", *v);
+        for (const Json &e : *v) {
+            if (e.is_string())
+                m.subtitleUrlList.append(QString::fromStdString(e.get<std::string>()));
+        }
+    }
     return m;
 }
 

@@ -92,6 +92,9 @@ public:
     OptText dubbed; // "1": dubbed
     OptText fileType;
     OptText downloadUrl; // one absolute address
+    // The file's separate subtitle addresses, text elements only; kept for
+    // the player, never written back.
+    QStringList subtitleUrlList;
     bool subtitleOn = false; // view state of the player
 
     static DownloadList fromJson(const Json &json);
