@@ -9,8 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../src"
 
 known=(
-  # Still to hand over through the state's backend and a notifier seam.
-  "features/main/presentation/video_player/video_player_state.cpp -> config/app_providers.h"
+  # The repository hands a profile it read to the shared profile notifier;
+  # a seam for it would change what a repository made on its own does.
   "features/main/repositories/profile_respository.cpp -> features/main/presentation/provider/profile_provider.h"
 )
 
