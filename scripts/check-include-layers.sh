@@ -25,12 +25,12 @@ rank() {
   esac
 }
 
-# The folder a file belongs to in the graph that must have no circle: the
-# base values, core/, the locator, each feature's data / repositories /
-# presentation, and the wiring.
+# The folder a file belongs to in the graph that must have no circle: core/
+# with the start-up values (one bottom layer), the locator, each feature's
+# data / repositories / presentation, and the wiring.
 folder() {
   case "$1" in
-    config/settings.*|config/app_colors.*|config/app_styles.*|config/router/*.h) echo "config(base)" ;;
+    config/settings.*|config/app_colors.*|config/app_styles.*|config/router/*.h) echo "core" ;;
     core/*) echo "core" ;;
     config/di.h) echo "config/di.h" ;;
     features/*/data/*|features/*/repositories/*|features/*/presentation/*) cut -d/ -f1-3 <<<"$1" ;;

@@ -18,6 +18,7 @@ constexpr MenuRow kMenu[] = {
     { "assets/image/svg/watchlist-line.svg", "لیست تماشا", RoutePath::kMobileWatchList },
     { "assets/image/svg/heart.svg", "علاقه\u200cمندی ها", RoutePath::kMobileFavorites },
     { "assets/image/svg/downloads.svg", "دانلود ها", RoutePath::kMobileDownloads },
+    { "assets/image/svg/settings.svg", "تنظیمات", RoutePath::kMobileSettings },
     { "assets/image/svg/logout.svg", "خروج از حساب", {} },
 };
 

@@ -74,6 +74,8 @@ const QList<SideMenuEntry> &SideMenuState::entries()
             QStringLiteral("assets/image/svg/favorite.svg"), RoutePath::kDesktopFavorite },
         { PageNameEnum::downloads, QStringLiteral("دانلودها"),
             QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"), RoutePath::kDesktopDownloads },
+        { PageNameEnum::settings, QStringLiteral("تنظیمات"), QStringLiteral("assets/image/svg/settings.svg"),
+            RoutePath::kDesktopSettings },
         { PageNameEnum::blank, QStringLiteral("خروج از حساب"),
             QStringLiteral("assets/image/svg/bottom-nav-exit.svg"), QString() },
     };
