@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Prints every #include in src/ that points up the layers and exits 1 if one
-# is not on the known list. Layers, bottom up:
+# Prints every #include in src/ that points up the layers and every circle
+# between the folders below, and exits 1 on a circle or on an upward include
+# not on the known list. Layers, bottom up:
 #   core/  <  features/*/data  <  features/*/repositories  <  features/*/presentation  <  config/
 # (config/settings, app_colors, app_styles and the router's headers are
 # start-up values every layer reads: they count as the bottom layer; the locator, config/di,
@@ -8,11 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-known=(
-  # Still to hand over through the state's backend and a notifier seam.
-  "features/main/presentation/video_player/video_player_state.cpp -> config/app_providers.h"
-  "features/main/repositories/profile_respository.cpp -> features/main/presentation/provider/profile_provider.h"
-)
+# Edges still to be handed over through a seam (none today).
+known=()
 
 rank() {
   case "$1" in
@@ -27,10 +25,27 @@ rank() {
   esac
 }
 
+# The folder a file belongs to in the graph that must have no circle: core/
+# with the start-up values (one bottom layer), the locator, each feature's
+# data / repositories / presentation, and the wiring.
+folder() {
+  case "$1" in
+    config/settings.*|config/app_colors.*|config/app_styles.*|config/router/*.h) echo "core" ;;
+    core/*) echo "core" ;;
+    config/di.h) echo "config/di.h" ;;
+    features/*/data/*|features/*/repositories/*|features/*/presentation/*) cut -d/ -f1-3 <<<"$1" ;;
+    config/*) echo "config(wiring)" ;;
+    *) echo "other" ;;
+  esac
+}
+
 bad=0
+edges=()
 while IFS=: read -r file _ line; do
   target=$(sed -n 's/^[[:space:]]*#include "\([^"]*\)".*/\1/p' <<<"$line")
   [ -n "$target" ] && [ -e "$target" ] || continue
+  a=$(folder "$file"); b=$(folder "$target")
+  [ "$a" = "$b" ] || edges+=("$a $b")
   from=$(rank "$file"); to=$(rank "$target")
   [ "$to" -gt "$from" ] || continue
   edge="$file -> $target"
@@ -41,4 +56,11 @@ while IFS=: read -r file _ line; do
     bad=1
   fi
 done < <(grep -rn --include='*.h' --include='*.cpp' '^[[:space:]]*#include "' core features config)
+
+# tsort names the folders of each circle it has to break.
+loops=$(printf '%s\n' "${edges[@]}" | sort -u | { tsort 2>&1 >/dev/null || true; } | sed -n 's/^tsort: \([^:]*\)$/\1/p' | paste -sd' ' -)
+if [ -n "$loops" ]; then
+  echo "circle among: $loops"
+  bad=1
+fi
 exit "$bad"

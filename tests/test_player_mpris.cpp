@@ -184,9 +184,9 @@ private slots:
         QSignalSpy loaded(stage.state->player(), &MpvPlayer::fileLoaded);
         const QVariantMap entry { { QStringLiteral("downloadUrl"), m_clip },
             { QStringLiteral("title"), QStringLiteral("نسخه اصلی") } };
-        QVariantMap extras = VideoPlayerState::extras(QStringLiteral("2101"), QStringLiteral("t7"),
+        QVariantMap extras = PlayerRoute::extras(QStringLiteral("2101"), QStringLiteral("t7"),
             { { QStringLiteral("فصل یک، قسمت دو"), QStringLiteral("2102"), m_clip } });
-        VideoPlayerState::addShown(
+        PlayerRoute::addShown(
             extras, QStringLiteral("سریال آزمایشی"), QStringLiteral("فصل یک، قسمت یک"), poster);
         stage.state->start(QVariantList { false, entry, extras });
         QVERIFY(loaded.wait(20000) || !loaded.isEmpty());

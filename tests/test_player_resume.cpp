@@ -81,7 +81,7 @@ private slots:
     {
         QFETCH(QVariant, arguments);
         QFETCH(QString, key);
-        QCOMPARE(VideoPlayerState::resumeKeyFor(VideoPlayerState::parseArguments(arguments)), key);
+        QCOMPARE(VideoPlayerState::resumeKeyFor(PlayerRoute::parse(arguments)), key);
     }
 };
 

@@ -385,8 +385,8 @@ private slots:
     {
         const QVariant args = QVariantList{
             false, streamed(m_subbedA),
-            VideoPlayerState::extras(QStringLiteral("601"), QStringLiteral("s6"),
-                                     {{QStringLiteral("قسمت دو"), QStringLiteral("602"), m_subbedB}})};
+            PlayerRoute::extras(QStringLiteral("601"), QStringLiteral("s6"),
+                                {{QStringLiteral("قسمت دو"), QStringLiteral("602"), m_subbedB}})};
         OpenPage p;
         open(p, args);
         if (QTest::currentTestFailed())

@@ -1,5 +1,5 @@
-// The player's pure decisions: the skip controls, the route arguments, the
-// name the media controls show and the engine's decoder choice.
+// The player's pure decisions: the skip controls, the name the media
+// controls show and the engine's decoder choice.
 #include "core/player/mpv_controller.h"
 #include "core/player/player_skip.h"
 #include "features/main/presentation/video_player/video_player_state.h"
@@ -53,45 +53,6 @@ private slots:
         QCOMPARE(PlayerSkip::forwardTarget(position, duration).value_or(-1), target);
     }
 
-    void arguments_data()
-    {
-        QTest::addColumn<QVariant>("arguments");
-        QTest::addColumn<bool>("offline");
-        QTest::addColumn<QString>("address");
-
-        QVariantMap entry{{QStringLiteral("id"), 7},
-                          {QStringLiteral("title"), QStringLiteral("1080p")},
-                          {QStringLiteral("downloadUrl"), QStringLiteral("http://127.0.0.1:9/v/a.mp4")}};
-        DownloadList gadget;
-        gadget.downloadUrl = QStringLiteral("http://127.0.0.1:9/v/b.mp4");
-
-        QTest::newRow("local file") << QVariant(QVariantList{true, QStringLiteral("/tmp/x y.mp4")}) << true
-                                    << QStringLiteral("/tmp/x y.mp4");
-        QTest::newRow("stream from a decoded entry") << QVariant(QVariantList{false, entry}) << false
-                                                     << QStringLiteral("http://127.0.0.1:9/v/a.mp4");
-        QTest::newRow("stream from a record") << QVariant(QVariantList{false, QVariant::fromValue(gadget)}) << false
-                                              << QStringLiteral("http://127.0.0.1:9/v/b.mp4");
-        QTest::newRow("entry without address") << QVariant(QVariantList{false, QVariantMap{}}) << false << QString();
-        QTest::newRow("entry of the wrong kind") << QVariant(QVariantList{false, 42}) << false << QString();
-        QTest::newRow("local without a path") << QVariant(QVariantList{true, QVariant()}) << true << QString();
-        QTest::newRow("nothing given") << QVariant() << false << QString();
-        QTest::newRow("one element only") << QVariant(QVariantList{true}) << false << QString();
-    }
-    void arguments()
-    {
-        QFETCH(QVariant, arguments);
-        QFETCH(bool, offline);
-        QFETCH(QString, address);
-
-        const auto args = VideoPlayerState::parseArguments(arguments);
-        QCOMPARE(args.isOffline, offline);
-        QVERIFY(args.videoFile.has_value());
-        QCOMPARE(args.videoFile->downloadUrl.value_or(QString()), address);
-        QVERIFY(!args.videoFile->subtitleOn);
-        if (offline)
-            QCOMPARE(args.filePath.value_or(QString()), address);
-    }
-
     void displayTitle_data()
     {
         QTest::addColumn<QVariant>("arguments");
@@ -101,7 +62,7 @@ private slots:
             { QStringLiteral("downloadUrl"), QStringLiteral("http://127.0.0.1:9/v/a.mp4?sig=1") } };
         const auto shown = [](const QString &name, const QString &episode) {
             QVariantMap extras { { QStringLiteral("titleId"), QStringLiteral("t7") } };
-            VideoPlayerState::addShown(extras, name, episode, std::nullopt);
+            PlayerRoute::addShown(extras, name, episode, std::nullopt);
             return extras;
         };
         QTest::newRow("film") << QVariant(QVariantList { false, file, shown(QStringLiteral("باغ انار"), {}) })
@@ -128,7 +89,7 @@ private slots:
     {
         QFETCH(QVariant, arguments);
         QFETCH(QString, title);
-        QCOMPARE(VideoPlayerState::displayTitleFor(VideoPlayerState::parseArguments(arguments)), title);
+        QCOMPARE(VideoPlayerState::displayTitleFor(PlayerRoute::parse(arguments)), title);
     }
 
     void hardwareDecoding_data()

@@ -414,7 +414,7 @@ private slots:
         QVERIFY(!entry.subtitleOn);
         // What the player page reads from it: the file's id keys its place;
         // the last episode of its season has nothing after it.
-        const auto read = VideoPlayerState::parseArguments(h.opened.at(0).arguments);
+        const auto read = PlayerRoute::parse(h.opened.at(0).arguments);
         QVERIFY(!read.isOffline);
         QCOMPARE(read.videoFile->downloadUrl, std::optional<QString>("http://127.0.0.1:9/s2e3-720.mkv"));
         QCOMPARE(read.recordId, std::optional<QString>("2302"));
@@ -428,7 +428,7 @@ private slots:
         // The first episode queues the later ones that have a file to play
         // (episode 2 has none), each with its file at the same place.
         await(h.picker->playEpisodeFileTask(0, 0));
-        const auto first = VideoPlayerState::parseArguments(h.opened.last().arguments);
+        const auto first = PlayerRoute::parse(h.opened.last().arguments);
         QCOMPARE(first.recordId, std::optional<QString>("2101"));
         QCOMPARE(first.next.size(), 1);
         QCOMPARE(first.next.at(0).label, QStringLiteral("فصل دو، قسمت سه"));
@@ -574,7 +574,7 @@ private slots:
         const DownloadList entry = args.at(1).value<DownloadList>();
         QCOMPARE(entry.toJson(), h.picker->content()->downloads->at(1).toJson());
         // The title's id goes along: the subtitle choice is kept per title.
-        const auto read = VideoPlayerState::parseArguments(h.opened.at(0).arguments);
+        const auto read = PlayerRoute::parse(h.opened.at(0).arguments);
         QCOMPARE(read.titleId, std::optional<QString>("m3"));
         // The media controls name the film, not the file ("720p").
         QCOMPARE(VideoPlayerState::displayTitleFor(read), QStringLiteral("فیلم آزمایشی"));

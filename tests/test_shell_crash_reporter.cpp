@@ -1,8 +1,8 @@
 #include "core/json/json.h"
 #include "core/network/errors.h"
 #include "core/utils/crash_reporter.h"
+#include "core/utils/error_report.h"
 #include "features/main/data/data_source/remote/main_api_provider.h"
-#include "features/main/presentation/provider/error_report.h"
 #include "features/main/repositories/main_repository.h"
 #include "network_fixture.h"
 

@@ -12,38 +12,38 @@
 namespace {
 QList<RouteInfo> buildRoutes()
 {
-    const auto r = [](const char *path, const char *page, bool shell) {
-        return RouteInfo { QString::fromLatin1(path), QString::fromLatin1(page), shell };
+    const auto r = [](QLatin1StringView path, const char *page, bool shell) {
+        return RouteInfo { path, QString::fromLatin1(page), shell };
     };
     return {
-        r("/splash", "MobileSplashPage", false),
-        r("/mobile-login", "MobileLoginPage", false),
-        r("/mobile-otp-verification", "MobileOTPVerificationPage", false),
-        r("/mobile-search-result", "MobileSearchResultPage", false),
-        r("/mobile-search-filter", "MobileSearchFilterPage", false),
-        r("/mobile-movie-details", "MobileMovieDetailsPage", false),
-        r("/mobile-story", "MobileStoryPage", false),
-        r("/mobile-watchlist", "MobileWatchListPage", false),
-        r("/mobile-favorites", "MobileFavoritesPage", false),
-        r("/mobile-downloads", "MobileDownloadsPage", false),
-        r("/mobile-settings", "MobileSettingsPage", false),
-        r("/desktop-splash", "DesktopSplashPage", false),
-        r("/desktop-login", "DesktopLoginPage", false),
-        r("/video-player", "VideoPlayerPage", false),
-        r("/mobile-main", "MobileMainPage", true),
-        r("/mobile-search", "MobileSearchPage", true),
-        r("/mobile-profile", "MobileProfilePage", true),
-        r("/desktop-main", "DesktopMainPage", true),
-        r("/desktop-search", "DesktopSearchPage", true),
-        r("/desktop-favorite", "DesktopFavoritePage", true),
-        r("/desktop-watch-list", "DesktopWatchListPage", true),
-        r("/desktop-downloads", "DesktopDownloadsPage", true),
-        r("/desktop-profile", "DesktopProfilePage", true),
-        r("/desktop-settings", "DesktopSettingsPage", true),
-        r("/desktop-movie-details", "DesktopMovieDetailsPage", true),
-        r("/desktop-typing-search", "DesktopTypingSearchPage", true),
-        r("/desktop-search-result", "DesktopSearchResultPage", true),
-        r("/desktop-search-filter", "DesktopSearchFilterPage", true),
+        r(RoutePath::kSplash, "MobileSplashPage", false),
+        r(RoutePath::kMobileLogin, "MobileLoginPage", false),
+        r(RoutePath::kMobileOtpVerification, "MobileOTPVerificationPage", false),
+        r(RoutePath::kMobileSearchResult, "MobileSearchResultPage", false),
+        r(RoutePath::kMobileSearchFilter, "MobileSearchFilterPage", false),
+        r(RoutePath::kMobileMovieDetails, "MobileMovieDetailsPage", false),
+        r(RoutePath::kMobileStory, "MobileStoryPage", false),
+        r(RoutePath::kMobileWatchList, "MobileWatchListPage", false),
+        r(RoutePath::kMobileFavorites, "MobileFavoritesPage", false),
+        r(RoutePath::kMobileDownloads, "MobileDownloadsPage", false),
+        r(RoutePath::kMobileSettings, "MobileSettingsPage", false),
+        r(RoutePath::kDesktopSplash, "DesktopSplashPage", false),
+        r(RoutePath::kDesktopLogin, "DesktopLoginPage", false),
+        r(RoutePath::kVideoPlayer, "VideoPlayerPage", false),
+        r(RoutePath::kMobileMain, "MobileMainPage", true),
+        r(RoutePath::kMobileSearch, "MobileSearchPage", true),
+        r(RoutePath::kMobileProfile, "MobileProfilePage", true),
+        r(RoutePath::kDesktopMain, "DesktopMainPage", true),
+        r(RoutePath::kDesktopSearch, "DesktopSearchPage", true),
+        r(RoutePath::kDesktopFavorite, "DesktopFavoritePage", true),
+        r(RoutePath::kDesktopWatchList, "DesktopWatchListPage", true),
+        r(RoutePath::kDesktopDownloads, "DesktopDownloadsPage", true),
+        r(RoutePath::kDesktopProfile, "DesktopProfilePage", true),
+        r(RoutePath::kDesktopSettings, "DesktopSettingsPage", true),
+        r(RoutePath::kDesktopMovieDetails, "DesktopMovieDetailsPage", true),
+        r(RoutePath::kDesktopTypingSearch, "DesktopTypingSearchPage", true),
+        r(RoutePath::kDesktopSearchResult, "DesktopSearchResultPage", true),
+        r(RoutePath::kDesktopSearchFilter, "DesktopSearchFilterPage", true),
     };
 }
 } // namespace
@@ -121,14 +121,14 @@ void Router::setInitialLocation(const QString &path, const QVariant &extra)
 {
     // The platform may hand "/" or nothing: both mean the usual start.
     m_initialLocation = (path.isEmpty() || path == QLatin1String("/"))
-        ? QString::fromLatin1(m_mobileLayout ? kMobileStart : kDesktopStart)
+        ? QString(m_mobileLayout ? kMobileStart : kDesktopStart)
         : path;
     m_initialExtra = extra;
 }
 
 QString Router::signInPath() const
 {
-    return QString::fromLatin1(m_mobileLayout ? kMobileSignIn : kDesktopSignIn);
+    return QString(m_mobileLayout ? kMobileSignIn : kDesktopSignIn);
 }
 
 void Router::goToSignIn()
@@ -144,7 +144,7 @@ void Router::showDownloads()
         w->raise();
         w->requestActivate();
     }
-    const QString path = QString::fromLatin1(m_mobileLayout ? kMobileDownloads : kDesktopDownloads);
+    const QString path = QString(m_mobileLayout ? kMobileDownloads : kDesktopDownloads);
     if (currentPath() == path)
         return;
     go(path, {}, !m_mobileLayout);
@@ -154,10 +154,10 @@ bool Router::focusSearch()
 {
     const QString path = currentPath();
     // Signed in means a shell at the bottom; the player keeps the keyboard.
-    if (m_stack.isEmpty() || m_stack.first().shellId == 0 || path == QLatin1String("/video-player"))
+    if (m_stack.isEmpty() || m_stack.first().shellId == 0 || path == RoutePath::kVideoPlayer)
         return false;
-    const QString search = QString::fromLatin1(m_mobileLayout ? kMobileSearch : kDesktopSearch);
-    if (path == search || (!m_mobileLayout && path == QLatin1String(kDesktopTypingSearch))) {
+    const QString search = QString(m_mobileLayout ? kMobileSearch : kDesktopSearch);
+    if (path == search || (!m_mobileLayout && path == kDesktopTypingSearch)) {
         emit searchFocusRequested();
         return true;
     }

@@ -2,6 +2,8 @@
 // The one router of the program. It owns the navigation stacks; the QML root
 // mirrors them from the signals below, so screens never build each other and
 // C++ can navigate without knowing any QML.
+#include "config/router/route_paths.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -60,11 +62,11 @@ class Router : public QObject {
     // What it lists: sections with "heading" and "entries" ("keys", "action").
     Q_PROPERTY(QVariantList keysHelp READ keysHelp CONSTANT)
 public:
-    static constexpr const char *kDesktopStart = "/desktop-splash";
-    static constexpr const char *kMobileStart = "/splash";
+    static constexpr QLatin1StringView kDesktopStart = RoutePath::kDesktopSplash;
+    static constexpr QLatin1StringView kMobileStart = RoutePath::kSplash;
     static constexpr const char *kNotFoundPage = "NotFoundPage";
-    static constexpr const char *kDesktopSignIn = "/desktop-login";
-    static constexpr const char *kMobileSignIn = "/mobile-login";
+    static constexpr QLatin1StringView kDesktopSignIn = RoutePath::kDesktopLogin;
+    static constexpr QLatin1StringView kMobileSignIn = RoutePath::kMobileLogin;
 
     // No default constructor: QML must take the program's router from create().
     explicit Router(QObject *parent);
@@ -90,7 +92,7 @@ public:
     void setRootWindow(QWindow *window);
 
     QString initialLocation() const { return m_initialLocation; }
-    bool startsWithSplash() const { return m_initialLocation == QLatin1String(kDesktopStart); }
+    bool startsWithSplash() const { return m_initialLocation == kDesktopStart; }
     void setInitialLocation(const QString &path, const QVariant &extra = {});
     bool isMobileLayout() const { return m_mobileLayout; }
     // Before start(): the screen set decides where a refused or ended sign-in leads.
@@ -105,8 +107,8 @@ public:
     // (a click on a finished download's notice). On the desktop the section
     // replaces what was open, as its side-menu entry does.
     Q_INVOKABLE void showDownloads();
-    static constexpr const char *kDesktopDownloads = "/desktop-downloads";
-    static constexpr const char *kMobileDownloads = "/mobile-downloads";
+    static constexpr QLatin1StringView kDesktopDownloads = RoutePath::kDesktopDownloads;
+    static constexpr QLatin1StringView kMobileDownloads = RoutePath::kMobileDownloads;
 
     // Ctrl+F: the search field of the screen set that runs takes the
     // keyboard. A search page on top is told at once (searchFocusRequested);
@@ -116,9 +118,9 @@ public:
     Q_INVOKABLE bool focusSearch();
     // True once after focusSearch opened the search page.
     Q_INVOKABLE bool takeSearchFocus() { return std::exchange(m_searchFocusPending, false); }
-    static constexpr const char *kDesktopSearch = "/desktop-search";
-    static constexpr const char *kDesktopTypingSearch = "/desktop-typing-search";
-    static constexpr const char *kMobileSearch = "/mobile-search";
+    static constexpr QLatin1StringView kDesktopSearch = RoutePath::kDesktopSearch;
+    static constexpr QLatin1StringView kDesktopTypingSearch = RoutePath::kDesktopTypingSearch;
+    static constexpr QLatin1StringView kMobileSearch = RoutePath::kMobileSearch;
 
     bool keysHelpShown() const { return m_keysHelpShown; }
     void setKeysHelpShown(bool shown);
@@ -203,7 +205,7 @@ private:
     int m_nextPageId = 1;
     int m_nextShellId = 1;
     QPointer<QWindow> m_rootWindow;
-    QString m_initialLocation = QString::fromLatin1(kDesktopStart);
+    QString m_initialLocation = kDesktopStart;
     QVariant m_initialExtra;
     bool m_mobileLayout = false;
     bool m_searchFocusPending = false;

@@ -1,7 +1,8 @@
 #include "features/authentication/presentation/login_page_state.h"
 
 #include "config/app_colors.h"
-#include "core/utils/crash_reporter.h"
+#include "config/router/route_paths.h"
+#include "core/utils/error_report.h"
 #include "core/widgets/snack_bar_queue.h"
 
 #include <QPointer>
@@ -87,11 +88,6 @@ void LoginPageState::setLoading(bool loading)
     emit isLoadingChanged();
 }
 
-void LoginPageState::reportFailure(const char *where)
-{
-    CrashReporter::instance().reportException(std::current_exception(), QString::fromLatin1(where));
-}
-
 void LoginPageState::submitPhone()
 {
     [[maybe_unused]] auto task = runSubmitPhone();
@@ -118,13 +114,13 @@ QCoro::Task<> LoginPageState::runSubmitPhone()
         sent = co_await m_backend.login(phone);
     } catch (...) {
         // A time-out or a malformed reply: reported; the stage stays usable.
-        reportFailure("login");
+        reportError(std::current_exception(), QStringLiteral("login"));
     }
     if (!self)
         co_return;
     if (sent) {
         if (m_mobile) {
-            m_backend.push(QStringLiteral("/mobile-otp-verification"), phone);
+            m_backend.push(RoutePath::kMobileOtpVerification, phone);
         } else if (m_isPhoneStage) {
             m_isPhoneStage = false;
             emit isPhoneStageChanged();
@@ -149,7 +145,7 @@ QCoro::Task<> LoginPageState::runSubmitCode()
     try {
         valid = co_await m_backend.validateOTP(phone, code);
     } catch (...) {
-        reportFailure("validateOTP");
+        reportError(std::current_exception(), QStringLiteral("validateOTP"));
     }
     if (!self)
         co_return;
@@ -158,11 +154,11 @@ QCoro::Task<> LoginPageState::runSubmitCode()
             co_await m_backend.getUser();
         } catch (...) {
             // The tokens are stored: the profile is fetched again on the home screen.
-            reportFailure("getUser");
+            reportError(std::current_exception(), QStringLiteral("getUser"));
         }
         if (!self)
             co_return;
-        m_backend.goClear(QString::fromLatin1(m_mobile ? "/mobile-main" : "/desktop-main"));
+        m_backend.goClear(QString(m_mobile ? RoutePath::kMobileMain : RoutePath::kDesktopMain));
     }
     if (self)
         setLoading(false);

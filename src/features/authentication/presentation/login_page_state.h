@@ -98,7 +98,6 @@ signals:
 
 private:
     void setLoading(bool loading);
-    void reportFailure(const char *where);
 
     Backend m_backend;
     QString m_phone;

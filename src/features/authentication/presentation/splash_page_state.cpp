@@ -1,7 +1,8 @@
 #include "features/authentication/presentation/splash_page_state.h"
 
+#include "config/router/route_paths.h"
 #include "core/network/errors.h"
-#include "core/utils/crash_reporter.h"
+#include "core/utils/error_report.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -49,7 +50,7 @@ QCoro::Task<> SplashPageState::run()
         reach = Reach::unreachable;
     } catch (...) {
         // A bad reply must not leave the viewer on the splash.
-        CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("splash getUser"));
+        reportError(std::current_exception(), QStringLiteral("splash getUser"));
     }
     if (!self)
         co_return;
@@ -77,8 +78,8 @@ QCoro::Task<> SplashPageState::settleInitData(QCoro::Task<> init)
 QString SplashPageState::desktopRoute(bool hasToken, Reach reach)
 {
     if (reach == Reach::profile || (reach == Reach::unreachable && hasToken))
-        return QStringLiteral("/desktop-main");
-    return QStringLiteral("/desktop-login");
+        return RoutePath::kDesktopMain;
+    return RoutePath::kDesktopLogin;
 }
 
 QCoro::Task<bool> SplashPageState::fetchUser()
@@ -87,7 +88,7 @@ QCoro::Task<bool> SplashPageState::fetchUser()
         co_return co_await m_backend.getUser();
     } catch (...) {
         // A time-out or a bad reply must not leave the viewer on the splash.
-        CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("splash getUser"));
+        reportError(std::current_exception(), QStringLiteral("splash getUser"));
     }
     co_return false;
 }
@@ -100,7 +101,7 @@ QCoro::Task<> SplashPageState::runMobile()
         co_return;
     if (probe == HostProbeResult::NetworkError) {
         // Offline: the home screen, which shows what it can.
-        m_backend.goClear(QStringLiteral("/mobile-main"));
+        m_backend.goClear(RoutePath::kMobileMain);
         co_return;
     }
     if (probe != HostProbeResult::Reached)
@@ -109,11 +110,11 @@ QCoro::Task<> SplashPageState::runMobile()
     if (!self)
         co_return;
     if (signedIn) {
-        m_backend.goClear(QStringLiteral("/mobile-main"));
+        m_backend.goClear(RoutePath::kMobileMain);
         co_return;
     }
     // A refused sign-in has moved on to the sign-in page already; any other
     // failure would leave the viewer on the splash for good.
-    if (!m_backend.currentPath || m_backend.currentPath() == QLatin1String("/splash"))
-        m_backend.goClear(QStringLiteral("/mobile-login"));
+    if (!m_backend.currentPath || m_backend.currentPath() == RoutePath::kSplash)
+        m_backend.goClear(RoutePath::kMobileLogin);
 }

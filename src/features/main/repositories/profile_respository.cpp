@@ -1,7 +1,7 @@
 #include "features/main/repositories/profile_respository.h"
 
-#include "features/main/presentation/provider/profile_provider.h"
 #include "core/utils/debug_log.h"
+#include "features/main/repositories/profile_sink.h"
 
 #include <QDebug>
 
@@ -56,8 +56,8 @@ QCoro::Task<ProfileRespository::UserReply> ProfileRespository::getUserReply()
     // the caller receives never share state.
     ProfileModel shared = ProfileModel::fromJson(reply.data);
     ProfileModel returned = ProfileModel::fromJson(reply.data);
-    if (ProfileProvider *provider = ProfileProvider::current())
-        provider->setProfile(std::move(shared));
+    if (ProfileSink *sink = ProfileSink::current())
+        sink->receiveProfile(std::move(shared));
     UserReply result;
     result.profile = std::move(returned);
     co_return result;

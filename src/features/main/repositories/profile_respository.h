@@ -20,7 +20,7 @@ public:
     {
     }
 
-    // On success ProfileProvider::current() (when there is one) receives its
+    // On success ProfileSink::current() (when there is one) receives its
     // own copy of the profile and has notified before this returns.
     QCoro::Task<std::optional<ProfileModel>> getUser();
     // getUser that also tells "no reply at all" (refused, unreachable, DNS)

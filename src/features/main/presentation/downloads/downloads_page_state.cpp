@@ -2,7 +2,7 @@
 
 #include "core/utils/media_url.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
-#include "features/main/presentation/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/player_route.h"
 
 #include <QDebug>
 
@@ -139,8 +139,8 @@ DownloadsPageState::TapResult DownloadsPageState::tapAction(int index)
             const QString path = provider->localPath(id);
             qInfo().noquote() << path;
             QVariantMap extras { { QStringLiteral("id"), id } };
-            VideoPlayerState::addShown(extras, title, episodeTitle, poster);
-            m_backend.push(QStringLiteral("/video-player"), QVariantList { true, path, extras });
+            PlayerRoute::addShown(extras, title, episodeTitle, poster);
+            m_backend.push(PlayerRoute::path(), PlayerRoute::offline(path, extras));
             return TapResult::play;
         }
         return provider->enqueue(id) ? TapResult::enqueue : TapResult::none;

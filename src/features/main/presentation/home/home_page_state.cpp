@@ -1,5 +1,6 @@
 #include "features/main/presentation/home/home_page_state.h"
 
+#include "config/router/route_paths.h"
 #include "core/json/qml_value.h"
 #include "core/utils/media_url.h"
 
@@ -55,14 +56,14 @@ bool HomePageState::retry()
 void HomePageState::openTitle(const QVariant &type, const QVariant &imdbId)
 {
     const auto textOrNull = [](const QVariant &v) { return v.isNull() || !v.isValid() ? QVariant() : QVariant(v.toString()); };
-    m_backend.push(QString::fromLatin1(m_mobile ? "/mobile-movie-details" : "/desktop-movie-details"),
+    m_backend.push(QString(m_mobile ? RoutePath::kMobileMovieDetails : RoutePath::kDesktopMovieDetails),
                    QVariantList{ textOrNull(type), textOrNull(imdbId) });
 }
 
 void HomePageState::openStory(int index)
 {
     if (index >= 0 && index < m_stories.size())
-        m_backend.push(QStringLiteral("/mobile-story"), index);
+        m_backend.push(RoutePath::kMobileStory, index);
 }
 
 void HomePageState::refresh()

@@ -1,6 +1,7 @@
 #include "features/main/presentation/library/favorite_page_state.h"
 
-#include "features/main/presentation/provider/error_report.h"
+#include "config/router/route_paths.h"
+#include "core/utils/error_report.h"
 
 #include <QPointer>
 
@@ -95,7 +96,7 @@ void FavoritePageState::openTitle(int row)
         return;
     const MovieContent &title = m_titles.titles().at(row);
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
-    m_backend.push(QString::fromLatin1(m_mobile ? "/mobile-movie-details" : "/desktop-movie-details"),
+    m_backend.push(QString(m_mobile ? RoutePath::kMobileMovieDetails : RoutePath::kDesktopMovieDetails),
         QVariantList { textOrNull(title.type), textOrNull(title.imdbId) });
 }
 

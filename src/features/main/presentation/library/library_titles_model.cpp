@@ -1,6 +1,6 @@
 #include "features/main/presentation/library/library_titles_model.h"
 
-#include "features/main/presentation/provider/error_report.h"
+#include "core/utils/error_report.h"
 
 #include <QLoggingCategory>
 

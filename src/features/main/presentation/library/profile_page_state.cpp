@@ -1,7 +1,8 @@
 #include "features/main/presentation/library/profile_page_state.h"
 
+#include "config/router/route_paths.h"
+#include "core/utils/error_report.h"
 #include "core/utils/media_url.h"
-#include "features/main/presentation/provider/error_report.h"
 
 #include <QPointer>
 #include <iterator>
@@ -10,15 +11,15 @@ namespace {
 struct MenuRow {
     const char *icon;
     const char *text;
-    const char *path; // null: sign-out
+    QLatin1StringView path; // empty: sign-out
 };
 
 constexpr MenuRow kMenu[] = {
-    { "assets/image/svg/watchlist-line.svg", "لیست تماشا", "/mobile-watchlist" },
-    { "assets/image/svg/heart.svg", "علاقه\u200cمندی ها", "/mobile-favorites" },
-    { "assets/image/svg/downloads.svg", "دانلود ها", "/mobile-downloads" },
-    { "assets/image/svg/settings.svg", "تنظیمات", "/mobile-settings" },
-    { "assets/image/svg/logout.svg", "خروج از حساب", nullptr },
+    { "assets/image/svg/watchlist-line.svg", "لیست تماشا", RoutePath::kMobileWatchList },
+    { "assets/image/svg/heart.svg", "علاقه\u200cمندی ها", RoutePath::kMobileFavorites },
+    { "assets/image/svg/downloads.svg", "دانلود ها", RoutePath::kMobileDownloads },
+    { "assets/image/svg/settings.svg", "تنظیمات", RoutePath::kMobileSettings },
+    { "assets/image/svg/logout.svg", "خروج از حساب", {} },
 };
 
 bool present(const OptText &text)
@@ -160,10 +161,10 @@ void ProfilePageState::activate(int index)
     if (index < 0 || index >= int(std::size(kMenu)))
         return;
     const MenuRow &row = kMenu[index];
-    if (row.path) {
-        m_backend.go(QString::fromLatin1(row.path), {}, false);
+    if (!row.path.isEmpty()) {
+        m_backend.go(row.path, {}, false);
         return;
     }
     m_backend.signOut();
-    m_backend.go(QStringLiteral("/mobile-login"), {}, true);
+    m_backend.go(RoutePath::kMobileLogin, {}, true);
 }

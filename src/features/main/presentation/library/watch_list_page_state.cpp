@@ -1,6 +1,7 @@
 #include "features/main/presentation/library/watch_list_page_state.h"
 
-#include "features/main/presentation/provider/error_report.h"
+#include "config/router/route_paths.h"
+#include "core/utils/error_report.h"
 
 #include <QPointer>
 
@@ -141,11 +142,11 @@ void WatchListPageState::openTitle(int row)
     const MovieContent &title = titles.titles().at(row);
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
     if (m_mobile) {
-        m_backend.push(QStringLiteral("/mobile-movie-details"),
+        m_backend.push(RoutePath::kMobileMovieDetails,
             QVariantList {
                 QString::fromLatin1(m_isMovieTab ? "movie" : "tvshow"), textOrNull(title.imdbId) });
     } else {
-        m_backend.push(QStringLiteral("/desktop-movie-details"),
+        m_backend.push(RoutePath::kDesktopMovieDetails,
             QVariantList { textOrNull(title.type), textOrNull(title.imdbId) });
     }
 }

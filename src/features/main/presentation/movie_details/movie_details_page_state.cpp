@@ -1,9 +1,11 @@
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 
+#include "config/router/route_paths.h"
 #include "core/json/json_read.h"
-#include "core/utils/persian_date.h"
-#include "core/utils/crash_reporter.h"
+#include "core/json/qml_value.h"
+#include "core/utils/error_report.h"
 #include "core/utils/media_url.h"
+#include "core/utils/persian_date.h"
 #include "core/widgets/common.h"
 
 #include <QPointer>
@@ -14,11 +16,6 @@
 namespace {
 const QString kMovie = QStringLiteral("movie");
 
-void report(const char *where)
-{
-    CrashReporter::instance().reportException(std::current_exception(), QString::fromLatin1(where));
-}
-
 // Waits for a request nobody looks at, so that a time-out or a malformed
 // reply is reported instead of lost.
 QCoro::Task<> settle(QCoro::Task<bool> request, const char *where)
@@ -26,7 +23,7 @@ QCoro::Task<> settle(QCoro::Task<bool> request, const char *where)
     try {
         co_await std::move(request);
     } catch (...) {
-        report(where);
+        reportError(std::current_exception(), QString::fromLatin1(where));
     }
 }
 
@@ -285,7 +282,7 @@ QCoro::Task<> MovieDetailsPageState::runReadToken()
     try {
         token = co_await m_backend.getAccessToken();
     } catch (...) {
-        report("getAccessToken");
+        reportError(std::current_exception(), QStringLiteral("getAccessToken"));
     }
     if (!self)
         co_return;
@@ -341,7 +338,7 @@ QCoro::Task<> MovieDetailsPageState::runGetData()
         content = co_await m_backend.getVideoContent(type(), imdbId());
     } catch (...) {
         failure = loadFailureOf(std::current_exception());
-        report("getVideoContent");
+        reportError(std::current_exception(), QStringLiteral("getVideoContent"));
     }
     if (!self || generation != m_dataGeneration)
         co_return;
@@ -379,7 +376,7 @@ QCoro::Task<> MovieDetailsPageState::runGetComments()
     try {
         page = co_await m_backend.getComments(imdbId(), cursor);
     } catch (...) {
-        report("getComments");
+        reportError(std::current_exception(), QStringLiteral("getComments"));
     }
     if (!self || generation != m_commentsGeneration)
         co_return;
@@ -472,7 +469,7 @@ void MovieDetailsPageState::play()
 
 QString MovieDetailsPageState::searchResultPath() const
 {
-    return m_mobile ? QStringLiteral("/mobile-search-result") : QStringLiteral("/desktop-search-result");
+    return m_mobile ? RoutePath::kMobileSearchResult : RoutePath::kDesktopSearchResult;
 }
 
 QVariantList MovieDetailsPageState::genreJumpArguments(const GenreList &genre) const
@@ -560,7 +557,7 @@ QCoro::Task<bool> MovieDetailsPageState::runSendComment(
     try {
         sent = co_await m_backend.sendComment(imdbId(), trimmed, spoilerAlert, replyTo);
     } catch (...) {
-        report("sendComment");
+        reportError(std::current_exception(), QStringLiteral("sendComment"));
     }
     if (!self)
         co_return false;
@@ -605,7 +602,7 @@ QCoro::Task<> MovieDetailsPageState::runSubmitRating(int value)
     try {
         co_await std::move(request);
     } catch (...) {
-        report("rating");
+        reportError(std::current_exception(), QStringLiteral("rating"));
     }
     if (!self)
         co_return;

@@ -3,7 +3,7 @@
 #include "core/json/json_read.h"
 #include "core/utils/media_url.h"
 #include "core/utils/number_to_words.h"
-#include "features/main/presentation/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/player_route.h"
 
 namespace PlayerQueue {
 
@@ -31,7 +31,7 @@ namespace {
         if (!content || !content->movie)
             return;
         const QString poster = MediaUrl::upload(content->movie->image);
-        VideoPlayerState::addShown(extras, content->movie->name, episode,
+        PlayerRoute::addShown(extras, content->movie->name, episode,
             poster.isEmpty() ? std::nullopt : std::optional<QString>(poster));
     }
 } // namespace
@@ -48,7 +48,7 @@ QStringList texts(const LazyTextList &list)
 
 QVariantMap forMovie(const std::optional<VideoContentModel> &content)
 {
-    QVariantMap extras = VideoPlayerState::extras(std::nullopt, titleId(content));
+    QVariantMap extras = PlayerRoute::extras(std::nullopt, titleId(content));
     addShown(extras, content, std::nullopt);
     return extras;
 }
@@ -56,7 +56,7 @@ QVariantMap forMovie(const std::optional<VideoContentModel> &content)
 QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int episode, int file)
 {
     std::optional<QString> recordId;
-    QList<VideoPlayerState::NextEpisode> next;
+    QList<PlayerRoute::NextEpisode> next;
     const qint64 season = content ? content->selectedSeason - 1 : -1;
     if (content && content->streamData && season >= 0 && season < content->streamData->size()) {
         const auto &episodes = content->streamData->at(season).episodes;
@@ -69,7 +69,7 @@ QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int ep
                 if (!list || list->isEmpty())
                     continue;
                 const Files &picked = file < list->size() ? list->at(file) : list->first();
-                VideoPlayerState::NextEpisode n;
+                PlayerRoute::NextEpisode n;
                 n.label = episodeLabel(content->selectedSeason, e);
                 if (picked.id)
                     n.id = QString::number(*picked.id);
@@ -85,7 +85,7 @@ QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int ep
             }
         }
     }
-    QVariantMap extras = VideoPlayerState::extras(recordId, titleId(content), next);
+    QVariantMap extras = PlayerRoute::extras(recordId, titleId(content), next);
     if (content && season >= 0)
         addShown(extras, content, episodeLabel(content->selectedSeason, episode));
     return extras;

@@ -1,17 +1,17 @@
 #include "features/main/presentation/movie_details/seasons_picker.h"
 
 #include "features/main/presentation/movie_details/player_queue.h"
-#include "features/main/presentation/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/player_route.h"
 
 #include "config/app_colors.h"
 #include "core/json/qml_value.h"
+#include "core/utils/error_report.h"
 #include "core/utils/media_url.h"
 #include "core/utils/number_to_words.h"
 #include "core/utils/orientation.h"
 #include "core/widgets/common.h"
 #include "core/widgets/snack_bar_queue.h"
 #include "features/main/data/data_source/local/video_storage.h"
-#include "features/main/presentation/provider/error_report.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>
@@ -29,12 +29,6 @@ QString text(const char *utf8)
 QString orEmpty(const std::optional<QString> &value)
 {
     return value.value_or(QString());
-}
-
-// What the player page reads: [not a local file, the entry to stream].
-QVariant playerArguments(const DownloadList &entry)
-{
-    return QVariantList { false, QVariant::fromValue(entry) };
 }
 } // namespace
 
@@ -380,9 +374,8 @@ QCoro::Task<> SeasonsPicker::playEpisodeFileTask(int episode, int file)
     const auto nextRoute = m_backend.nextRoute;
     if (!nextRoute)
         co_return;
-    QVariantList arguments = playerArguments(entry).toList();
-    arguments.append(PlayerQueue::afterEpisode(m_content, episode, file));
-    co_await nextRoute(QString::fromLatin1(kPlayerPath), arguments);
+    co_await nextRoute(
+        PlayerRoute::path(), PlayerRoute::stream(entry, PlayerQueue::afterEpisode(m_content, episode, file)));
     if (mobile)
         Orientation::instance().requestPortrait();
 }
@@ -413,9 +406,7 @@ QCoro::Task<> SeasonsPicker::playMovieFileTask(int index)
     const auto nextRoute = m_backend.nextRoute;
     if (!nextRoute)
         co_return;
-    QVariantList arguments = playerArguments(entry).toList();
-    arguments.append(PlayerQueue::forMovie(m_content));
-    co_await nextRoute(QString::fromLatin1(kPlayerPath), arguments);
+    co_await nextRoute(PlayerRoute::path(), PlayerRoute::stream(entry, PlayerQueue::forMovie(m_content)));
     Orientation::instance().requestPortrait();
 }
 

@@ -100,7 +100,6 @@ public:
     };
     static Backend defaultBackend();
 
-    static constexpr const char *kPlayerPath = "/video-player";
     static constexpr const char *kAdded = "به لیست دانلود ها اضافه شد.";
     static constexpr const char *kAlreadyListed = "این ویدیو در لیست دانلود ها قرار دارد.";
 

@@ -3,7 +3,7 @@
 #include "config/di.h"
 #include "core/json/qml_value.h"
 #include "core/local_storage/app_data.h"
-#include "features/main/presentation/provider/error_report.h"
+#include "core/utils/error_report.h"
 #include "features/main/repositories/main_repository.h"
 #include "features/main/repositories/profile_respository.h"
 #include "features/main/repositories/system_repository.h"

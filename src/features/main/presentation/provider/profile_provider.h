@@ -1,16 +1,17 @@
 #pragma once
 // The signed-in viewer's profile as last fetched, for every screen. The app
 // creates one instance for the whole run; ProfileRespository::getUser finds
-// it through current() (no view tree needed) and hands it each fetched
-// profile. Nothing clears it, signing out included.
+// it as the current ProfileSink (no view tree needed) and hands it each
+// fetched profile. Nothing clears it, signing out included.
 #include "features/main/data/model/profile_model/profile_model.h"
+#include "features/main/repositories/profile_sink.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
 #include <optional>
 
-class ProfileProvider : public QObject {
+class ProfileProvider : public QObject, public ProfileSink {
     Q_OBJECT
     Q_PROPERTY(QVariant profile READ qmlProfile NOTIFY profileChanged)
 public:
@@ -25,6 +26,7 @@ public:
     const std::optional<ProfileModel> &profile() const { return m_profile; }
     // Stores the profile and notifies.
     void setProfile(std::optional<ProfileModel> profile);
+    void receiveProfile(std::optional<ProfileModel> profile) override { setProfile(std::move(profile)); }
 
     QVariant qmlProfile() const { return m_profile ? QVariant::fromValue(*m_profile) : QVariant(); }
 

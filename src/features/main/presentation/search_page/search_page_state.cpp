@@ -1,6 +1,7 @@
 #include "features/main/presentation/search_page/search_page_state.h"
 
-#include "core/utils/crash_reporter.h"
+#include "config/router/route_paths.h"
+#include "core/utils/error_report.h"
 #include "features/main/presentation/search_page/search_filters.h"
 
 #include <QPointer>
@@ -105,7 +106,7 @@ QCoro::Task<> SearchPageState::runDiscover()
         reply = co_await m_backend.discover(scrollIndex);
     } catch (...) {
         failure = loadFailureOf(std::current_exception());
-        CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("discover"));
+        reportError(std::current_exception(), QStringLiteral("discover"));
     }
     if (!self)
         co_return;
@@ -125,9 +126,9 @@ bool SearchPageState::submit(const QString &text)
     if (text.trimmed().isEmpty())
         return false;
     if (m_mobile)
-        m_backend.push(QStringLiteral("/mobile-search-result"), QVariantList{ QVariant(), QVariant(), text });
+        m_backend.push(RoutePath::kMobileSearchResult, QVariantList{ QVariant(), QVariant(), text });
     else
-        m_backend.push(QStringLiteral("/desktop-typing-search"), text);
+        m_backend.push(RoutePath::kDesktopTypingSearch, text);
     return true;
 }
 
@@ -135,7 +136,7 @@ void SearchPageState::openGenre(int index)
 {
     if (index < 0 || index >= m_genres.size())
         return;
-    m_backend.push(m_mobile ? QStringLiteral("/mobile-search-result") : QStringLiteral("/desktop-search-result"),
+    m_backend.push(m_mobile ? RoutePath::kMobileSearchResult : RoutePath::kDesktopSearchResult,
                    QVariantList{ searchfilters::toVariant(SearchTypeEnum::movies),
                                  QVariant::fromValue(m_genres.at(index)) });
 }
@@ -146,7 +147,7 @@ void SearchPageState::openPoster(bool series, int row)
     if (!title)
         return;
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
-    m_backend.push(m_mobile ? QStringLiteral("/mobile-movie-details") : QStringLiteral("/desktop-movie-details"),
+    m_backend.push(m_mobile ? RoutePath::kMobileMovieDetails : RoutePath::kDesktopMovieDetails,
                    QVariantList{ textOrNull(title->type), textOrNull(title->imdbId) });
 }
 

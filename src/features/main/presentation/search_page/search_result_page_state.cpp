@@ -1,18 +1,12 @@
 #include "features/main/presentation/search_page/search_result_page_state.h"
 
-#include "core/utils/crash_reporter.h"
+#include "config/router/route_paths.h"
+#include "core/utils/error_report.h"
 #include "features/main/presentation/search_page/search_filters.h"
 
 #include <QPointer>
 
 #include <algorithm>
-
-namespace {
-void report(const char *where)
-{
-    CrashReporter::instance().reportException(std::current_exception(), QString::fromLatin1(where));
-}
-} // namespace
 
 SearchResultPageState::SearchResultPageState(QObject *parent) : SearchResultPageState(defaultBackend(), parent) {}
 
@@ -154,7 +148,7 @@ QCoro::Task<> SearchResultPageState::runLoadPage()
         page = co_await m_backend.search(param);
     } catch (...) {
         failure = loadFailureOf(std::current_exception());
-        report("search");
+        reportError(std::current_exception(), QStringLiteral("search"));
     }
     if (!self || generation != m_generation)
         co_return;
@@ -185,7 +179,7 @@ QCoro::Task<> SearchResultPageState::runFlashLoad()
         reply = co_await m_backend.flashSearch(text, 0);
     } catch (...) {
         failure = loadFailureOf(std::current_exception());
-        report("flashSearch");
+        reportError(std::current_exception(), QStringLiteral("flashSearch"));
     }
     if (!self || generation != m_generation)
         co_return;
@@ -246,13 +240,13 @@ QCoro::Task<> SearchResultPageState::runOpenFilter()
         co_return;
     m_filterOpen = true;
     const QVariant copy = searchfilters::toVariant(searchfilters::copyOf(m_param));
-    const QString path = m_mobile ? QStringLiteral("/mobile-search-filter") : QStringLiteral("/desktop-search-filter");
+    const QString path = m_mobile ? RoutePath::kMobileSearchFilter : RoutePath::kDesktopSearchFilter;
     QPointer<SearchResultPageState> self(this);
     QVariant result;
     try {
         result = co_await m_backend.pushForResult(path, copy);
     } catch (...) {
-        report("openFilter");
+        reportError(std::current_exception(), QStringLiteral("openFilter"));
     }
     if (!self)
         co_return;
@@ -277,7 +271,7 @@ void SearchResultPageState::openDetails(const MovieContent *title)
     if (!title)
         return;
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
-    m_backend.push(m_mobile ? QStringLiteral("/mobile-movie-details") : QStringLiteral("/desktop-movie-details"),
+    m_backend.push(m_mobile ? RoutePath::kMobileMovieDetails : RoutePath::kDesktopMovieDetails,
                    QVariantList{ textOrNull(title->type), textOrNull(title->imdbId) });
 }
 

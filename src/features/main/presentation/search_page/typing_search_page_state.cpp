@@ -1,6 +1,7 @@
 #include "features/main/presentation/search_page/typing_search_page_state.h"
 
-#include "core/utils/crash_reporter.h"
+#include "config/router/route_paths.h"
+#include "core/utils/error_report.h"
 #include "features/main/presentation/search_page/search_filters.h"
 
 #include <QPointer>
@@ -88,7 +89,7 @@ QCoro::Task<> TypingSearchPageState::runLoad()
     } catch (...) {
         failed = true;
         failure = loadFailureOf(std::current_exception());
-        CrashReporter::instance().reportException(std::current_exception(), QStringLiteral("flashSearch"));
+        reportError(std::current_exception(), QStringLiteral("flashSearch"));
     }
     if (!self || generation != m_generation)
         co_return;
@@ -120,7 +121,7 @@ bool TypingSearchPageState::retry()
 
 void TypingSearchPageState::openKind(bool series)
 {
-    m_backend.push(QStringLiteral("/desktop-search-result"),
+    m_backend.push(RoutePath::kDesktopSearchResult,
                    QVariantList{ searchfilters::toVariant(series ? SearchTypeEnum::tvshows : SearchTypeEnum::movies) });
 }
 
@@ -130,7 +131,7 @@ void TypingSearchPageState::openTitle(bool series, int row)
     if (!title)
         return;
     // The kind comes from the column, whatever the title says of itself.
-    m_backend.push(QStringLiteral("/desktop-movie-details"),
+    m_backend.push(RoutePath::kDesktopMovieDetails,
                    QVariantList{ series ? QStringLiteral("tvshow") : QStringLiteral("movie"),
                                  title->imdbId ? QVariant(*title->imdbId) : QVariant() });
 }

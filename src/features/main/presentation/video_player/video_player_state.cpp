@@ -1,12 +1,12 @@
 #include "features/main/presentation/video_player/video_player_state.h"
 
-#include "config/app_providers.h"
 #include "config/settings.h"
 #include "core/player/player_skip.h"
 #include "core/player/player_tracks.h"
 #include "core/utils/orientation.h"
 #include "core/utils/persian_date.h"
 #include "core/widgets/photo_widget/image_cache.h"
+#include "features/main/presentation/video_player/player_route.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -30,21 +30,6 @@ namespace {
 const QString kVolumeKey = QStringLiteral("player/volume");
 const QString kMutedKey = QStringLiteral("player/muted");
 
-std::optional<DownloadList> entryFrom(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<DownloadList>())
-        return value.value<DownloadList>();
-    if (value.metaType().id() == QMetaType::QVariantMap) {
-        const QByteArray text = QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact);
-        try {
-            return DownloadList::fromJson(Json::parse(text.constData()));
-        } catch (const std::exception &) {
-            return std::nullopt; // a malformed entry plays nothing
-        }
-    }
-    return std::nullopt;
-}
-
 // The subtitle renderer cannot read the program's resources: give it a copy
 // of the medium face in the cache folder. Empty when that is not possible.
 QString subtitleFontDir()
@@ -63,17 +48,11 @@ QString subtitleFontDir()
     return dir;
 }
 
-std::optional<QString> textOf(const QVariant &value)
-{
-    if (value.metaType().id() == QMetaType::QString && !value.toString().isEmpty())
-        return value.toString();
-    if (value.metaType().id() == QMetaType::Int || value.metaType().id() == QMetaType::LongLong)
-        return QString::number(value.toLongLong());
-    return std::nullopt;
-}
 } // namespace
 
-VideoPlayerState::VideoPlayerState(QObject *parent) : QObject(parent)
+VideoPlayerState::VideoPlayerState(QObject *parent) : VideoPlayerState(defaultBackend(), parent) {}
+
+VideoPlayerState::VideoPlayerState(Backend backend, QObject *parent) : QObject(parent), m_backend(std::move(backend))
 {
     m_resumeBarTimer.setSingleShot(true);
     m_resumeBarTimer.setInterval(kResumeBarMs);
@@ -114,87 +93,6 @@ const QList<QPair<QString, QString>> &VideoPlayerState::engineProperties()
         {QString::fromLatin1(MpvProp::kDemuxerSeekableCache), QStringLiteral("auto")},
     };
     return props;
-}
-
-VideoPlayerState::Arguments VideoPlayerState::parseArguments(const QVariant &arguments)
-{
-    Arguments args;
-    const QVariantList list = arguments.toList();
-    if (list.size() < 2) {
-        args.videoFile = DownloadList{};
-        return args;
-    }
-    args.isOffline = list.at(0).toBool();
-    if (args.isOffline) {
-        const QVariant path = list.at(1);
-        if (path.metaType().id() == QMetaType::QString)
-            args.filePath = path.toString();
-        DownloadList local;
-        local.downloadUrl = args.filePath;
-        args.videoFile = local;
-    } else {
-        args.videoFile = entryFrom(list.at(1));
-        if (!args.videoFile)
-            args.videoFile = DownloadList{};
-    }
-    if (list.size() > 2) {
-        const QVariantMap extra = list.at(2).toMap();
-        args.recordId = textOf(extra.value(QStringLiteral("id")));
-        args.titleId = textOf(extra.value(QStringLiteral("titleId")));
-        for (const QVariant &item : extra.value(QStringLiteral("next")).toList()) {
-            const QVariantMap m = item.toMap();
-            NextEpisode next;
-            next.label = m.value(QStringLiteral("label")).toString();
-            next.id = textOf(m.value(QStringLiteral("id")));
-            next.downloadUrl = textOf(m.value(QStringLiteral("downloadUrl")));
-            for (const QVariant &url : m.value(QStringLiteral("subtitleUrlList")).toList()) {
-                if (url.metaType().id() == QMetaType::QString)
-                    next.subtitleUrls.append(url.toString());
-            }
-            args.next.append(next);
-        }
-        args.name = textOf(extra.value(QStringLiteral("name")));
-        args.episode = textOf(extra.value(QStringLiteral("episode")));
-        args.poster = textOf(extra.value(QStringLiteral("poster")));
-    }
-    return args;
-}
-
-QVariantMap VideoPlayerState::extras(const std::optional<QString> &recordId, const std::optional<QString> &titleId,
-                                     const QList<NextEpisode> &next)
-{
-    QVariantMap map;
-    if (recordId)
-        map.insert(QStringLiteral("id"), *recordId);
-    if (titleId)
-        map.insert(QStringLiteral("titleId"), *titleId);
-    if (!next.isEmpty()) {
-        QVariantList list;
-        for (const NextEpisode &n : next) {
-            QVariantMap m{{QStringLiteral("label"), n.label}};
-            if (n.id)
-                m.insert(QStringLiteral("id"), *n.id);
-            if (n.downloadUrl)
-                m.insert(QStringLiteral("downloadUrl"), *n.downloadUrl);
-            if (!n.subtitleUrls.isEmpty())
-                m.insert(QStringLiteral("subtitleUrlList"), n.subtitleUrls);
-            list.append(m);
-        }
-        map.insert(QStringLiteral("next"), list);
-    }
-    return map;
-}
-
-void VideoPlayerState::addShown(QVariantMap &extras, const std::optional<QString> &name,
-    const std::optional<QString> &episode, const std::optional<QString> &poster)
-{
-    const auto put = [&extras](const char *key, const std::optional<QString> &value) {
-        if (value && !value->isEmpty())
-            extras.insert(QString::fromLatin1(key), *value);
-    };
-    put("name", name);
-    put("episode", episode);
-    put("poster", poster);
 }
 
 QString VideoPlayerState::resumeKeyFor(const Arguments &args)
@@ -280,7 +178,7 @@ void VideoPlayerState::start(const QVariant &arguments)
 {
     if (m_closed)
         return;
-    m_args = parseArguments(arguments);
+    m_args = PlayerRoute::parse(arguments);
     if (!m_store)
         m_store = std::make_unique<ResumeStore>();
     emit argumentsChanged();
@@ -824,8 +722,8 @@ void VideoPlayerState::setFullScreen(bool on)
     if (m_closed || on == m_fullScreen)
         return;
     m_fullScreen = on;
-    ToolBarProvider *toolBar = AppProviders::instance().toolBarProvider();
-    toolBar->setIsShow(!on);
+    if (m_backend.showToolBar)
+        m_backend.showToolBar(!on);
     if (m_window) {
         if (on) {
             m_visibilityBefore = m_window->visibility();
@@ -902,7 +800,8 @@ void VideoPlayerState::close()
     m_saveTimer.stop();
     m_resumeBarTimer.stop();
     m_nextTimer.stop();
-    AppProviders::instance().toolBarProvider()->setIsShow(true);
+    if (m_backend.showToolBar)
+        m_backend.showToolBar(true);
     Orientation::instance().requestPortrait();
     m_mpris.reset();
     if (m_posterReply)

@@ -6,7 +6,7 @@
 #include "core/player/mpris.h"
 #include "core/player/mpv_player.h"
 #include "core/player/resume_store.h"
-#include "features/main/data/model/main_model/video_content_model.h"
+#include "features/main/presentation/video_player/player_route.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,6 +16,7 @@
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,44 +53,21 @@ class VideoPlayerState : public QObject
     Q_PROPERTY(QVariantList speedMenu READ speedMenu NOTIFY speedChanged)
     Q_PROPERTY(QString speedText READ speedText NOTIFY speedChanged)
 public:
+    // What the player reaches outside its page.
+    struct Backend
+    {
+        // Shows or hides the shell's tool bar (hidden in full screen).
+        std::function<void(bool shown)> showToolBar;
+    };
+    static Backend defaultBackend();
+
     explicit VideoPlayerState(QObject *parent = nullptr);
+    VideoPlayerState(Backend backend, QObject *parent = nullptr);
     ~VideoPlayerState() override;
 
-    // An episode queued after the one playing.
-    struct NextEpisode
-    {
-        QString label;
-        std::optional<QString> id; // its file's id, which keys its download record
-        std::optional<QString> downloadUrl;
-        QStringList subtitleUrls = {};
-    };
-    struct Arguments
-    {
-        bool isOffline = false;
-        std::optional<QString> filePath;
-        std::optional<DownloadList> videoFile;
-        // From the optional third element, a map: "id" (the download
-        // record's id), "titleId", "next" (a list of maps with "label", "id"
-        // and "downloadUrl"), and what the desktop's media controls show:
-        // "name" (the title's), "episode" (the label of what plays) and
-        // "poster" (the picture's address).
-        std::optional<QString> recordId;
-        std::optional<QString> titleId;
-        QList<NextEpisode> next;
-        std::optional<QString> name;
-        std::optional<QString> episode;
-        std::optional<QString> poster;
-    };
-    // Reads [isOffline, path or file entry, extras?]; anything else gives an
-    // entry with no address, which plays nothing.
-    static Arguments parseArguments(const QVariant &arguments);
-    // The extras element that queues `next` after a file of `titleId`.
-    static QVariantMap extras(const std::optional<QString> &recordId, const std::optional<QString> &titleId,
-                              const QList<NextEpisode> &next = {});
-    // Adds the title's name, the label of what plays and the poster's address
-    // to an extras element; absent or empty values are left out.
-    static void addShown(QVariantMap &extras, const std::optional<QString> &name,
-        const std::optional<QString> &episode, const std::optional<QString> &poster);
+    // What the route hands the page (see PlayerRoute).
+    using NextEpisode = PlayerRoute::NextEpisode;
+    using Arguments = PlayerRoute::Arguments;
 
     static constexpr int kResumeBarMs = 8000;
     static constexpr int kSaveEveryMs = 10000;
@@ -226,6 +204,7 @@ private:
     void setHasSubtitleTrack(bool any);
     QNetworkAccessManager *pictureNetwork();
 
+    Backend m_backend;
     MpvPlayer *m_player = nullptr;
     Arguments m_args;
     bool m_hasSubtitleTrack = false;

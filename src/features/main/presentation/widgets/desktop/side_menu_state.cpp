@@ -1,5 +1,6 @@
 #include "features/main/presentation/widgets/desktop/side_menu_state.h"
 
+#include "config/router/route_paths.h"
 #include "config/router/router.h"
 #include "core/local_storage/app_data.h"
 
@@ -62,21 +63,19 @@ const QList<SideMenuEntry> &SideMenuState::entries()
 {
     static const QList<SideMenuEntry> list = {
         { PageNameEnum::main, QStringLiteral("صفحه اصلی"),
-            QStringLiteral("assets/image/svg/bottom-nav-home.svg"), QStringLiteral("/desktop-main") },
+            QStringLiteral("assets/image/svg/bottom-nav-home.svg"), RoutePath::kDesktopMain },
         { PageNameEnum::search, QStringLiteral("جستجو"),
-            QStringLiteral("assets/image/svg/bottom-nav-search.svg"), QStringLiteral("/desktop-search") },
+            QStringLiteral("assets/image/svg/bottom-nav-search.svg"), RoutePath::kDesktopSearch },
         { PageNameEnum::profile, QStringLiteral("پروفایل"),
-            QStringLiteral("assets/image/svg/bottom-nav-profile.svg"), QStringLiteral("/desktop-profile") },
+            QStringLiteral("assets/image/svg/bottom-nav-profile.svg"), RoutePath::kDesktopProfile },
         { PageNameEnum::watching, QStringLiteral("لیست تماشا"),
-            QStringLiteral("assets/image/svg/bottom-nav-watching.svg"),
-            QStringLiteral("/desktop-watch-list") },
+            QStringLiteral("assets/image/svg/bottom-nav-watching.svg"), RoutePath::kDesktopWatchList },
         { PageNameEnum::favorites, QStringLiteral("علاقهمندی ها"),
-            QStringLiteral("assets/image/svg/favorite.svg"), QStringLiteral("/desktop-favorite") },
+            QStringLiteral("assets/image/svg/favorite.svg"), RoutePath::kDesktopFavorite },
         { PageNameEnum::downloads, QStringLiteral("دانلودها"),
-            QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"),
-            QStringLiteral("/desktop-downloads") },
+            QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"), RoutePath::kDesktopDownloads },
         { PageNameEnum::settings, QStringLiteral("تنظیمات"), QStringLiteral("assets/image/svg/settings.svg"),
-            QStringLiteral("/desktop-settings") },
+            RoutePath::kDesktopSettings },
         { PageNameEnum::blank, QStringLiteral("خروج از حساب"),
             QStringLiteral("assets/image/svg/bottom-nav-exit.svg"), QString() },
     };

@@ -1,5 +1,6 @@
 #include "features/main/presentation/widgets/mobile/bottom_nav_state.h"
 
+#include "config/router/route_paths.h"
 #include "config/router/router.h"
 
 BottomNavState::BottomNavState(QObject *parent)
@@ -19,11 +20,11 @@ const QList<BottomNavEntry> &BottomNavState::entries()
 {
     static const QList<BottomNavEntry> list = {
         { QStringLiteral("خانه"), QStringLiteral("assets/image/svg/bottom-nav-home.svg"),
-            QStringLiteral("/mobile-main") },
+            RoutePath::kMobileMain },
         { QStringLiteral("جستجو"), QStringLiteral("assets/image/svg/bottom-nav-search.svg"),
-            QStringLiteral("/mobile-search") },
+            RoutePath::kMobileSearch },
         { QStringLiteral("پروفایل"), QStringLiteral("assets/image/svg/bottom-nav-profile.svg"),
-            QStringLiteral("/mobile-profile") },
+            RoutePath::kMobileProfile },
     };
     return list;
 }

@@ -1,4 +1,4 @@
-#include "features/main/presentation/provider/error_report.h"
+#include "core/utils/error_report.h"
 
 #include "core/json/json.h"
 #include "core/network/errors.h"
