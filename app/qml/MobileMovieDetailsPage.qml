@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Orlavo.Core
 
 // The details of one title on a phone, right to left: the app bar with the
@@ -155,24 +154,27 @@ Rectangle {
                 }
 
                 Row {
+                    id: ratingsRow
                     objectName: "ratingsRow"
+                    // The ratings as the card shows them: a missing one is null.
+                    readonly property var ratings: detailsState.cardRatings
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 16
                     RatingGroup {
-                        visible: detailsState.cardRatings.orlavoRate !== undefined && detailsState.cardRatings.orlavoRate !== null
-                        value: visible ? detailsState.cardRatings.orlavoRate : ""
+                        visible: ratingsRow.ratings.orlavoRate !== undefined && ratingsRow.ratings.orlavoRate !== null
+                        value: visible ? ratingsRow.ratings.orlavoRate : ""
                         valueColor: AppColors.blueE9
                         iconPath: "assets/image/svg/logo.svg"
                     }
                     RatingGroup {
-                        visible: detailsState.cardRatings.metaScore !== undefined && detailsState.cardRatings.metaScore !== null
-                        value: visible ? detailsState.cardRatings.metaScore : ""
+                        visible: ratingsRow.ratings.metaScore !== undefined && ratingsRow.ratings.metaScore !== null
+                        value: visible ? ratingsRow.ratings.metaScore : ""
                         valueColor: AppColors.green42
                         iconPath: "assets/image/png/metacritic.png"
                     }
                     RatingGroup {
-                        visible: detailsState.cardRatings.imdbRate !== undefined && detailsState.cardRatings.imdbRate !== null
-                        value: visible ? detailsState.cardRatings.imdbRate : ""
+                        visible: ratingsRow.ratings.imdbRate !== undefined && ratingsRow.ratings.imdbRate !== null
+                        value: visible ? ratingsRow.ratings.imdbRate : ""
                         valueColor: AppColors.yellow34
                         iconPath: "assets/image/svg/star.svg"
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Orlavo.Core
@@ -36,7 +37,10 @@ Item {
     StackView {
         id: inner
         objectName: "shellStack"
-        parent: chrome.item ? chrome.item.pageSlot : frame
+        // Either chrome; while the layout switches, the old one may still be loaded.
+        parent: chrome.item ? (chrome.item as DesktopSideMenuWidget)?.pageSlot
+                              ?? (chrome.item as MobileBottomNavFrame)?.pageSlot ?? frame
+                            : frame
         anchors.fill: parent
         clip: true
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -123,7 +124,8 @@ Item {
             Image {
                 anchors.centerIn: parent
                 source: "qrc:/assets/image/svg/back.svg"
-                sourceSize: Qt.size(24, 24)
+                sourceSize.width: 24
+                sourceSize.height: 24
                 fillMode: Image.PreserveAspectFit
             }
             MouseArea {
