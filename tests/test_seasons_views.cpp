@@ -98,7 +98,7 @@ private slots:
 
     void init()
     {
-        Harness::clearSnackBars();
+        uifakes::clearSnackBars();
         m_harness = std::make_unique<Harness>();
         m_harness->picker->setAccessToken(QStringLiteral("token"));
         m_engine = std::make_unique<QQmlApplicationEngine>();

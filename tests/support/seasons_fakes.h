@@ -7,6 +7,7 @@
 #include "core/widgets/snack_bar_queue.h"
 #include "features/main/presentation/widgets/seasons_picker.h"
 #include "test_paths.h"
+#include "ui_fakes.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -51,14 +52,6 @@ public:
         };
         b.openWait = std::chrono::milliseconds(3000);
         return b;
-    }
-
-    // Snack bars left by an earlier case would hide what this one shows.
-    static void clearSnackBars()
-    {
-        SnackBarQueue &bars = SnackBarQueue::instance();
-        while (bars.isVisible())
-            bars.closeSnackBar();
     }
 
     QTemporaryDir dir;
