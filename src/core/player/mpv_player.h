@@ -74,7 +74,7 @@ public:
     bool muted() const { return m_muted; }
     void setMuted(bool muted);
     bool buffering() const { return m_buffering; }
-    int subtitleTrackCount() const { return m_subtitleTracks.size(); }
+    int subtitleTrackCount() const { return int(m_subtitleTracks.size()); }
     QVariantList subtitleTracks() const { return m_subtitleTracks; }
     bool loaded() const { return m_loaded; }
     bool disposed() const { return m_disposed; }
