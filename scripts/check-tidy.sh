@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec python3 - "$@" <<'PY'
-import argparse, concurrent.futures, hashlib, json, os, re, shlex, subprocess, sys, time
+import argparse, concurrent.futures, hashlib, json, os, re, resource, shlex, subprocess, sys, time
 
 root = os.getcwd()
 p = argparse.ArgumentParser(prog="check-tidy.sh")
@@ -156,8 +156,10 @@ if os.path.isdir(cache):
             if os.path.getmtime(os.path.join(d, f)) < old:
                 os.remove(os.path.join(d, f))
 
+cpu = resource.getrusage(resource.RUSAGE_CHILDREN)
 print(f"check-tidy: {len(units)} units ({counts['cached']} unchanged since they passed, "
-      f"{counts['clean'] + counts['findings'] + counts['failed']} checked) in {time.monotonic() - start:.0f} s; "
+      f"{counts['clean'] + counts['findings'] + counts['failed']} checked) in {time.monotonic() - start:.0f} s "
+      f"({cpu.ru_utime + cpu.ru_stime:.0f} s of processor); "
       f"{len(seen)} findings" + (f", {counts['failed']} units clang-tidy could not read" if counts['failed'] else ""),
       file=sys.stderr if bad else sys.stdout)
 if took and os.environ.get("ORLAVO_TIDY_TIMES"):
