@@ -115,7 +115,7 @@ VideoPlayerState::Arguments VideoPlayerState::parseArguments(const QVariant &arg
     }
     args.isOffline = list.at(0).toBool();
     if (args.isOffline) {
-        const QVariant path = list.at(1);
+        const QVariant &path = list.at(1);
         if (path.metaType().id() == QMetaType::QString)
             args.filePath = path.toString();
         DownloadList local;
