@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -155,13 +154,15 @@ Item {
                 sourceComponent: page.GraphicsInfo.api === GraphicsInfo.OpenGL ? glView
                                : (page.GraphicsInfo.api === GraphicsInfo.Unknown ? null : softwareView)
             }
+            // Not bound (ComponentBehavior): Qt 6.4 then refuses to build these
+            // components in the loader of a page the router creates.
             Component {
                 id: glView
-                MpvGlView { player: playerState.player }
+                MpvGlView { player: playerState.player } // qmllint disable unqualified
             }
             Component {
                 id: softwareView
-                MpvSoftwareView { player: playerState.player }
+                MpvSoftwareView { player: playerState.player } // qmllint disable unqualified
             }
 
             BusyIndicator {

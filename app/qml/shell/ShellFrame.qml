@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Orlavo.Core
@@ -16,16 +15,18 @@ Item {
         inner.push(PageRegistry.pageUrl(page.page), { routePath: page.path, extra: page.extra });
     }
 
+    // Not bound (ComponentBehavior): Qt 6.4 then refuses to build these
+    // components in the loader of a frame the route stacks create.
     Component {
         id: sideMenu
         DesktopSideMenuWidget {
-            shellId: frame.shellId
+            shellId: frame.shellId // qmllint disable unqualified
         }
     }
     Component {
         id: bottomNav
         MobileBottomNavFrame {
-            shellId: frame.shellId
+            shellId: frame.shellId // qmllint disable unqualified
         }
     }
     Loader {
