@@ -15,7 +15,7 @@ int login(const QStringList &args)
 {
     if (!expectCount(args, 1, "login PHONE"))
         return ExitUsage;
-    const QString phone = args[0];
+    const QString &phone = args[0];
     return run([phone]() -> QCoro::Task<Json> {
         co_return jsonOf(co_await locator().get<AuthenticationRepository>().login(phone));
     }, Refusal::SignIn);
@@ -25,8 +25,8 @@ int verify(const QStringList &args)
 {
     if (!expectCount(args, 2, "verify PHONE CODE"))
         return ExitUsage;
-    const QString phone = args[0];
-    const QString code = args[1];
+    const QString &phone = args[0];
+    const QString &code = args[1];
     return run([phone, code]() -> QCoro::Task<Json> {
         co_return jsonOf(co_await locator().get<AuthenticationRepository>().validateOTP(phone, code));
     }, Refusal::SignIn);

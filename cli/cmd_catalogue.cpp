@@ -43,8 +43,8 @@ int title(const QStringList &args)
 {
     if (!expectCount(args, 2, "title TYPE IMDBID"))
         return ExitUsage;
-    const QString type = args[0];
-    const QString imdbId = args[1];
+    const QString &type = args[0];
+    const QString &imdbId = args[1];
     return run([type, imdbId]() -> QCoro::Task<Json> {
         co_return jsonOf(co_await repository().getVideoContent(type, imdbId));
     });
@@ -55,7 +55,7 @@ int comments(const QStringList &args)
     qint64 cursor = 0;
     if (!expectCount(args, 2, "comments IMDBID CURSOR") || !toInteger(args[1], cursor))
         return ExitUsage;
-    const QString imdbId = args[0];
+    const QString &imdbId = args[0];
     return run([imdbId, cursor]() -> QCoro::Task<Json> {
         co_return jsonOf(co_await repository().getComments(imdbId, cursor));
     });
@@ -92,7 +92,7 @@ int rate(const QStringList &args)
     qint64 rating = 0;
     if (!expectCount(args, 2, "rate RATING IMDBID") || !toInteger(args[0], rating))
         return ExitUsage;
-    const QString imdbId = args[1];
+    const QString &imdbId = args[1];
     return run([rating, imdbId]() -> QCoro::Task<Json> {
         co_return jsonOf(co_await repository().rating(rating, imdbId));
     });
@@ -106,8 +106,8 @@ std::function<int(const QStringList &)> toggle(Toggle operation, const char *syn
     return [operation, synopsis](const QStringList &args) {
         if (!expectCount(args, 2, synopsis))
             return int(ExitUsage);
-        const QString first = args[0];
-        const QString second = args[1];
+        const QString &first = args[0];
+        const QString &second = args[1];
         return run([operation, first, second]() -> QCoro::Task<Json> {
             co_return jsonOf(co_await (repository().*operation)(first, second));
         });

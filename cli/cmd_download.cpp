@@ -45,7 +45,7 @@ private:
     void draw()
     {
         m_lastDraw = m_clock.elapsed();
-        const double seconds = std::max<qint64>(m_clock.elapsed(), 1) / 1000.0;
+        const double seconds = double(std::max<qint64>(m_clock.elapsed(), 1)) / 1000.0;
         const QString speed = megabytes(qint64(double(m_received) / seconds)) + QStringLiteral("/s");
         QString line;
         if (m_total > 0) {

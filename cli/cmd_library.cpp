@@ -35,7 +35,7 @@ std::function<int(const QStringList &)> removal(Removal operation, const char *s
     return [operation, synopsis](const QStringList &args) {
         if (!expectCount(args, 1, synopsis))
             return int(ExitUsage);
-        const QString imdbId = args[0];
+        const QString &imdbId = args[0];
         return run([operation, imdbId]() -> QCoro::Task<Json> {
             co_return jsonOf(co_await (repository().*operation)(imdbId));
         });

@@ -207,6 +207,7 @@ void registerCatalogueRoutes(httplib::Server &server, ServiceContext &ctx)
         const bool more = rows.size() > kCommentPage;
         rows.resize(std::min<size_t>(rows.size(), kCommentPage));
         std::vector<int64_t> ids;
+        ids.reserve(rows.size());
         for (const auto &r : rows)
             ids.push_back(r.id);
         const auto answers = ctx.store->answers(ids);

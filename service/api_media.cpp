@@ -187,8 +187,8 @@ void serveFile(ServiceContext &ctx, const httplib::Request &req, httplib::Respon
     const int64_t bytesPerSecond = ctx.options.throttleKbps * 1024;
     const int64_t cutAfter = ctx.options.cutAfter;
     const size_t piece = bytesPerSecond > 0
-        ? static_cast<size_t>(std::clamp<int64_t>(bytesPerSecond / 20, 1024, 256 * 1024))
-        : 256 * 1024;
+        ? static_cast<size_t>(std::clamp<int64_t>(bytesPerSecond / 20, 1024, int64_t { 256 } * 1024))
+        : size_t { 256 } * 1024;
     res.set_content_provider(static_cast<size_t>(length), contentType,
         [&ctx, transfer, first, bytesPerSecond, cutAfter, piece](
             size_t offset, size_t want, httplib::DataSink &sink) {

@@ -188,6 +188,8 @@ const std::vector<const char *> kHeroes = {
 const std::vector<const char *> kEvents = {
     "در جستجوی حقیقتی پنهان به شهری دور سفر می‌کند",
     "باید پیش از طلوع آفتاب خانواده‌اش را نجات دهد",
+    // One sentence in two pieces.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     "نامه‌ای قدیمی پیدا می‌کند که زندگی‌اش را زیر و رو "
     "می‌کند",
     "در میانه‌ی طوفانی سخت با گذشته‌ی خود روبه‌رو می‌شود",
@@ -263,6 +265,7 @@ template <typename T> void shuffle(std::vector<T> &v, SeededRandom &rnd)
 std::vector<int> pickDistinct(SeededRandom &rnd, const std::vector<RefEntry> &from, int count)
 {
     std::vector<int> ids;
+    ids.reserve(from.size());
     for (const auto &e : from)
         ids.push_back(e.id);
     shuffle(ids, rnd);
@@ -556,7 +559,7 @@ Catalogue generateCatalogue(uint64_t seed)
                 reply.body = reply.spoiler
                     ? rnd.pick(std::vector<std::string>(kSpoilers.begin(), kSpoilers.end()))
                     : rnd.pick(std::vector<std::string>(kReplies.begin(), kReplies.end()));
-                reply.createdAt = isoTime(kNewestEpoch - int64_t(count - k) * 7200 + (r + 1) * 600);
+                reply.createdAt = isoTime(kNewestEpoch - int64_t(count - k) * 7200 + int64_t(r + 1) * 600);
                 reply.likes = rnd.range(0, 10);
                 reply.dislikes = rnd.range(0, 3);
                 c.comments.push_back(reply);

@@ -120,7 +120,7 @@ void installFaultsAndChecks(httplib::Server &server, ServiceContext &ctx)
     });
 
     server.set_exception_handler(
-        [](const httplib::Request &req, httplib::Response &res, std::exception_ptr ep) {
+        [](const httplib::Request &req, httplib::Response &res, const std::exception_ptr &ep) {
             try {
                 if (ep)
                     std::rethrow_exception(ep);
@@ -237,7 +237,9 @@ int main(int argc, char **argv)
     server.listen_after_bind();
     // listen ended by a signal: the stopper thread has returned. Ended otherwise: wake it.
     if (stopper.joinable()) {
-        pthread_kill(stopper.native_handle(), SIGTERM);
+        // SIGTERM is blocked in every thread and the stopper waits for it
+        // in sigwait(): this wakes that thread, it ends nothing.
+        pthread_kill(stopper.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
         stopper.join();
     }
     std::fprintf(stderr, "orlavo-service: stopped\n");

@@ -166,7 +166,8 @@ std::optional<ServiceOptions> parseOptions(int argc, char **argv, std::string &e
             value = argv[++i];
         }
         if (!spec->apply(options, value)) {
-            error = "bad value for " + arg + ": '" + value + "'";
+            error = "bad value for " + arg;
+            error += ": '" + value + "'";
             return std::nullopt;
         }
     }

@@ -301,7 +301,12 @@ void Store::seedWatching(int64_t userId)
             detail = "فصل " + std::to_string(s) + " قسمت " + std::to_string(e);
         }
         const double percentage = rnd.range(5, 95) + 0.5;
-        put.bind(1, userId).bind(2, t.id).bind(3, percentage).bind(4, detail).bind(5, now - i * 60000).run();
+        put.bind(1, userId)
+            .bind(2, t.id)
+            .bind(3, percentage)
+            .bind(4, detail)
+            .bind(5, now - int64_t(i) * 60000)
+            .run();
     }
 }
 

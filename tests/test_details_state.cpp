@@ -41,12 +41,7 @@ QCoro::Task<T> throwLater(int ms = 20)
     throw std::runtime_error("request timed out");
 }
 
-void clearSnackBars()
-{
-    SnackBarQueue &bars = SnackBarQueue::instance();
-    while (bars.isVisible())
-        bars.closeSnackBar();
-}
+using uifakes::clearSnackBars;
 
 bool signInMessageShown()
 {

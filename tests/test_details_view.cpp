@@ -8,6 +8,7 @@
 #include "service_http.h"
 #include "service_process.h"
 #include "service_sign_in.h"
+#include "tinted_image_provider.h"
 #include "ui_fakes.h"
 
 #include "config/app_styles.h"
@@ -15,11 +16,7 @@
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 
 #include <QDir>
-#include <QImageReader>
-#include <QPainter>
-#include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
-#include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScopeGuard>
@@ -35,43 +32,6 @@ namespace {
 const QUrl kPageFile(QStringLiteral("qrc:/qt/qml/Orlavo/DesktopMovieDetailsPage.qml"));
 
 const QString kSourceRoot = QStringLiteral(ORLAVO_TEST_DATA "/../..");
-
-// The program's pictures are built into it; here they are read from the
-// source tree instead, tinted the way the program's own provider does.
-class TintedIcons : public QQuickImageProvider
-{
-public:
-    TintedIcons() : QQuickImageProvider(QQuickImageProvider::Image) {}
-    QImage requestImage(const QString &id, QSize *size, const QSize &requested) override
-    {
-        const qsizetype slash = id.indexOf(QLatin1Char('/'));
-        const QColor color(QLatin1Char('#') + id.left(qMax<qsizetype>(0, slash)));
-        QImageReader reader(kSourceRoot + QLatin1Char('/') + id.mid(slash + 1));
-        if (requested.isValid() && reader.size().isValid())
-            reader.setScaledSize(reader.size().scaled(requested, Qt::KeepAspectRatio));
-        QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull())
-            image = QImage(QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(image.rect(), color);
-        painter.end();
-        if (size)
-            *size = image.size();
-        return image;
-    }
-};
-
-class AssetsFromSource : public QQmlAbstractUrlInterceptor
-{
-public:
-    QUrl intercept(const QUrl &url, DataType) override
-    {
-        if (url.scheme() == QLatin1String("qrc") && url.path().startsWith(QLatin1String("/assets/")))
-            return QUrl::fromLocalFile(kSourceRoot + url.path());
-        return url;
-    }
-};
 
 struct Pick
 {
@@ -98,14 +58,12 @@ bool hasAnswersAndSpoiler(const Json &page)
 struct DetailsWindow {
     explicit DetailsWindow(const Pick &title)
     {
-        view.engine()->addUrlInterceptor(&assets);
-        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedIcons);
+        view.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1312, 900);
         view.setInitialProperties({ { QStringLiteral("extra"), QVariantList { title.type, title.imdbId } } });
         view.setSource(kPageFile);
     }
-    AssetsFromSource assets; // outlives the view's engine
     QQuickView view;
 };
 } // namespace

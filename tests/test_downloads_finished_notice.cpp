@@ -95,7 +95,7 @@ private Q_SLOTS:
         record.id = QStringLiteral("a");
         record.title = QStringLiteral("سریال آزمایشی");
         record.episodeTitle = QStringLiteral("فصل یک, قسمت دو");
-        record.downloadUrl = server.fileUrl(QStringLiteral("a.mp4"), 64 * 1024);
+        record.downloadUrl = server.fileUrl(QStringLiteral("a.mp4"), qint64 { 64 } * 1024);
         storage.box()->put(record.id, record);
         // The provider's own notifier, as the app has it.
         DownloadManagerProvider provider(&storage, std::make_shared<DownloadManager>(downloads.path()));

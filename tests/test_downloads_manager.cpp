@@ -175,7 +175,7 @@ private Q_SLOTS:
     void slowTransferShowsStepsUpToTheEnd()
     {
         DownloadsTestServer server;
-        server.setChunkSize(32 * 1024);
+        server.setChunkSize(qint64 { 32 } * 1024);
         server.setChunkDelayMs(15);
         QTemporaryDir dir;
         DownloadManager manager(dir.path());
@@ -430,7 +430,7 @@ private Q_SLOTS:
     {
         DownloadsTestServer server;
         server.setChunkDelayMs(20);
-        server.setChunkSize(16 * 1024);
+        server.setChunkSize(qint64 { 16 } * 1024);
         QTemporaryDir dir;
         DownloadManager manager(dir.path());
         CancelToken token;

@@ -20,18 +20,7 @@
 
 namespace {
 
-QQuickItem *byName(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = byName(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using qmlprobe::byName;
 
 // How many pixels inside `item` are near white (the notice's text colour).
 int lightPixelsIn(QQuickWindow *window, QQuickItem *item)

@@ -28,7 +28,7 @@ class TestDownloadsQueue : public QObject {
         explicit Fixture(qint64 size, bool slow)
         {
             if (slow) {
-                server.setChunkSize(16 * 1024);
+                server.setChunkSize(qint64 { 16 } * 1024);
                 server.setChunkDelayMs(30);
             }
             storage = std::make_unique<VideoStorage>(home.path());

@@ -52,7 +52,7 @@ class TestDownloadsScreen : public QObject {
 
         explicit Fixture(const QString &token = QStringLiteral("token"), bool openBoxFirst = true)
         {
-            server.setChunkSize(16 * 1024);
+            server.setChunkSize(qint64 { 16 } * 1024);
             server.setChunkDelayMs(30);
             storage = std::make_unique<VideoStorage>(home.path());
             QSignalSpy opened(storage.get(), &VideoStorage::opened);

@@ -242,6 +242,7 @@ void TestNetworkTokens::concurrentForbiddenShareOneRenewal()
     renewWith(f.server, 150);
 
     std::vector<std::shared_ptr<Outcome<HttpReply>>> outcomes;
+    outcomes.reserve(10);
     for (int i = 0; i < 10; ++i)
         outcomes.push_back(watch(dioGetWithToken(f.url(QStringLiteral("api/user?n=%1").arg(i)))));
     QVERIFY(waitAll(outcomes, 8000));

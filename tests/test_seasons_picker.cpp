@@ -75,7 +75,7 @@ QStringList episodeTitles(SeasonEpisodesModel *model)
 class TestSeasonsPicker : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Harness::clearSnackBars(); }
+    void init() { uifakes::clearSnackBars(); }
 
     void labelsUseNumberWords_data()
     {
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(await(h.picker->addEpisodeFileTask(0, 0)), Outcome::SignInNeeded);
         QCOMPARE(SnackBarQueue::instance().text(), kSignIn);
         QCOMPARE(SnackBarQueue::instance().color(), red());
-        Harness::clearSnackBars();
+        uifakes::clearSnackBars();
         await(h.picker->playEpisodeFileTask(0, 0));
         QCOMPARE(SnackBarQueue::instance().text(), kSignIn);
         QCOMPARE(SnackBarQueue::instance().waiting(), 0);

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QGlyphRun>
 #include <QGuiApplication>
-#include <QQmlAbstractUrlInterceptor>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,17 +23,6 @@ using seasonsfakes::Harness;
 
 namespace {
 const QString kSourceRoot = QString::fromUtf8(kTestDataDir) + QStringLiteral("/../..");
-
-// The views name their pictures by resource path; here they come from the tree.
-class AssetsFromSourceTree : public QQmlAbstractUrlInterceptor {
-public:
-    QUrl intercept(const QUrl &url, DataType) override
-    {
-        if (url.scheme() == QLatin1String("qrc") && url.path().startsWith(QLatin1String("/assets/")))
-            return QUrl::fromLocalFile(QDir::cleanPath(kSourceRoot + url.path()));
-        return url;
-    }
-};
 
 void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
 {
@@ -94,11 +82,10 @@ private slots:
 
     void init()
     {
-        Harness::clearSnackBars();
+        uifakes::clearSnackBars();
         m_harness = std::make_unique<Harness>();
         m_harness->picker->setAccessToken(QStringLiteral("token"));
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addUrlInterceptor(&m_assets);
         m_engine->setInitialProperties(
             { { QStringLiteral("picker"), QVariant::fromValue(m_harness->picker.get()) } });
         m_engine->loadData(m_harnessQml, QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/SeasonsHarness.qml")));
@@ -277,7 +264,6 @@ private slots:
 
 private:
     QByteArray m_harnessQml;
-    AssetsFromSourceTree m_assets;
     std::unique_ptr<Harness> m_harness;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;

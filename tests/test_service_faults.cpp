@@ -100,7 +100,7 @@ private slots:
         const std::string path = smallFilePath(http);
         QVERIFY(!path.empty());
         // The first 256 KiB: the two-minute sample whole would take ~15 s.
-        const qint64 length = 256 * 1024;
+        const qint64 length = qint64 { 256 } * 1024;
         QVERIFY(sampleSize() > length);
         QElapsedTimer timer;
         timer.start();

@@ -111,6 +111,7 @@ private slots:
         const auto tokens = http.signIn("09121230005");
         std::atomic<int> failures { 0 };
         std::vector<std::thread> threads;
+        threads.reserve(6);
         for (int t = 0; t < 6; ++t) {
             threads.emplace_back([&, t] {
                 ServiceHttp own(*m_service);

@@ -17,8 +17,10 @@ class TestServiceSearch : public QObject {
         std::vector<Json> items;
         int64_t page = 1;
         for (int guard = 0; guard < 40; ++guard) {
-            const Json reply
-                = http.getJson(kind + "?scrollIndex=" + std::to_string(page) + "&api=1" + filters);
+            std::string path = kind + "?scrollIndex=";
+            path += std::to_string(page) + "&api=1";
+            path += filters;
+            const Json reply = http.getJson(path);
             if (!reply.is_object())
                 return {};
             for (const auto &t : reply["items"])

@@ -120,7 +120,7 @@ QStringList leaveOldReports(const QString &dir, int count)
             return {};
         out.write(QStringLiteral("{\"exception\":{\"type\":\"old\",\"value\":\"%1\"}}").arg(i).toUtf8());
         out.flush(); // a later write would set the time again
-        out.setFileTime(start.addSecs(i * 60), QFileDevice::FileModificationTime);
+        out.setFileTime(start.addSecs(qint64(i) * 60), QFileDevice::FileModificationTime);
         files << file;
     }
     return files;
@@ -289,6 +289,7 @@ private slots:
         // The malformed replies first, so none of them waits behind a late one.
         for (bool slides : { false, true }) {
             std::vector<std::shared_ptr<Outcome<int>>> rounds;
+            rounds.reserve(kRounds);
             for (int i = 0; i < kRounds; ++i)
                 rounds.push_back(watch(askAndReport(repository, slides).then([] { return 0; })));
             allDone = waitAll(rounds, 20000) && allDone;

@@ -68,11 +68,7 @@ void typeKeys(QWindow *window, const QString &text)
         QTest::keyClick(window, c.toLatin1());
 }
 
-void clearSnackBars()
-{
-    while (SnackBarQueue::instance().isVisible())
-        SnackBarQueue::instance().closeSnackBar();
-}
+using uifakes::clearSnackBars;
 } // namespace
 
 class TestShellRootViewQml : public QObject

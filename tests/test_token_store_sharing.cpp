@@ -115,6 +115,7 @@ private Q_SLOTS:
 
         QObject owner;
         std::vector<QProcess *> runs;
+        runs.reserve(50);
         for (int i = 0; i < 50; ++i)
             runs.push_back(startCli(home.path(), service.baseUrl(), { QStringLiteral("profile") }, &owner));
         QStringList failures;

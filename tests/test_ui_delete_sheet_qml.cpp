@@ -100,7 +100,7 @@ private slots:
         QTest::mouseClick(loader.window(), Qt::LeftButton, {}, sheet->mapToScene(QPointF(20, 10)).toPoint());
         QVERIFY(!asked.done);
 
-        QPoint at(host->width() / 2, 40);
+        QPoint at(int(host->width() / 2), 40);
         if (!target.isEmpty()) {
             auto *button = host->findChild<QQuickItem *>(target);
             QVERIFY(button);

@@ -27,26 +27,8 @@
 
 namespace {
 
-QQuickItem *byName(QQuickItem *root, const char *name)
-{
-    QList<QQuickItem *> items{ root };
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items.at(i)->objectName() == QLatin1String(name))
-            return items.at(i);
-        items.append(items.at(i)->childItems());
-    }
-    return nullptr;
-}
-
-// Drawn: visible, with a size, inside the window.
-bool drawn(QQuickItem *item)
-{
-    if (!item || !item->isVisible() || item->width() <= 0 || item->height() <= 0)
-        return false;
-    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const QRectF window(QPointF(0, 0), QSizeF(item->window()->size()));
-    return window.intersects(box);
-}
+using qmlprobe::byName;
+using qmlprobe::drawn;
 
 // Wheel turns over the page, as a viewer's mouse sends them.
 void wheel(QQuickWindow *window, int notches)

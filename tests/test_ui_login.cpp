@@ -49,11 +49,7 @@ LoginPageState::Backend backendFor(Calls &calls)
     return backend;
 }
 
-void clearSnackBars()
-{
-    while (SnackBarQueue::instance().isVisible())
-        SnackBarQueue::instance().closeSnackBar();
-}
+using uifakes::clearSnackBars;
 } // namespace
 
 class TestUiLogin : public QObject

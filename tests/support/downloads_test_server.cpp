@@ -62,7 +62,7 @@ DownloadsTestServer::DownloadsTestServer()
             });
     };
     m_server->Get(R"(/files/[\s\S]+)", serveFile); // names may hold line breaks
-    m_server->Get(R"(/redirect/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) {
+    m_server->Get(R"(/redirect/([^/]+))", [](const httplib::Request &req, httplib::Response &res) {
         std::string target = "/files/" + req.matches[1].str();
         if (req.has_param("size"))
             target += "?size=" + req.get_param_value("size");

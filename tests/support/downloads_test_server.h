@@ -29,7 +29,7 @@ public:
     // The file's bytes; a new version of a file has other bytes and another ETag.
     static char byteAt(qint64 offset, int version = 1)
     {
-        return char((offset * 131 + offset / 251 + version * 7) & 0xFF);
+        return char((offset * 131 + offset / 251 + qint64(version) * 7) & 0xFF);
     }
     static QByteArray bytes(qint64 size, int version = 1);
 
@@ -50,7 +50,7 @@ private:
     std::atomic<bool> m_ranges { true };
     std::atomic<qint64> m_cutAt { -1 };
     std::atomic<int> m_delayMs { 0 };
-    std::atomic<qint64> m_chunk { 64 * 1024 };
+    std::atomic<qint64> m_chunk { qint64 { 64 } * 1024 };
     std::atomic<int> m_version { 1 };
     mutable std::mutex m_mutex;
     std::vector<std::string> m_rangeHeaders;

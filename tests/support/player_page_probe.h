@@ -14,7 +14,8 @@
 // Under the sanitizer build: the software scene graph of Qt Quick 6.4 keeps
 // the painted icons' images past the window's end (freed only at exit). Only
 // Qt's own libraries are listed, so leaks in our code still fail the run.
-extern "C" const char *__lsan_default_suppressions()
+// The leak checker looks this name up; it has to be reserved.
+extern "C" const char *__lsan_default_suppressions() // NOLINT(bugprone-reserved-identifier)
 {
     return "leak:QImageData::create\nleak:QRasterPaintEngine::QRasterPaintEngine\nleak:libQt6Gui.so\n"
            "leak:libQt6Quick.so\n";

@@ -4,7 +4,8 @@
 // buffers of a window past its end, freed only by the process exit. Only Qt's
 // own allocations are listed; a leak whose stack reaches our code still fails.
 // Include from exactly one file of a test program.
-extern "C" const char *__lsan_default_suppressions()
+// The leak checker looks this name up; it has to be reserved.
+extern "C" const char *__lsan_default_suppressions() // NOLINT(bugprone-reserved-identifier)
 {
     return "leak:QSGTexture::QSGTexture\n"
            "leak:QImageData::create\n"

@@ -7,6 +7,7 @@
 #include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/presentation/movie_details/seasons_picker.h"
 #include "test_paths.h"
+#include "ui_fakes.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -51,14 +52,6 @@ public:
         };
         b.openWait = std::chrono::milliseconds(3000);
         return b;
-    }
-
-    // Snack bars left by an earlier case would hide what this one shows.
-    static void clearSnackBars()
-    {
-        SnackBarQueue &bars = SnackBarQueue::instance();
-        while (bars.isVisible())
-            bars.closeSnackBar();
     }
 
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // Helpers for the screen-state tests: answers that arrive later on the event
 // loop, as the network's do, and a temporary home for crash reports.
 #include "core/utils/crash_reporter.h"
+#include "core/widgets/snack_bar_queue.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,14 @@ inline void settleAnswers()
 {
     if (!QTest::qWaitFor([] { return pendingAnswers() == 0; }, 5000))
         qWarning("%d fake answers never came", pendingAnswers());
+}
+
+// Snack bars left by an earlier case would hide what this one shows.
+inline void clearSnackBars()
+{
+    SnackBarQueue &bars = SnackBarQueue::instance();
+    while (bars.isVisible())
+        bars.closeSnackBar();
 }
 
 // Crash reports of the test go to a folder removed at the end.

@@ -140,7 +140,8 @@ Item {
             Image {
                 anchors.centerIn: parent
                 source: "qrc:/assets/image/svg/back.svg"
-                sourceSize: Qt.size(24, 24)
+                sourceSize.width: 24
+                sourceSize.height: 24
                 fillMode: Image.PreserveAspectFit
             }
             MouseArea {
@@ -170,13 +171,15 @@ Item {
                 sourceComponent: page.GraphicsInfo.api === GraphicsInfo.OpenGL ? glView
                                : (page.GraphicsInfo.api === GraphicsInfo.Unknown ? null : softwareView)
             }
+            // Not bound (ComponentBehavior): Qt 6.4 then refuses to build these
+            // components in the loader of a page the router creates.
             Component {
                 id: glView
-                MpvGlView { player: playerState.player }
+                MpvGlView { player: playerState.player } // qmllint disable unqualified
             }
             Component {
                 id: softwareView
-                MpvSoftwareView { player: playerState.player }
+                MpvSoftwareView { player: playerState.player } // qmllint disable unqualified
             }
 
             BusyIndicator {

@@ -15,16 +15,18 @@ Item {
         inner.push(PageRegistry.pageUrl(page.page), { routePath: page.path, extra: page.extra });
     }
 
+    // Not bound (ComponentBehavior): Qt 6.4 then refuses to build these
+    // components in the loader of a frame the route stacks create.
     Component {
         id: sideMenu
         DesktopSideMenuWidget {
-            shellId: frame.shellId
+            shellId: frame.shellId // qmllint disable unqualified
         }
     }
     Component {
         id: bottomNav
         MobileBottomNavFrame {
-            shellId: frame.shellId
+            shellId: frame.shellId // qmllint disable unqualified
         }
     }
     Loader {
@@ -36,7 +38,10 @@ Item {
     StackView {
         id: inner
         objectName: "shellStack"
-        parent: chrome.item ? chrome.item.pageSlot : frame
+        // Either chrome; while the layout switches, the old one may still be loaded.
+        parent: chrome.item ? (chrome.item as DesktopSideMenuWidget)?.pageSlot
+                              ?? (chrome.item as MobileBottomNavFrame)?.pageSlot ?? frame
+                            : frame
         anchors.fill: parent
         clip: true
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A clickable area that is also a keyboard and screen-reader control: Tab

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlavo.Core
 
 // The featured slides: 3.2 wide for 1 high, each slide 0.9 of the width so
 // the neighbours show, endless both ways, a new slide every 4 seconds.

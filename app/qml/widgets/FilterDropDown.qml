@@ -88,10 +88,12 @@ Column {
         popup: Popup {
             y: box.height
             width: box.width
-            implicitHeight: Math.min(list.contentHeight, (box.Window.height > 0 ? box.Window.height : 800) / 2)
+            implicitHeight: Math.min(contentItem.implicitHeight, (box.Window.height > 0 ? box.Window.height : 800) / 2)
             padding: 0
+            // No id inside the deferred popup: the list's height reaches
+            // the popup through its implicit height.
             contentItem: ListView {
-                id: list
+                implicitHeight: contentHeight
                 // The popup lives in the window's overlay, outside the
                 // mirrored page: it takes the box's direction itself.
                 LayoutMirroring.enabled: box.mirrored

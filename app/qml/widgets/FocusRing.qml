@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Orlavo.Core
 
@@ -6,7 +7,10 @@ Rectangle {
     property real inset: -3
     anchors.fill: parent
     anchors.margins: inset
-    radius: parent && parent.radius !== undefined ? parent.radius + 3 : 6
+    // Any item may be the parent; a Rectangle, or an item that declares a
+    // radius, gets a ring rounded like itself.
+    readonly property var host: parent
+    radius: host && host.radius !== undefined ? host.radius + 3 : 6
     color: "transparent"
     border.width: 2
     border.color: AppColors.blueE9

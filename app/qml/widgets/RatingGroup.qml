@@ -10,7 +10,7 @@ Row {
     property color valueColor: AppColors.white
     property string iconPath
     // The most the group may take; a longer value is cut with an ellipsis.
-    property real maximumWidth: Number.POSITIVE_INFINITY
+    property real maximumWidth: Infinity
 
     spacing: 4
 

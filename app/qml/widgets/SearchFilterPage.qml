@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Orlavo.Core
 
 // The filter screen of both layouts: the kind, six drop-downs and two check

@@ -45,7 +45,7 @@ QImage decodeCoverRounded(const QByteArray &data, QSize size, qreal radius);
 
 // Decoded network pictures are kept in memory up to this many bytes, the
 // most recently used first: about 90 home posters at a usual window size.
-inline constexpr qsizetype kDecodedBudgetBytes = 64 * 1024 * 1024;
+inline constexpr qsizetype kDecodedBudgetBytes = qsizetype { 64 } * 1024 * 1024;
 // The memory cache's key of a picture decoded at `size` with `radius`.
 QString decodedKey(const QUrl &url, QSize size, qreal radius);
 // Forgets every decoded picture (tests start from nothing).

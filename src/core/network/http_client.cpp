@@ -112,7 +112,7 @@ struct DeleteLater {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
 
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
+constexpr qint64 kReadBufferBytes = qint64 { 1024 } * 1024;
 constexpr int kMaxRedirects = 10;
 
 struct DecodedBody {

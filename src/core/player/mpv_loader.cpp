@@ -35,6 +35,8 @@ namespace {
 
 struct Library
 {
+// The macros take a function's name, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ORLAVO_MPV_POINTER(name) decltype(&::name) name = nullptr;
     ORLAVO_MPV_FUNCTIONS(ORLAVO_MPV_POINTER)
 #undef ORLAVO_MPV_POINTER
@@ -65,6 +67,7 @@ struct Library
     }
         ORLAVO_MPV_FUNCTIONS(ORLAVO_MPV_RESOLVE)
 #undef ORLAVO_MPV_RESOLVE
+        // NOLINTEND(bugprone-macro-parentheses)
         // Kept loaded for the rest of the run: the engine's threads may
         // outlive any one player.
         loaded = true;

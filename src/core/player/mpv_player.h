@@ -83,7 +83,7 @@ public:
     bool muted() const { return m_muted; }
     void setMuted(bool muted);
     bool buffering() const { return m_buffering; }
-    int subtitleTrackCount() const { return m_subtitleTracks.size(); }
+    int subtitleTrackCount() const { return int(m_subtitleTracks.size()); }
     QVariantList subtitleTracks() const { return m_subtitleTracks; }
     int audioTrackCount() const { return m_audioTracks.size(); }
     // The engine's track maps ("id", "lang", "title", "default", "selected",

@@ -52,7 +52,7 @@ void ResumeStore::load()
         return;
     }
     const QJsonObject root = doc.object();
-    for (const QJsonValue &value : root.value(QLatin1String("positions")).toArray()) {
+    for (const auto &value : root.value(QLatin1String("positions")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString key = o.value(QLatin1String("key")).toString();
         const double seconds = o.value(QLatin1String("position")).toDouble(-1);
@@ -65,7 +65,7 @@ void ResumeStore::load()
         m_positions.insert(key, p);
         touch(m_positionOrder, m_positions, key);
     }
-    for (const QJsonValue &value : root.value(QLatin1String("subtitles")).toArray()) {
+    for (const auto &value : root.value(QLatin1String("subtitles")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString key = o.value(QLatin1String("key")).toString();
         if (key.isEmpty() || !o.value(QLatin1String("on")).isBool())

@@ -25,7 +25,7 @@ public:
         return *self;
     }
 
-    void expect(uint id, std::function<void()> onClick) { m_clicks.insert(id, std::move(onClick)); }
+    void expect(uint id, std::function<void()> onClick) { m_clicks.emplace(id, std::move(onClick)); }
 
 public Q_SLOTS:
     void actionInvoked(uint id, const QString &action)

@@ -30,8 +30,8 @@ void CancelToken::cancel()
 }
 
 namespace {
-constexpr qint64 kReadBufferSize = 4 * 1024 * 1024;
-constexpr qsizetype kChunk = 64 * 1024;
+constexpr qint64 kReadBufferSize = qint64 { 4 } * 1024 * 1024;
+constexpr qsizetype kChunk = qsizetype { 64 } * 1024;
 
 struct ReplyDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Orlavo.Core
 
 // Sign-in: the texts panel (right) and the form panel with the phone stage

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // "/desktop-search-filter": the filter screen in the desktop layout.

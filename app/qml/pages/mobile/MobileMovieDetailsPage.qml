@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Orlavo.Core
 
 // The details of one title on a phone, right to left: the app bar with the

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // "/mobile-search-filter": the filter screen in the mobile layout.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // "/mobile-search": the search page in the mobile layout (no recent searches).

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic
 import Orlavo.Core
 
 // "/mobile-search-result": the advanced search as rows, or, when opened with
