@@ -27,6 +27,22 @@ struct AppSettings {
     QString hardwareDecoding = QStringLiteral("auto-safe");
     // At the end of an episode the next one of its season plays after a countdown.
     bool autoplayNextEpisode = true;
+    // Chosen on the preferences page; saved to the program's state file.
+    bool rememberPosition = true;
+    double playbackSpeed = 1.0;
+    bool subtitlesByDefault = true;
+    QStringList subtitleLanguages{QStringLiteral("fa")};
+    int subtitleSize = 1; // 0 small, 1 the player's usual size, 2 large
+    QString subtitleColour = QStringLiteral("white"); // "white" or "yellow"
+    bool subtitleBox = true; // translucent box behind the text
+    bool audioOriginalFirst = false; // false: a Persian dub is picked first
+    QString downloadFolder; // empty: the application support folder
+    int downloadRateLimitKBps = 0; // 0: no cap
+    int downloadWindowStartHour = -1; // -1: any hour
+    int downloadWindowEndHour = -1;
+    QString proxyMode = QStringLiteral("system"); // "system", "none" or "manual"
+    QString proxyHost;
+    int proxyPort = 0;
     QString configFile; // the file actually read, if any
     // The file that values the program saves (the player's volume) go to: the
     // file named by --config or ORLAVO_CONFIG, else defaultConfigFile().
