@@ -6,7 +6,6 @@
 #include "config/di.h"
 #include "config/router/router.h"
 #include "config/settings.h"
-#include "core/local_storage/video_storage.h"
 #include "core/network/http_client.h"
 #include "core/utils/crash_reporter.h"
 #include "core/utils/platform/desktop/quit_on_signal.h"
@@ -15,6 +14,7 @@
 #include "core/widgets/photo_widget/image_cache.h"
 #include "core/widgets/scene_graph_backend.h"
 #include "core/widgets/snack_bar_queue.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "page_registry.h"
 #include "posters_probe.h"
 #include "tinted_image_provider.h"
@@ -34,6 +34,7 @@
 #include <utility>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(OrlavoPlugin)
 
 namespace {
 struct DevOptions {

@@ -5,10 +5,10 @@
 #include "config/settings.h"
 #include "core/json/json.h"
 #include "core/local_storage/record_box.h"
-#include "core/local_storage/video_storage.h"
 #include "core/utils/download_manager.h"
 #include "core/utils/download_queue.h"
-#include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
+#include "features/main/data/data_source/local/video_storage.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>

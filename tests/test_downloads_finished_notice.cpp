@@ -3,10 +3,10 @@
 // does: the window comes up on the downloads page. The running transfer's
 // progress as a dock listening on the same bus sees it. Skips without dbus-daemon.
 #include "config/router/router.h"
-#include "core/local_storage/video_storage.h"
 #include "core/utils/desktop_notifier.h"
 #include "core/utils/platform/desktop/launcher_entry.h"
 #include "downloads_test_server.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "features/main/presentation/widgets/desktop/side_menu_state.h"
 #include "private_bus.h"

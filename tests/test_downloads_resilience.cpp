@@ -3,9 +3,9 @@
 // allowed hours, and a queue that comes back after a restart. The clock is a
 // fake whose waits the test fires; the servers are real, on 127.0.0.1.
 #include "config/settings.h"
-#include "core/local_storage/video_storage.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "downloads_test_server.h"
-#include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
+#include "features/main/presentation/downloads/downloads_page_state.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "service_http.h"
 #include "test_paths.h"

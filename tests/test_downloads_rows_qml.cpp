@@ -8,7 +8,7 @@
 #include "config/di.h"
 #include "config/settings.h"
 #include "core/local_storage/app_data.h"
-#include "core/local_storage/video_storage.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "downloads_test_server.h"
 #include "qml_probe.h"
 #include "qt_quick_leak_suppressions.h"

@@ -3,9 +3,9 @@
 #include "config/di.h"
 #include "config/router/router.h"
 #include "config/settings.h"
-#include "core/local_storage/video_storage.h"
 #include "core/utils/desktop_notifier.h"
 #include "core/utils/platform/desktop/launcher_entry.h"
+#include "features/main/data/data_source/local/video_storage.h"
 
 #include <QDebug>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "features/main/data/model/main_model/movie_content.h"
 #include "features/main/data/model/main_model/notification_model.h"
 #include "features/main/data/model/main_model/slideshow_model.h"
-#include "features/main/presentation/desktop/main_page/home_feed_model.h"
+#include "features/main/presentation/home/home_feed_model.h"
 
 #include <QObject>
 #include <QPointer>
