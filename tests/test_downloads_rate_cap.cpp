@@ -54,12 +54,14 @@ private Q_SLOTS:
 
         QTest::qWait(11'000);
         const double capped = rateBetween(samples, 1000, 11'000) / 1024.0;
+        qInfo("capped at 500 KB/s: %.1f KB/s over 10 s", capped);
         QVERIFY2(capped >= 475 && capped <= 525, qPrintable(QStringLiteral("%1 KB/s").arg(capped)));
 
         limiter.setRateLimitKBps(200);
         const qint64 changedAt = clock.elapsed();
         QTest::qWait(5'000);
         const double lowered = rateBetween(samples, changedAt + 2000, changedAt + 5000) / 1024.0;
+        qInfo("lowered to 200 KB/s: %.1f KB/s from 2 s after the change", lowered);
         QVERIFY2(lowered >= 190 && lowered <= 210, qPrintable(QStringLiteral("%1 KB/s").arg(lowered)));
 
         token.cancel();

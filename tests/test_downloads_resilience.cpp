@@ -3,8 +3,8 @@
 // allowed hours, and a queue that comes back after a restart. The clock is a
 // fake whose waits the test fires; the servers are real, on 127.0.0.1.
 #include "config/settings.h"
-#include "features/main/data/data_source/local/video_storage.h"
 #include "downloads_test_server.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/presentation/downloads/downloads_page_state.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "service_http.h"
@@ -32,6 +32,7 @@ struct FakeClock {
     std::vector<std::shared_ptr<Wait>> waits;
     // When set, every wait runs by itself after a few real milliseconds.
     bool autoFire = false;
+    int autoFireMs = 5;
     QList<qint64> asked;
 
     DownloadClock clock()
@@ -43,7 +44,7 @@ struct FakeClock {
             waits.push_back(wait);
             asked << ms;
             if (autoFire)
-                QTimer::singleShot(5, [this, wait] { fire(wait); });
+                QTimer::singleShot(autoFireMs, [this, wait] { fire(wait); });
             return [wait] { wait->done = true; };
         };
         return c;
@@ -174,6 +175,11 @@ private Q_SLOTS:
             if (row && !row->note.isEmpty() && !notes.contains(row->note))
                 notes << row->note;
         });
+        int attempts = 0;
+        provider->setProgressReporter([&](double progress, bool visible) {
+            if (visible && progress == 0)
+                ++attempts;
+        });
         QSignalSpy finished(provider.get(), &DownloadManagerProvider::downloadFinished);
         QVERIFY(provider->enqueue(QStringLiteral("m")));
         QVERIFY(finished.wait(30000));
@@ -184,7 +190,11 @@ private Q_SLOTS:
         QCOMPARE(clock.asked, (QList<qint64> { 5000, 15000, 60000 }));
         const int requests
             = int(service.logText().count(QRegularExpression(QStringLiteral("GET /files/\\S+ 20[06]"))));
-        QCOMPARE(requests, 4);
+        QCOMPARE(attempts, 4);
+        // Qt's HTTP layer itself sends a request once more when the server
+        // closes the connection at some moments (seen on about one cut in
+        // ten); the queue never adds one.
+        QVERIFY2(requests >= 4 && requests <= 4 + 3, qPrintable(service.logText().right(1500)));
         // The row said when the next attempt comes (12:00 + 5 s, + 15 s, + 60 s).
         QCOMPARE(notes,
             (QStringList { QStringLiteral("قطع شد، تلاش دوباره تا ۱۲:۰۰"),
