@@ -232,9 +232,8 @@ MpvPlayer *VideoPlayerState::player()
 {
     if (!m_player) {
         m_player = new MpvPlayer(this);
-        const auto settings = AppSettings::openStore();
-        m_player->setVolume(settings->value(kVolumeKey, 100).toInt());
-        m_player->setMuted(settings->value(kMutedKey, false).toBool());
+        m_player->setVolume(AppSettings::savedValue(kVolumeKey, 100).toInt());
+        m_player->setMuted(AppSettings::savedValue(kMutedKey, false).toBool());
         connect(m_player, &MpvPlayer::volumeChanged, this, [this] {
             if (!m_player->disposed())
                 AppSettings::openStore()->setValue(kVolumeKey, m_player->volume());
@@ -276,7 +275,10 @@ void VideoPlayerState::openCurrent()
     emit subtitleOnChanged();
     MpvPlayer *p = player();
     const QString key = resumeKey();
-    m_resumeFrom = key.isEmpty() ? 0 : ResumeStore::startAt(m_store->position(key));
+    // The viewer may have chosen to start every file from its beginning.
+    m_resumeFrom = key.isEmpty() || !AppSettings::current().rememberPosition
+        ? 0
+        : ResumeStore::startAt(m_store->position(key));
     p->open(address(), m_resumeFrom);
     if (!m_engineTuned) {
         m_engineTuned = true;
