@@ -1,6 +1,8 @@
 #include "posters_probe.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
@@ -77,6 +79,17 @@ void posters_probe::printTimeAndQuit(const char *marker)
         return;
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
+    // What drew the frame and what the process holds then, beside the time.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                std::printf("resident-kb %s\n", line.mid(6).trimmed().split(' ').value(0).constData());
+        }
+    }
+    const bool software = QQuickWindow::sceneGraphBackend() == QLatin1String("software")
+        || QGuiApplication::platformName() == QLatin1String("offscreen");
+    std::printf("scene-graph %s\n", software ? "software" : "opengl");
     std::printf("%s %lld\n", marker, now.tv_sec * 1000000000LL + now.tv_nsec);
     std::fflush(stdout);
     QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 // Transfer throughput, CPU time and peak memory of a 1 GB file over loopback,
 // beside curl on the same file, and the time to open a box of 100,000 download
-// records.
+// records. The two halves run in processes of their own, so the transfer's
+// peak memory does not carry the box's records.
 //
 // Ours and curl alternate within each round so a busy moment of the machine
 // hits both; each round gives a ratio and the summary their median. The whole
@@ -423,9 +424,25 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     // BENCH_ONLY=box or BENCH_ONLY=transfer runs one half (handy under a profiler).
     const QByteArray only = qgetenv("BENCH_ONLY");
-    if (only.isEmpty() || only == "box")
+    if (only == "box") {
         benchBoxOpen();
-    if (only.isEmpty() || only == "transfer")
+        return 0;
+    }
+    if (only == "transfer") {
         benchTransfer();
+        return 0;
+    }
+    // Each half in a process of its own: the transfer's peak memory then
+    // holds no records left over from the box half.
+    for (const char *half : { "transfer", "box" }) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BENCH_ONLY"), QString::fromLatin1(half));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            std::fprintf(stderr, "bench_downloads: the %s half failed\n", half);
+    }
     return 0;
 }

@@ -8,21 +8,25 @@
 #include "bench_support.h"
 #include "core/json/json.h"
 #include "core/player/mpv_software_view.h"
+#include "core/widgets/scene_graph_backend.h"
 #include "features/main/presentation/video_player/video_player_state.h"
 
 #include <QElapsedTimer>
-#include <QUrl>
-#include <httplib.h>
+#include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
-
+#include <QUrl>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <httplib.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -164,14 +168,319 @@ double mpvProgramMs(const QString &program, const QString &file)
         return -1;
     return timer.nsecsElapsed() / 1e6;
 }
+// ---- Playback cost: the player in a window of its own under Xvfb beside the
+// mpv program drawing the same file into an X window of the same size.
+
+// Clock ticks of user+system time and the resident set of a running process.
+struct ProcessSample {
+    double cpuSeconds = -1;
+    double residentMb = -1;
+};
+
+ProcessSample sampleProcess(qint64 pid)
+{
+    ProcessSample sample;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        // Fields after the command's closing parenthesis: state is field 3.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 13)
+            sample.cpuSeconds
+                = double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                sample.residentMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return sample;
+}
+
+struct PlaybackRun {
+    double cpuSeconds = -1; // over the measured window
+    double residentMb = -1;
+    QByteArray output;
+};
+
+// Starts `program`, lets it play `warmMs`, measures `measureMs`, then ends it
+// (or, with `waitExit`, waits for it to finish by itself).
+PlaybackRun measurePlayback(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+    int warmMs, int measureMs, bool waitExit)
+{
+    PlaybackRun run;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForStarted(10000))
+        return run;
+    QThread::msleep(warmMs);
+    const ProcessSample before = sampleProcess(process.processId());
+    QThread::msleep(measureMs);
+    const ProcessSample after = sampleProcess(process.processId());
+    if (before.cpuSeconds >= 0 && after.cpuSeconds >= 0 && process.state() == QProcess::Running) {
+        run.cpuSeconds = after.cpuSeconds - before.cpuSeconds;
+        run.residentMb = after.residentMb;
+    }
+    if (!waitExit || !process.waitForFinished(60000)) {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+    run.output = process.readAllStandardOutput();
+    return run;
+}
+
+QList<double> numbersAfter(const QByteArray &output, const QByteArray &marker)
+{
+    QList<double> values;
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.startsWith(marker + ' '))
+            continue;
+        for (const QByteArray &word : line.mid(marker.size() + 1).split(' ')) {
+            bool ok = false;
+            const double v = word.toDouble(&ok);
+            if (ok)
+                values << v;
+        }
+    }
+    return values;
+}
+
+bool makeSizedClip(const QString &out, const QString &size, int seconds)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(size).arg(seconds),
+            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
+            QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
+            QStringLiteral("aac"), out });
+    return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
+}
+
+// The measured player: a window of `size` filled by the software view,
+// playing `file` (looped) for `seconds`. Early on it times key presses the
+// way the player page handles them: Space pauses or resumes, Right skips
+// ten seconds. Prints frames, drops and the key timings, then exits.
+int childPlay(const QString &file, QSize size, int seconds)
+{
+    scene_graph::choose(QStringLiteral(ORLAVO_GL_PROBE_BIN));
+    QQuickWindow window;
+    window.resize(size);
+    MpvPlayer player;
+    player.setAudioOutput(QStringLiteral("null"));
+    auto *view = new MpvSoftwareView(window.contentItem());
+    view->setSize(QSizeF(size));
+    view->setPlayer(&player);
+
+    struct KeyFilter : QObject {
+        MpvPlayer *player = nullptr;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Space)
+                player->togglePause();
+            else if (key == Qt::Key_Right)
+                player->seek(player->position() + 10);
+            return true;
+        }
+    } keys;
+    keys.player = &player;
+    window.installEventFilter(&keys);
+    window.show();
+    player.open(file);
+    player.setEngineProperty(QStringLiteral("loop-file"), QStringLiteral("inf"));
+
+    // One trial at a time: the key, when it went in, what ends it.
+    std::vector<double> spaceMs, rightMs;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sentNs = -1;
+    int trialKey = 0;
+    double seekTarget = 0;
+    bool frameSinceKey = false;
+    const auto finishTrial = [&] {
+        const double ms = double(clock.nsecsElapsed() - sentNs) / 1e6;
+        (trialKey == Qt::Key_Space ? spaceMs : rightMs).push_back(ms);
+        sentNs = -1;
+    };
+    QObject::connect(&player, &MpvPlayer::pausedChanged, &window, [&] {
+        if (sentNs >= 0 && trialKey == Qt::Key_Space)
+            finishTrial();
+    });
+    const auto seekDone = [&] {
+        if (sentNs >= 0 && trialKey == Qt::Key_Right && frameSinceKey && player.position() >= seekTarget - 1)
+            finishTrial();
+    };
+    QObject::connect(view, &MpvSoftwareView::frameRendered, &window, [&] {
+        frameSinceKey = true;
+        seekDone();
+    });
+    QObject::connect(&player, &MpvPlayer::positionChanged, &window, seekDone);
+    const int keysInOrder[] = { Qt::Key_Space, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space,
+        Qt::Key_Right, Qt::Key_Space, Qt::Key_Space, Qt::Key_Right };
+    for (int i = 0; i < int(std::size(keysInOrder)); ++i) {
+        // Spread over the frame interval: a key lands at any moment of it.
+        QTimer::singleShot(1500 + i * 500 + i * 7, &window, [&, key = keysInOrder[i]] {
+            if (!player.loaded())
+                return;
+            trialKey = key;
+            seekTarget = player.position() + 10;
+            frameSinceKey = false;
+            sentNs = clock.nsecsElapsed();
+            QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        });
+    }
+    QTimer::singleShot(seconds * 1000, &window, [&] {
+        const auto count
+            = [&](const char *name) { return player.engineProperty(QString::fromLatin1(name)).toInt(); };
+        std::printf("frames %d unshown %d dropped %d\n", view->framesRendered(), view->framesUnshown(),
+            count("frame-drop-count") + count("decoder-frame-drop-count"));
+        std::printf("space-ms");
+        for (double ms : spaceMs)
+            std::printf(" %.1f", ms);
+        std::printf("\nright-ms");
+        for (double ms : rightMs)
+            std::printf(" %.1f", ms);
+        std::printf("\n");
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    const int code = QCoreApplication::exec();
+    player.dispose();
+    delete view;
+    return code;
+}
+
+// Rounds of the player and the mpv program, alternately, on both clips.
+void playbackCost(const QString &dir, int rounds)
+{
+    const QString mpv = QStandardPaths::findExecutable(QStringLiteral("mpv"));
+    bench::Xvfb xvfb;
+    if (mpv.isEmpty() || xvfb.display().isEmpty()) {
+        std::printf("playback cost: needs Xvfb and the mpv program (apt-get install mpv)\n");
+        return;
+    }
+    const QProcessEnvironment env = bench::xvfbEnvironment(xvfb.display());
+    constexpr int kWarmMs = 7000, kMeasureMs = 20000, kChildSeconds = 28;
+    const QString window = QStringLiteral("1280x720");
+    struct Clip {
+        const char *name;
+        const char *size;
+    };
+    for (const Clip &clip : { Clip { "1080p30", "1920x1080" }, Clip { "720p30", "1280x720" } }) {
+        const QString file = dir + QStringLiteral("/") + QLatin1String(clip.name) + QStringLiteral(".mp4");
+        if (!makeSizedClip(file, QLatin1String(clip.size), 30)) {
+            std::printf("playback cost %s: ffmpeg could not make the clip\n", clip.name);
+            continue;
+        }
+        std::vector<double> oursCpu, oursRss, mpvCpu, mpvRss, spaceMs, rightMs;
+        int dropped = 0, unshown = 0, frames = 0;
+        for (int r = 0; r < rounds; ++r) {
+            const auto runOurs = [&] {
+                const PlaybackRun run = measurePlayback(QCoreApplication::applicationFilePath(),
+                    { QStringLiteral("--child-play"), file, window, QString::number(kChildSeconds) }, env,
+                    kWarmMs, kMeasureMs, true);
+                if (run.cpuSeconds < 0)
+                    return;
+                oursCpu.push_back(run.cpuSeconds);
+                oursRss.push_back(run.residentMb);
+                for (const QByteArray &line : run.output.split('\n')) {
+                    if (!line.startsWith("frames "))
+                        continue;
+                    const QList<QByteArray> w = line.split(' ');
+                    if (w.size() >= 6) {
+                        frames += w[1].toInt();
+                        unshown += w[3].toInt();
+                        dropped += w[5].toInt();
+                    }
+                }
+                for (double v : numbersAfter(run.output, "space-ms"))
+                    spaceMs.push_back(v);
+                for (double v : numbersAfter(run.output, "right-ms"))
+                    rightMs.push_back(v);
+            };
+            const auto runMpv = [&] {
+                const PlaybackRun run = measurePlayback(mpv,
+                    { QStringLiteral("--no-config"), QStringLiteral("--vo=x11"), QStringLiteral("--hwdec=no"),
+                        QStringLiteral("--ao=null"), QStringLiteral("--geometry=") + window,
+                        QStringLiteral("--loop-file=inf"), QStringLiteral("--really-quiet"), file },
+                    env, kWarmMs, kMeasureMs, false);
+                if (run.cpuSeconds < 0)
+                    return;
+                mpvCpu.push_back(run.cpuSeconds);
+                mpvRss.push_back(run.residentMb);
+            };
+            if (r % 2 == 0) {
+                runOurs();
+                runMpv();
+            } else {
+                runMpv();
+                runOurs();
+            }
+        }
+        const double ours = bench::median(oursCpu), theirs = bench::median(mpvCpu);
+        std::printf("playback %s in a %s window under Xvfb, ao=null, CPU-s per %d s, median of %d rounds\n",
+            clip.name, qPrintable(window), kMeasureMs / 1000, rounds);
+        std::printf(
+            "  player (software view)       %6.2f CPU-s  resident %6.1f MB\n", ours, bench::median(oursRss));
+        std::printf(
+            "  mpv --vo=x11 --hwdec=no      %6.2f CPU-s  resident %6.1f MB\n", theirs, bench::median(mpvRss));
+        std::printf("  ratio %.2fx (goal <= 1.1x); resident +%.1f MB (goal <= +100 MB)\n",
+            theirs > 0 ? ours / theirs : -1, bench::median(oursRss) - bench::median(mpvRss));
+        std::printf("  frames drawn %d, dropped by the engine %d, replaced unshown %d (goal 0, 0)\n", frames,
+            dropped, unshown);
+        std::printf("  key to effect: Space median %.1f ms max %.1f ms, Right median %.1f ms max %.1f ms "
+                    "(goal <= 50 ms; %zu + %zu presses)\n",
+            bench::median(spaceMs), spaceMs.empty() ? 0 : *std::max_element(spaceMs.begin(), spaceMs.end()),
+            bench::median(rightMs), rightMs.empty() ? 0 : *std::max_element(rightMs.begin(), rightMs.end()),
+            spaceMs.size(), rightMs.size());
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 5 && QByteArray(argv[1]) == "--child-play") {
+        QGuiApplication app(argc, argv);
+        std::setlocale(LC_NUMERIC, "C");
+        const QStringList size = QString::fromLatin1(argv[3]).split(QLatin1Char('x'));
+        return childPlay(QString::fromLocal8Bit(argv[2]), QSize(size.value(0).toInt(), size.value(1).toInt()),
+            std::atoi(argv[4]));
+    }
+    int rounds = 3;
+    bool playbackOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (QByteArray(argv[i]) == "--playback-only") {
+            playbackOnly = true;
+        } else {
+            std::fprintf(stderr, "usage: bench_player [--rounds N] [--playback-only]\n");
+            return 64;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    if (playbackOnly) {
+        QTemporaryDir clips;
+        playbackCost(clips.path(), rounds);
+        return 0;
+    }
 
     QTemporaryDir dir;
     const QString clip = dir.path() + QStringLiteral("/clip.mp4");
@@ -208,5 +517,7 @@ int main(int argc, char **argv)
     std::printf("open to first picture of a stream over loopback (%s), median of %d runs\n",
                 qPrintable(QUrl(stream).path()), kRuns);
     std::printf("  player (software view, offscreen)      %8.1f ms\n", median(streamed));
+
+    playbackCost(dir.path(), rounds);
     return 0;
 }

@@ -1,8 +1,14 @@
 // How much building the home feed records adds to parsing the reply.
 // Builds a home page of 2,000 titles with full cast, genre and country lists
-// in memory, then times (a) the JSON parse alone and (b) parse + HomeModel.
+// in memory, then times (a) the JSON parse alone and (b) parse + HomeModel,
+// beside Qt's own JSON parser reading the same bytes (a faster parser than
+// ours, so the figures read against the field and not only against
+// themselves).
 #include "features/main/data/model/main_model/home_model.h"
 
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -78,9 +84,11 @@ int main()
     // The measurements alternate so that a busy machine slows them alike. The
     // built page outlives its timing, as it does in the app; dropping it is
     // timed on its own (c).
-    std::vector<double> parseTimes, buildTimes, dropTimes;
+    const QByteArray bytes = QByteArray::fromStdString(body);
+    std::vector<double> parseTimes, buildTimes, dropTimes, qtTimes;
     for (int r = 0; r < 21; ++r) {
         parseTimes.push_back(timeMs([&] { sink += Json::parse(body).size(); }));
+        qtTimes.push_back(timeMs([&] { sink += size_t(QJsonDocument::fromJson(bytes).object().size()); }));
         std::optional<HomeModel> home;
         buildTimes.push_back(timeMs([&] { home = HomeModel::fromJson(Json::parse(body)); }));
         sink += size_t(home->homeContent.mixedContent.size());
@@ -93,6 +101,11 @@ int main()
     std::printf("(a) parse only:          median %8.2f ms  %7.1f MB/s\n", parseMs, mb / (parseMs / 1000.0));
     std::printf("(b) parse + HomeModel:   median %8.2f ms  %7.1f MB/s\n", buildMs, mb / (buildMs / 1000.0));
     std::printf("(c) dropping the page:   median %8.2f ms\n", median(dropTimes));
+    const double qtMs = median(qtTimes);
+    std::printf(
+        "anchor: QJsonDocument::fromJson, same bytes: median %8.2f ms  %7.1f MB/s (parse only is %.2fx it; "
+        "parse + HomeModel %.2fx)\n",
+        qtMs, mb / (qtMs / 1000.0), parseMs / qtMs, buildMs / qtMs);
     std::printf("record building adds %.0f %% to the parse (b/a = %.2f)\n", (buildMs / parseMs - 1.0) * 100.0,
         buildMs / parseMs);
     return sink == 0 ? 1 : 0;

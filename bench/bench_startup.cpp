@@ -1,7 +1,11 @@
 // Time from starting the process to the first frame of the splash on screen,
-// beside the same figure for a bare Qt Quick window, offscreen and (when Xvfb
-// is installed) on a private X server. Both programs print the wall-clock
-// time of their first frameSwapped; the clock starts just before the fork.
+// and the resident set then, beside the same figures for a bare Qt Quick
+// window, offscreen and (when Xvfb is installed) on a private X server.
+// Under Xvfb the bare window runs in both forms (OpenGL on llvmpipe, and
+// the software scene graph) and the app is read against the one that draws
+// the way it does; the app forced to software gives the resident goal's
+// yardstick. The programs print the wall-clock time of their first
+// frameSwapped; the clock starts just before the fork.
 //
 //   bench_startup [--runs N] [--compare OTHER_APP]
 //
@@ -21,25 +25,32 @@ namespace {
 int g_runs = 9;
 QString g_other; // a second app binary timed alongside, or empty
 
-// Milliseconds from the fork to the first frame, or -1.
-double firstFrameMs(const QString &program, const QStringList &args, const QProcessEnvironment &env)
-{
-    return bench::msToMarker(program, args, env, "first-frame-realtime-ns");
-}
+struct Series {
+    std::vector<double> ms, residentMb;
+    QByteArray sceneGraph; // as the program said it drew
 
-struct Figures
-{
-    double app = -1;
-    double bare = -1;
-    double other = -1;
+    void run(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+    {
+        QByteArray output;
+        const double ms0 = bench::msToMarker(program, args, env, "first-frame-realtime-ns", &output);
+        if (ms0 < 0)
+            return;
+        ms.push_back(ms0);
+        const QByteArray kb = bench::valueAfter(output, "resident-kb");
+        if (!kb.isEmpty())
+            residentMb.push_back(kb.toDouble() / 1024.0);
+        if (sceneGraph.isEmpty())
+            sceneGraph = bench::valueAfter(output, "scene-graph");
+    }
+    double medianMs() const { return ms.empty() ? -1 : bench::median(ms); }
+    double medianMb() const { return residentMb.empty() ? -1 : bench::median(residentMb); }
 };
 
-double medianOf(std::vector<double> &runs)
-{
-    return runs.empty() ? -1 : bench::median(runs);
-}
+struct Figures {
+    Series app, appSoftware, bareGl, bareSoftware, other;
+};
 
-Figures measure(const QProcessEnvironment &base)
+Figures measure(const QProcessEnvironment &base, bool withBothForms)
 {
     QTemporaryDir home;
     QProcessEnvironment env = base;
@@ -49,40 +60,71 @@ Figures measure(const QProcessEnvironment &base)
     env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
     // Nothing listens there: the splash's requests fail at once, as offline.
     env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9/"));
+    QProcessEnvironment softwareEnv = env;
+    softwareEnv.insert(QStringLiteral("ORLAVO_SCENEGRAPH"), QStringLiteral("software"));
     const QString app = QStringLiteral(ORLAVO_APP_BIN);
     const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
     const QStringList appArgs {QStringLiteral("--window-size"), QStringLiteral("1600x1000")};
+    const QStringList bareSoftwareArgs { QStringLiteral("--software") };
 
-    // One warm-up each so both start from a warm file cache.
-    firstFrameMs(app, appArgs, env);
-    firstFrameMs(bare, {}, env);
-    if (!g_other.isEmpty())
-        firstFrameMs(g_other, appArgs, env);
-    std::vector<double> appRuns, bareRuns, otherRuns;
-    for (int i = 0; i < g_runs; ++i) {
-        const double a = firstFrameMs(app, appArgs, env);
-        const double b = firstFrameMs(bare, {}, env);
-        const double o = g_other.isEmpty() ? -1 : firstFrameMs(g_other, appArgs, env);
-        if (a >= 0)
-            appRuns.push_back(a);
-        if (b >= 0)
-            bareRuns.push_back(b);
-        if (o >= 0)
-            otherRuns.push_back(o);
+    Figures f;
+    // One warm-up each so all start from a warm file cache (and the app's
+    // first start asks the display which OpenGL it has, once).
+    Series warmUp;
+    warmUp.run(app, appArgs, env);
+    warmUp.run(bare, {}, env);
+    if (withBothForms) {
+        warmUp.run(app, appArgs, softwareEnv);
+        warmUp.run(bare, bareSoftwareArgs, env);
     }
-    return {medianOf(appRuns), medianOf(bareRuns), medianOf(otherRuns)};
+    if (!g_other.isEmpty())
+        warmUp.run(g_other, appArgs, env);
+    for (int i = 0; i < g_runs; ++i) {
+        f.app.run(app, appArgs, env);
+        f.bareGl.run(bare, {}, env);
+        if (withBothForms) {
+            f.appSoftware.run(app, appArgs, softwareEnv);
+            f.bareSoftware.run(bare, bareSoftwareArgs, env);
+        }
+        if (!g_other.isEmpty())
+            f.other.run(g_other, appArgs, env);
+    }
+    return f;
 }
 
-void print(const char *where, const Figures &f)
+void print(const char *where, const Figures &f, bool withBothForms)
 {
-    if (f.app < 0 || f.bare < 0) {
-        std::printf("  %-10s no first frame (app %.1f, bare %.1f)\n", where, f.app, f.bare);
+    if (f.app.ms.empty() || f.bareGl.ms.empty()) {
+        std::printf(
+            "  %-10s no first frame (app %zu, bare %zu runs)\n", where, f.app.ms.size(), f.bareGl.ms.size());
         return;
     }
-    std::printf("  %-10s splash %8.1f ms   bare window %8.1f ms   ratio %.2fx (goal <= 1.2x)\n", where, f.app,
-                f.bare, f.app / f.bare);
-    if (!g_other.isEmpty())
-        std::printf("  %-10s compared app %8.1f ms   ratio %.2fx\n", "", f.other, f.other > 0 ? f.other / f.bare : -1);
+    const bool appSoftware = f.app.sceneGraph == "software";
+    // Offscreen there is one form only: the software scene graph.
+    const Series &match = !withBothForms || !appSoftware ? f.bareGl : f.bareSoftware;
+    std::printf("  %-10s splash %7.1f ms %6.1f MB (draws %s)\n", where, f.app.medianMs(), f.app.medianMb(),
+        f.app.sceneGraph.constData());
+    if (withBothForms) {
+        std::printf("  %-10s bare window, OpenGL   %7.1f ms %6.1f MB\n", "", f.bareGl.medianMs(),
+            f.bareGl.medianMb());
+        std::printf("  %-10s bare window, software %7.1f ms %6.1f MB\n", "", f.bareSoftware.medianMs(),
+            f.bareSoftware.medianMb());
+    } else {
+        std::printf("  %-10s bare window           %7.1f ms %6.1f MB\n", "", f.bareGl.medianMs(),
+            f.bareGl.medianMb());
+    }
+    if (match.medianMs() > 0)
+        std::printf("  %-10s ratio to the bare window drawing the same way %.2fx (goal <= 1.2x)\n", "",
+            f.app.medianMs() / match.medianMs());
+    if (withBothForms && f.appSoftware.medianMb() > 0)
+        std::printf(
+            "  %-10s ORLAVO_SCENEGRAPH=software %7.1f ms %6.1f MB; resident beyond it %+.1f MB (goal <= "
+            "10 MB)\n",
+            "", f.appSoftware.medianMs(), f.appSoftware.medianMb(),
+            f.app.medianMb() - f.appSoftware.medianMb());
+    if (!g_other.isEmpty() && match.medianMs() > 0)
+        std::printf("  %-10s compared app %7.1f ms %6.1f MB   ratio %.2fx\n", "", f.other.medianMs(),
+            f.other.medianMb(), f.other.medianMs() / match.medianMs());
 }
 } // namespace
 
@@ -104,13 +146,13 @@ int main(int argc, char **argv)
     if (!g_other.isEmpty())
         std::printf("compared with %s\n", qPrintable(g_other));
 
-    print("offscreen", measure(bench::offscreenEnvironment()));
+    print("offscreen", measure(bench::offscreenEnvironment(), false), false);
 
     bench::Xvfb xvfb;
     if (xvfb.display().isEmpty()) {
         std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
         return 0;
     }
-    print("xvfb", measure(bench::xvfbEnvironment(xvfb.display())));
+    print("xvfb", measure(bench::xvfbEnvironment(xvfb.display()), true), true);
     return 0;
 }

@@ -41,9 +41,10 @@ inline qint64 realtimeNs()
 }
 
 // Milliseconds from the fork of `program` to the wall-clock time it prints on
-// a line `marker <realtime-ns>` before it exits, or -1.
-inline double msToMarker(
-    const QString &program, const QStringList &args, const QProcessEnvironment &env, const QByteArray &marker)
+// a line `marker <realtime-ns>` before it exits, or -1. `output`, when given,
+// receives what it printed.
+inline double msToMarker(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+    const QByteArray &marker, QByteArray *output = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -55,11 +56,24 @@ inline double msToMarker(
         process.waitForFinished(2000);
         return -1;
     }
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+    const QByteArray printed = process.readAllStandardOutput();
+    if (output)
+        *output = printed;
+    for (const QByteArray &line : printed.split('\n')) {
         if (line.startsWith(marker + ' '))
             return double(line.mid(marker.size() + 1).trimmed().toLongLong() - start) / 1e6;
     }
     return -1;
+}
+
+// The word after `key` on its line of `output` (e.g. "scene-graph software").
+inline QByteArray valueAfter(const QByteArray &output, const QByteArray &key)
+{
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith(key + ' '))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
 }
 
 // An Xvfb server of our own on a free display, stopped with the object.

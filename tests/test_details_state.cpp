@@ -187,19 +187,22 @@ private slots:
         QCOMPARE(state.durationText(), QStringLiteral("124 دقیقه"));
         // A genre without a Persian name shows an empty chip, not a gap in the row.
         QCOMPARE(state.genres().size(), 2);
-        QCOMPARE(state.genres().at(1).toMap().value(QStringLiteral("title")).toString(), QString());
+        QCOMPARE(state.genres().at(1).value<DetailsEntry>().title, QString());
         // Three countries: the first two are followed by " - ".
         const QVariantList countries = state.countries();
         QCOMPARE(countries.size(), 3);
-        QCOMPARE(countries.at(0).toMap().value(QStringLiteral("isLast")).toBool(), false);
-        QCOMPARE(countries.at(1).toMap().value(QStringLiteral("isLast")).toBool(), false);
-        QCOMPARE(countries.at(2).toMap().value(QStringLiteral("isLast")).toBool(), true);
-        QCOMPARE(state.cast().at(0).toMap().value(QStringLiteral("imageUrl")).toString(),
+        QCOMPARE(countries.at(0).value<DetailsEntry>().isLast, false);
+        QCOMPARE(countries.at(1).value<DetailsEntry>().isLast, false);
+        QCOMPARE(countries.at(2).value<DetailsEntry>().isLast, true);
+        QCOMPARE(state.cast().at(0).value<CastMember>().imageUrl,
             QStringLiteral("http://media.test/upload/people/p/5.jpg"));
         // Missing figures of the rating box.
         QCOMPARE(state.orlavoVotesText(), QStringLiteral("0"));
         QCOMPARE(state.metaScoreText(), QStringLiteral("71"));
         QCOMPARE(state.imdbRateText(), QStringLiteral("7.5"));
+        // The phone's ratings row: all three, with the same texts.
+        QVERIFY(state.hasOrlavoRate() && state.hasMetaScore() && state.hasImdbRate());
+        QCOMPARE(state.orlavoRateText(), QStringLiteral("8.1"));
         QCOMPARE(state.comments()->rowCount(), 3);
         QCOMPARE(state.commentCursor(), std::optional<qint64>(5));
     }
@@ -219,6 +222,8 @@ private slots:
         QCOMPARE(state.durationText(), QString());
         QVERIFY(state.countries().isEmpty());
         QVERIFY(state.languages().isEmpty());
+        // No ratings: the phone's ratings row shows none of its groups.
+        QVERIFY(!state.hasOrlavoRate() && !state.hasMetaScore() && !state.hasImdbRate());
         state.play();
         QCOMPARE(playing.count(), 0);
     }

@@ -319,6 +319,54 @@ private slots:
         settle();
     }
 
+    // The phone's details page draws the title's ratings, its cast and the
+    // comments section as the service gives them.
+    void movieDetailsShowRatingsCastAndComments()
+    {
+        Router &router = Router::instance();
+        const QString movie = firstOfKind(*m_service, "movie");
+        QVERIFY(!movie.isEmpty());
+        ServiceHttp http(*m_service);
+        const Json record = http.getJson("/movie/" + movie.toStdString() + "?api=files")["movie"];
+        QVERIFY(record.is_object());
+        QStringList ratings; // in the row's order: the service's own, metacritic, IMDb
+        for (const char *key : { "orlavo_rate", "meta_score", "imdb_rate" }) {
+            const Json value = record.contains(key) ? record[key] : Json();
+            if (!value.is_null())
+                ratings << QString::fromStdString(
+                    value.is_string() ? value.get<std::string>() : value.dump());
+        }
+        QVERIFY2(!ratings.isEmpty(), "the stand-in's movie has no ratings");
+        QVERIFY(record.contains("peopleList"));
+        const Json &people = record["peopleList"];
+        QVERIFY(people.is_array() && !people.empty());
+
+        router.go(QStringLiteral("/mobile-movie-details"), QVariantList { QStringLiteral("movie"), movie });
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "titleName"), 10000);
+        // The values drawn in the row, once the page has come in.
+        const auto shownRatings = [this] {
+            QStringList shown;
+            if (QQuickItem *row = shownNamed(m_window, "ratingsRow"))
+                for (QQuickItem *item : qmlprobe::allNamed(row, QStringLiteral("ratingValue")))
+                    if (isShown(item))
+                        shown << item->property("text").toString();
+            return shown;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownRatings(), ratings, 10000);
+
+        QQuickItem *cast = shownNamed(m_window, "castRow", rootview::Fit::Anywhere);
+        QVERIFY(cast);
+        QCOMPARE(cast->property("count").toInt(), int(people.size()));
+        QVERIFY(rootview::shownText(
+            m_window, QString::fromStdString(people[0]["name"].get<std::string>()), rootview::Fit::Anywhere));
+        QVERIFY(shownNamed(m_window, "commentsSection", rootview::Fit::Anywhere));
+        QVERIFY(shownNamed(m_window, "writeCommentButton", rootview::Fit::Anywhere));
+
+        router.backRoute();
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
+        settle();
+    }
+
     void seriesEpisodesShowAndHide()
     {
         Router &router = Router::instance();

@@ -172,7 +172,9 @@ void TestNetworkHostile::hostileReplies()
     QFETCH(bool, announceLength);
     QFETCH(bool, compressed);
 
-    NetworkFixture f;
+    // The size limit is under test, not the time-out: a loaded machine (or a
+    // sanitizer build) compresses 32 MB slower than the usual 5 s allow.
+    NetworkFixture f(30000);
     auto sent = std::make_shared<std::atomic<long long>>(0);
     long long total = 0;
     TestResponse response;

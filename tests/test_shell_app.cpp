@@ -121,6 +121,21 @@ private slots:
         QVERIFY2(run.err.contains(message), run.err.constData());
     }
 
+    // An option the program does not know is refused with its name and
+    // exit code 1, every time: the fonts still loading on their worker thread
+    // when it is refused must not bring the process down on its way out.
+    void unknownOptionIsRefused()
+    {
+        QTemporaryDir dir;
+        for (int i = 0; i < 30; ++i) {
+            const Run run = runApp({ QStringLiteral("--no-such-option") }, dir.path());
+            const QByteArray said = "run " + QByteArray::number(i) + " ended with "
+                + QByteArray::number(run.exitCode) + ": " + run.err;
+            QVERIFY2(run.exitCode == 1, said.constData());
+            QVERIFY2(run.err.contains("Unknown option 'no-such-option'"), run.err.constData());
+        }
+    }
+
     // Bad settings in the file never stop the start: the window comes, a
     // red notice is drawn at its foot, and the standard error names each
     // value set aside. A file path that is a folder starts the same way.

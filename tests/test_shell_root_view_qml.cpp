@@ -23,6 +23,8 @@
 
 #include <QAccessible>
 #include <QDirIterator>
+#include <QPointer>
+#include <QSet>
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
@@ -31,6 +33,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
@@ -817,6 +820,47 @@ private slots:
         QCOMPARE(reached, QStringLiteral("دریافت کد تایید"));
         QTest::keyClick(m_window, Qt::Key_Space);
         expectSnackBar(kInvalidPhone);
+    }
+
+    // Turning the slides round twice makes no slide (and decodes no picture)
+    // again: the slides made on the first round are the ones shown after.
+    void slideshowKeepsItsSlidesRoundTheRing()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "homeSlideshow"));
+        QQuickItem *slideshow = shownNamed(m_window, "homeSlideshow");
+        const auto pictures = [slideshow] {
+            QSet<QQuickItem *> found;
+            std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+                if (item->objectName() == QLatin1String("networkPicture"))
+                    found.insert(item);
+                for (QQuickItem *child : item->childItems())
+                    visit(child);
+            };
+            visit(slideshow);
+            return found;
+        };
+        QTRY_VERIFY(!pictures().isEmpty());
+        const int slides = slideshow->property("slides").toList().size();
+        QVERIFY(slides > 3); // more than the ring shows at once
+        slideshow->forceActiveFocus(); // the arrows turn it; the timer waits
+        const auto turnRound = [&] {
+            for (int i = 0; i < slides; ++i) {
+                QTest::keyClick(m_window, Qt::Key_Left);
+                QTest::qWait(850); // one turn's animation
+            }
+        };
+        turnRound();
+        QList<QPointer<QQuickItem>> firstRound;
+        for (QQuickItem *item : pictures())
+            firstRound << item;
+        turnRound();
+        const QSet<QQuickItem *> secondRound = pictures();
+        for (const QPointer<QQuickItem> &item : std::as_const(firstRound))
+            QVERIFY(item && secondRound.contains(item.data()));
+        QCOMPARE(secondRound.size(), firstRound.size());
+        router.go(QStringLiteral("/desktop-main"), {}, true);
     }
 
     void noQmlWarnings()

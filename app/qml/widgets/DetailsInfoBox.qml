@@ -8,7 +8,7 @@ Rectangle {
     id: box
 
     property string iconPath
-    // Each {title, isLast}.
+    // Each {title, isLast}: a detailsEntry of the page state, or a literal.
     property var entries: []
     property bool tappable: false
 

@@ -79,6 +79,9 @@ public:
             m_handle.reset();
             return;
         }
+        // The engine hands each frame over at its display time rather than
+        // early, so the render call need not wait for that time (below).
+        mpv_set_property_string(m_handle->get(), "video-timing-offset", "0");
         mpv_render_context_set_update_callback(m_shared->ctx, &onUpdate, view);
         QMetaObject::invokeMethod(view->m_player.data(), &MpvPlayer::setRenderReady, Qt::QueuedConnection);
     }
@@ -91,10 +94,14 @@ public:
         QOpenGLFramebufferObject *target = framebufferObject();
         mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
         int flipY = 0;
+        // Waiting here would hold the scene graph's thread (the GUI thread
+        // under the basic render loop) for most of every frame.
+        int block = 0;
         mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
-            {MPV_RENDER_PARAM_FLIP_Y, &flipY},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
+            { MPV_RENDER_PARAM_OPENGL_FBO, &fbo },
+            { MPV_RENDER_PARAM_FLIP_Y, &flipY },
+            { MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block },
+            { MPV_RENDER_PARAM_INVALID, nullptr },
         };
         mpv_render_context_render(m_shared->ctx, params);
     }

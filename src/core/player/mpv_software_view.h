@@ -2,17 +2,21 @@
 // The picture of an MpvPlayer drawn by the CPU: for scene graphs that are not
 // OpenGL (the software backend under the offscreen platform, for one). mpv
 // letterboxes into the item's size on black.
+//
+// The engine draws on a thread of the view's own, into one of two buffers
+// kept for the size; its render call waits there for each frame's display
+// time, never on the GUI thread. The software scene graph paints the shown
+// buffer straight into the window; nothing else copies a frame.
 #include "core/player/mpv_player.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QPointer>
 #include <QQuickItem>
+#include <memory>
 
-#include <mpv/render.h>
+struct MpvSoftwareFrames;
 
-class MpvSoftwareView : public QQuickItem
-{
+class MpvSoftwareView : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MpvPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)
@@ -24,6 +28,8 @@ public:
     MpvPlayer *player() const { return m_player; }
     void setPlayer(MpvPlayer *player);
     int framesRendered() const { return m_frames; }
+    // Frames the engine drew that were replaced before the window showed them.
+    int framesUnshown() const;
     // A copy of the last picture drawn.
     QImage lastFrame() const;
 
@@ -33,19 +39,15 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     Q_INVOKABLE void onFrameReady();
-    Q_INVOKABLE void countFrame();
-    static void onUpdate(void *ctx);
-    bool createContext();
-    void freeContext();
+    Q_INVOKABLE void onContextReady();
+    void startRendering();
+    void stopRendering();
 
     QPointer<MpvPlayer> m_player;
-    mutable QMutex m_mutex; // the context and the picture, across the render thread
-    MpvHandlePtr m_handle;
-    mpv_render_context *m_ctx = nullptr;
-    QImage m_frame;
-    bool m_dirty = true;
+    std::shared_ptr<MpvSoftwareFrames> m_shared;
     int m_frames = 0;
 };

@@ -14,10 +14,6 @@ Rectangle {
     property string routePath
     property var extra
 
-    function openSheet(sheet: var) {
-        sheet.open();
-    }
-
     color: AppColors.black06
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -159,20 +155,20 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 16
                     RatingGroup {
-                        visible: detailsState.cardRatings.orlavoRate !== undefined && detailsState.cardRatings.orlavoRate !== null
-                        value: visible ? detailsState.cardRatings.orlavoRate : ""
+                        visible: detailsState.hasOrlavoRate
+                        value: detailsState.orlavoRateText
                         valueColor: AppColors.blueE9
                         iconPath: "assets/image/svg/logo.svg"
                     }
                     RatingGroup {
-                        visible: detailsState.cardRatings.metaScore !== undefined && detailsState.cardRatings.metaScore !== null
-                        value: visible ? detailsState.cardRatings.metaScore : ""
+                        visible: detailsState.hasMetaScore
+                        value: detailsState.metaScoreText
                         valueColor: AppColors.green42
                         iconPath: "assets/image/png/metacritic.png"
                     }
                     RatingGroup {
-                        visible: detailsState.cardRatings.imdbRate !== undefined && detailsState.cardRatings.imdbRate !== null
-                        value: visible ? detailsState.cardRatings.imdbRate : ""
+                        visible: detailsState.hasImdbRate
+                        value: detailsState.imdbRateText
                         valueColor: AppColors.yellow34
                         iconPath: "assets/image/svg/star.svg"
                     }
@@ -308,48 +304,11 @@ Rectangle {
                         }
                     }
 
-                    Column {
+                    DetailsGenreChips {
                         width: parent.width
-                        spacing: 12
-                        Text {
-                            anchors.left: parent.left // the start: the right, mirrored
-                            text: "ژانر " + detailsState.kindWord
-                            font: AppStyles.bold16Style
-                            color: AppColors.white
-                        }
-                        ListView {
-                            objectName: "genreChips"
-                            width: parent.width
-                            height: 38
-                            orientation: ListView.Horizontal
-                            layoutDirection: Qt.LeftToRight // mirrored by the page: right to left
-                            spacing: 8
-                            clip: true
-                            boundsBehavior: Flickable.StopAtBounds
-                            model: detailsState.genres
-                            delegate: Rectangle {
-                                id: chip
-                                required property var modelData
-                                required property int index
-                                width: chipText.implicitWidth + 28
-                                height: 38
-                                radius: 19
-                                color: AppColors.greyCard28
-                                border.width: 1
-                                border.color: AppColors.greyStroke38
-                                Text {
-                                    id: chipText
-                                    anchors.centerIn: parent
-                                    text: chip.modelData.title
-                                    font: AppStyles.medium14Style
-                                    color: AppColors.white
-                                }
-                                ClickArea {
-                                    accessibleName: chip.modelData.title
-                                    onActivated: detailsState.openGenre(chip.index)
-                                }
-                            }
-                        }
+                        details: detailsState
+                        chipHeight: 38
+                        chipPadding: 28
                     }
 
                     Loader {
@@ -439,173 +398,30 @@ Rectangle {
                     }
 
                     // Cast: the heading and the row keep the sheet's 24-pixel margins.
-                    Column {
+                    DetailsCastRow {
                         width: parent.width
-                        spacing: 14
-                        Text {
-                            objectName: "castHeading"
-                            anchors.left: parent.left // the start: the right, mirrored
-                            text: "سازندگان و بازیگران"
-                            font: AppStyles.bold16Style
-                            color: AppColors.white
-                        }
-                        ListView {
-                            id: castRow
-                            objectName: "castRow"
-                            width: parent.width
-                            height: castRow.count > 0 ? 136 : 0
-                            visible: castRow.count > 0
-                            orientation: ListView.Horizontal
-                            layoutDirection: Qt.LeftToRight // mirrored by the page: right to left
-                            spacing: 14
-                            clip: true
-                            boundsBehavior: Flickable.StopAtBounds
-                            model: detailsState.cast
-                            delegate: Column {
-                                id: person
-                                required property var modelData
-                                width: 84
-                                spacing: 6
-                                NetworkImage {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    width: 72
-                                    height: 72
-                                    radius: 36
-                                    url: person.modelData.imageUrl
-                                }
-                                Text {
-                                    width: parent.width
-                                    text: person.modelData.name
-                                    font: AppStyles.medium12Style
-                                    color: AppColors.white
-                                    elide: Text.ElideRight
-                                    horizontalAlignment: Text.AlignHCenter
-                                }
-                                Text {
-                                    width: parent.width
-                                    text: person.modelData.status
-                                    font: AppStyles.regular10Style
-                                    color: AppColors.greyTextB5
-                                    elide: Text.ElideRight
-                                    horizontalAlignment: Text.AlignHCenter
-                                }
-                            }
-                        }
+                        cast: detailsState.cast
+                        rowHeight: 136
+                        personWidth: 84
+                        pictureSize: 72
+                        gap: 14
                     }
 
                     // Comments, then the indicator while a page loads.
-                    Column {
-                        objectName: "commentsSection"
+                    DetailsCommentsSection {
                         anchors.left: parent.left // the start: the right, mirrored
                         width: parent.width
-                        spacing: 16
-
-                        Item {
-                            width: parent.width
-                            height: 44
-                            Text {
-                                anchors.left: parent.left
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "نظرات"
-                                font: AppStyles.bold18Style
-                                color: AppColors.white
-                            }
-                            CommonButton {
-                                objectName: "writeCommentButton"
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 130
-                                height: 42
-                                title: "ارسال نظر"
-                                iconPath: "assets/image/svg/message-text.svg"
-                                icWidth: 20
-                                onPressed: detailsState.openWriteComment(null)
-                            }
-                        }
-
-                        Repeater {
-                            model: detailsState.comments
-                            DetailsCommentCard {
-                                width: parent.width
-                                onReplyTapped: commentId => detailsState.openWriteComment(commentId)
-                                onRepliesToggled: row => detailsState.toggleReplies(row)
-                            }
-                        }
-
-                        Column {
-                            width: parent.width
-                            visible: detailsState.commentsLoading
-                            Item {
-                                width: 1
-                                height: 20
-                            }
-                            LoadingIndicator {
-                                objectName: "commentsLoading"
-                                anchors.horizontalCenter: parent.horizontalCenter
-                            }
-                        }
-
-                        // A failed comment page: a retry instead of asking again by itself.
-                        Row {
-                            objectName: "commentsFailed"
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            visible: detailsState.commentsFailed
-                            height: visible ? implicitHeight : 0
-                            spacing: 16
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "دریافت نظرات انجام نشد."
-                                font: AppStyles.medium14Style
-                                color: AppColors.white
-                            }
-                            CommonButton {
-                                objectName: "commentsRetry"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: 140
-                                height: 42
-                                title: "تلاش دوباره"
-                                onPressed: detailsState.retryComments()
-                            }
-                        }
+                        details: detailsState
                     }
                 }
             }
         }
     }
 
-    RatePopup {
-        id: ratePopup
-        onRated: value => detailsState.submitRating(value)
-    }
-
-    WriteCommentSheet {
-        id: writeSheet
+    // The popups and the sheets; loading starts after the first frame.
+    DetailsOverlays {
+        anchors.fill: parent
         details: detailsState
-    }
-
-    Loader {
-        id: fileSheetLoader
-        Component.onCompleted: fileSheetLoader.setSource("MovieFileSheet.qml", { picker: detailsState.seasons })
-    }
-
-    Connections {
-        target: detailsState
-        function onRatePopupRequested(rating: int) {
-            ratePopup.openWith(rating);
-        }
-        function onWriteCommentRequested(replyTo: var) {
-            writeSheet.openFor(replyTo);
-        }
-        function onPlayingListRequested() {
-            if (fileSheetLoader.item)
-                page.openSheet(fileSheetLoader.item);
-        }
-    }
-
-    // After the first frame: read the route's [type, imdbId] and load.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: detailsState.start(page.extra)
+        extra: page.extra
     }
 }

@@ -1,7 +1,6 @@
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 
 #include "core/json/json_read.h"
-#include "core/json/qml_value.h"
 #include "core/utils/persian_date.h"
 #include "core/utils/crash_reporter.h"
 #include "core/utils/media_url.h"
@@ -54,12 +53,9 @@ QVariantList entryRows(const std::optional<QList<GenreList>> &entries)
     QVariantList rows;
     if (!entries)
         return rows;
-    for (qsizetype i = 0; i < entries->size(); ++i) {
-        rows.append(QVariantMap{
-            { QStringLiteral("title"), textOf(entries->at(i).faTitle) },
-            { QStringLiteral("isLast"), i == entries->size() - 1 },
-        });
-    }
+    for (qsizetype i = 0; i < entries->size(); ++i)
+        rows.append(
+            QVariant::fromValue(DetailsEntry { textOf(entries->at(i).faTitle), i == entries->size() - 1 }));
     return rows;
 }
 } // namespace
@@ -162,13 +158,9 @@ QVariantList MovieDetailsPageState::cast() const
     QVariantList rows;
     if (!title() || !title()->peopleList)
         return rows;
-    for (const PeopleList &person : *title()->peopleList) {
-        rows.append(QVariantMap{
-            { QStringLiteral("name"), textOf(person.name) },
-            { QStringLiteral("status"), textOf(person.status) },
-            { QStringLiteral("imageUrl"), MediaUrl::people(person.image) },
-        });
-    }
+    for (const PeopleList &person : *title()->peopleList)
+        rows.append(QVariant::fromValue(
+            CastMember { textOf(person.name), textOf(person.status), MediaUrl::people(person.image) }));
     return rows;
 }
 
@@ -208,15 +200,19 @@ bool MovieDetailsPageState::isRated() const
     return userRate() != 0;
 }
 
-QVariantMap MovieDetailsPageState::cardRatings() const
+bool MovieDetailsPageState::hasOrlavoRate() const
 {
-    const MovieContent *t = title();
-    if (!t)
-        return { { QStringLiteral("orlavoRate"), QVariant() }, { QStringLiteral("metaScore"), QVariant() },
-            { QStringLiteral("imdbRate"), QVariant() } };
-    return { { QStringLiteral("orlavoRate"), qmlvalue::of(t->orlavoRate) },
-        { QStringLiteral("metaScore"), qmlvalue::of(t->metaScore) },
-        { QStringLiteral("imdbRate"), qmlvalue::of(t->imdbRate) } };
+    return title() && !title()->orlavoRate.is_null();
+}
+
+bool MovieDetailsPageState::hasMetaScore() const
+{
+    return title() && title()->metaScore.has_value();
+}
+
+bool MovieDetailsPageState::hasImdbRate() const
+{
+    return title() && !title()->imdbRate.is_null();
 }
 
 QString MovieDetailsPageState::rateButtonText() const

@@ -8,6 +8,7 @@
 #include "features/main/data/model/main_model/comment_model.h"
 #include "features/main/data/model/main_model/video_content_model.h"
 #include "features/main/data/params/search_param.h"
+#include "features/main/presentation/movie_details/details_rows.h"
 #include "features/main/presentation/movie_details/movie_comments_model.h"
 #include "features/main/presentation/movie_details/seasons_picker.h"
 
@@ -56,8 +57,10 @@ class MovieDetailsPageState : public QObject
     Q_PROPERTY(QString metaScoreText READ metaScoreText NOTIFY contentChanged)
     Q_PROPERTY(QString imdbRateText READ imdbRateText NOTIFY contentChanged)
     Q_PROPERTY(QString orlavoRateText READ orlavoRateText NOTIFY contentChanged)
-    // The phone layout's ratings row, as on a home card: each value null when absent.
-    Q_PROPERTY(QVariantMap cardRatings READ cardRatings NOTIFY contentChanged)
+    // The phone layout's ratings row shows the texts above of the ratings the title has.
+    Q_PROPERTY(bool hasOrlavoRate READ hasOrlavoRate NOTIFY contentChanged)
+    Q_PROPERTY(bool hasMetaScore READ hasMetaScore NOTIFY contentChanged)
+    Q_PROPERTY(bool hasImdbRate READ hasImdbRate NOTIFY contentChanged)
     // The phone layout's rate button: "امتیاز شما", with ": " and the rating once rated.
     Q_PROPERTY(QString rateButtonText READ rateButtonText NOTIFY flagsChanged)
     Q_PROPERTY(QString orlavoVotesText READ orlavoVotesText NOTIFY contentChanged)
@@ -102,7 +105,6 @@ public:
     MovieDetailsPageState(Backend backend, QObject *parent = nullptr);
     ~MovieDetailsPageState() override;
 
-    QVariantMap cardRatings() const;
     QString rateButtonText() const;
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
@@ -126,11 +128,11 @@ public:
     // "<duration> دقیقه", or empty when the title has no running time.
     QString durationText() const;
     QString awards() const;
-    // Each a map {title, isLast}, in list order.
+    // Each a DetailsEntry, in list order.
     QVariantList genres() const;
     QVariantList countries() const;
     QVariantList languages() const;
-    // Each a map {name, status, imageUrl}.
+    // Each a CastMember.
     QVariantList cast() const;
 
     // The viewer's flags; a missing flag reads false.
@@ -144,6 +146,10 @@ public:
     QString imdbRateText() const;
     QString orlavoRateText() const;
     QString orlavoVotesText() const;
+    // Whether the title has the rating at all (its text may still be empty).
+    bool hasOrlavoRate() const;
+    bool hasMetaScore() const;
+    bool hasImdbRate() const;
 
     MovieCommentsModel *comments() { return &m_comments; }
     bool commentsLoading() const { return m_commentsLoading; }
