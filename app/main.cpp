@@ -136,6 +136,8 @@ int main(int argc, char **argv)
                   SnackBarQueue::instance().showSnackBar(notice, AppColors::color(AppColors::red40));
               // The icon's SVG engine is a plugin to load: not before the first frame.
               QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/image/svg/logo.svg")));
+              // A queue left by the last run goes on by itself, downloads page open or not.
+              AppProviders::instance().downloadManagerProvider();
           };
     QObject::connect(window, &QQuickWindow::frameSwapped, window, loadPages,
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));

@@ -1,7 +1,10 @@
-// orlavo-cli download URL [--dir DIR]: one transfer with a progress bar, through
-// the same manager (and the same file-name and resume rules) as the app.
+// orlavo-cli download URL [--dir DIR] [--limit-rate KBPS]: one transfer with a
+// progress bar, through the same manager (and the same file-name, resume,
+// speed-cap and free-space rules) as the app.
 #include "cli_command.h"
+#include "config/settings.h"
 #include "core/utils/download_manager.h"
+#include "core/utils/download_queue.h"
 
 #include <QCommandLineParser>
 #include <QCoro/QCoroTask>
@@ -74,26 +77,39 @@ int runDownload(const QStringList &args)
     QCommandLineParser parser;
     const QCommandLineOption dirOption(
         QStringLiteral("dir"), QStringLiteral("Download directory."), QStringLiteral("DIR"));
-    parser.addOption(dirOption);
+    const QCommandLineOption rateOption(QStringLiteral("limit-rate"),
+        QStringLiteral("Read no faster than KBPS kilobytes a second (0: no cap)."), QStringLiteral("KBPS"));
+    parser.addOptions({ dirOption, rateOption });
     parser.addPositionalArgument(QStringLiteral("URL"), QStringLiteral("Address of the file."));
-    if (!parser.parse(QStringList { QStringLiteral("download") } + args)
-        || parser.positionalArguments().size() != 1) {
-        std::fprintf(stderr, "usage: orlavo-cli download URL [--dir DIR]\n%s",
+    const bool parsed = parser.parse(QStringList { QStringLiteral("download") } + args);
+    bool rateOk = true;
+    const int kbps = parsed && parser.isSet(rateOption) ? parser.value(rateOption).toInt(&rateOk)
+                                                        : AppSettings::current().downloadRateLimitKBps;
+    if (!parsed || parser.positionalArguments().size() != 1 || !rateOk || kbps < 0) {
+        std::fprintf(stderr, "usage: orlavo-cli download URL [--dir DIR] [--limit-rate KBPS]\n%s",
             parser.errorText().isEmpty() ? "" : qPrintable(parser.errorText() + QLatin1Char('\n')));
         return ExitUsage;
     }
     const QString address = parser.positionalArguments().first();
-    DownloadManager manager(parser.value(dirOption));
+    DownloadManager manager(
+        parser.isSet(dirOption) ? parser.value(dirOption) : AppSettings::current().downloadFolder);
+    RateLimiter limiter(kbps);
     if (!DownloadManager::localFileName(address)) {
         std::fprintf(stderr, "error: the address has no file name: %s\n", qPrintable(address));
         return ExitUsage;
     }
 
     ProgressBar bar;
-    const DownloadOutcome outcome = QCoro::waitFor(
-        manager.transfer(address, [&bar](qint64 received, qint64 total) { bar.update(received, total); }));
+    const DownloadOutcome outcome = QCoro::waitFor(manager.transfer(
+        address, [&bar](qint64 received, qint64 total) { bar.update(received, total); }, {}, &limiter));
     bar.finish();
     if (!outcome.path) {
+        if (outcome.noSpace) {
+            std::fprintf(stderr, "error: not enough free space in %s: %s to come, %s free (partial kept)\n",
+                qPrintable(manager.downloadDirectory()), qPrintable(megabytes(outcome.bytesNeeded)),
+                qPrintable(megabytes(outcome.bytesFree)));
+            return ExitCantCreate;
+        }
         if (outcome.diskError) {
             std::fprintf(stderr, "error: %s\n", qPrintable(outcome.error));
             return ExitCantCreate;
@@ -112,10 +128,11 @@ int runDownload(const QStringList &args)
 
 const CliCommandRegistrar registrar({
     "download",
-    "download URL [--dir DIR]",
-    "Download one file with a progress bar into DIR (default: the app's download directory) and print its "
+    "download URL [--dir DIR] [--limit-rate KBPS]",
+    "Download one file with a progress bar into DIR (default: the app's download folder) and print its "
     "path. Nothing appears under the file's name until it is complete; an interrupted download continues "
-    "from where it stopped when run again.",
+    "from where it stopped when run again. --limit-rate caps the speed in KB/s (default: the setting "
+    "downloadRateLimitKBps). A file larger than the free space is not started (exit 73).",
     runDownload,
 });
 } // namespace

@@ -2,14 +2,18 @@
 // file's state on disk. Reads the box without taking its lock, so it works
 // while the app is running.
 #include "cli_command.h"
+#include "config/settings.h"
 #include "core/json/json.h"
 #include "core/local_storage/record_box.h"
 #include "core/utils/download_manager.h"
+#include "core/utils/download_queue.h"
 #include "features/main/data/data_source/local/downloads_box_adapter.h"
 #include "features/main/data/data_source/local/video_storage.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 
 namespace {
@@ -21,6 +25,40 @@ Json nullable(const std::optional<QString> &text)
 QString cell(const std::optional<QString> &text)
 {
     return text.value_or(QStringLiteral("-"));
+}
+
+struct QueuePlace {
+    int position = 0; // 1-based
+    QString state; // as saved by the app, or waitingForWindow outside the hours
+    QDateTime retryAt;
+};
+
+// The queue the app keeps beside the box, by record id.
+QHash<QString, QueuePlace> readQueue(const QString &home)
+{
+    const AppSettings &settings = AppSettings::current();
+    const DownloadWindow window { settings.downloadWindowStartHour, settings.downloadWindowEndHour };
+    const bool closed = !window.contains(QDateTime::currentDateTime());
+    QHash<QString, QueuePlace> places;
+    const QList<SavedQueueEntry> saved = DownloadQueueFile::load(DownloadQueueFile::pathIn(home));
+    for (int i = 0; i < saved.size(); ++i) {
+        QueuePlace place { i + 1, saved[i].state, saved[i].retryAt };
+        if (place.state != QLatin1String("retrying") && closed)
+            place.state = QStringLiteral("waitingForWindow");
+        places.insert(saved[i].id, place);
+    }
+    return places;
+}
+
+QString queueCell(const QueuePlace &place)
+{
+    if (place.state == QLatin1String("retrying"))
+        return QStringLiteral("retrying at %1").arg(place.retryAt.toString(QStringLiteral("HH:mm:ss")));
+    if (place.state == QLatin1String("waitingForWindow"))
+        return QStringLiteral("waiting for the window");
+    if (place.state == QLatin1String("downloading"))
+        return QStringLiteral("downloading");
+    return QStringLiteral("queued #%1").arg(place.position);
 }
 
 int runDownloads(const QStringList &args)
@@ -62,9 +100,10 @@ int runDownloads(const QStringList &args)
             static_cast<long long>(recovery.damagedBytes), recovery.damagedBytes == 1 ? "" : "s");
     }
 
+    const QHash<QString, QueuePlace> queue = readQueue(home);
     const bool json = parser.isSet(jsonOption);
     if (!json)
-        std::printf("%-10s %-15s %-12s %-10s %s\n", "ID", "STATE", "ON DISK", "SIZE", "TITLE");
+        std::printf("%-10s %-15s %-12s %-10s %-24s %s\n", "ID", "STATE", "ON DISK", "SIZE", "QUEUE", "TITLE");
     int status = ExitOk;
     const QStringList keys = box->keys();
     // Greatest key first, as the downloads screen lists them.
@@ -89,20 +128,29 @@ int runDownloads(const QStringList &args)
             state = QStringLiteral("partial");
             onDisk = QFileInfo(*part).size();
         }
+        const auto place = r.id ? queue.constFind(*r.id) : queue.constEnd();
         if (json) {
+            Json queued = nullptr;
+            if (place != queue.constEnd()) {
+                queued = { { "position", place->position }, { "state", place->state.toStdString() } };
+                if (place->retryAt.isValid())
+                    queued["retryAt"] = place->retryAt.toString(Qt::ISODate).toStdString();
+            }
             Json line = { { "id", nullable(r.id) }, { "title", nullable(r.title) },
                 { "episodeTitle", nullable(r.episodeTitle) }, { "fileSize", nullable(r.fileSize) },
                 { "downloadUrl", nullable(r.downloadUrl) }, { "image", nullable(r.image) },
                 { "state", state.toStdString() }, { "bytesOnDisk", onDisk },
-                { "localPath", path ? Json(path->toStdString()) : Json(nullptr) } };
+                { "localPath", path ? Json(path->toStdString()) : Json(nullptr) }, { "queue", queued } };
             std::printf("%s\n", line.dump().c_str());
         } else {
             QString title = cell(r.title);
             if (r.episodeTitle)
                 title += QStringLiteral(" (") + *r.episodeTitle + QLatin1Char(')');
-            std::printf("%-10s %-15s %-12s %-10s %s\n", qPrintable(cell(r.id)), qPrintable(state),
+            std::printf("%-10s %-15s %-12s %-10s %-24s %s\n", qPrintable(cell(r.id)), qPrintable(state),
                 qPrintable(onDisk ? QString::number(onDisk) : QStringLiteral("-")),
-                qPrintable(cell(r.fileSize)), qPrintable(title));
+                qPrintable(cell(r.fileSize)),
+                qPrintable(place != queue.constEnd() ? queueCell(*place) : QStringLiteral("-")),
+                qPrintable(title));
         }
     }
     return recovery.isDamaged() ? ExitData : status;
@@ -115,7 +163,8 @@ const CliCommandRegistrar registrar({
     "partial "
     "(an interrupted transfer, resumable) or not downloaded. A table by default; --json prints one object "
     "per line "
-    "(id, title, episodeTitle, fileSize, downloadUrl, image, state, bytesOnDisk, localPath). --home is the "
+    "(id, title, episodeTitle, fileSize, downloadUrl, image, state, bytesOnDisk, localPath, queue: null or "
+    "position, state queued|downloading|waitingForWindow|retrying and retryAt). --home is the "
     "box's "
     "directory (default: documents), --dir the download directory. Exits 65 with a warning when damaged "
     "records were left out.",

@@ -1,6 +1,7 @@
 // orlavo-cli download and downloads, run as the user runs them.
 #include "core/json/json.h"
 #include "core/local_storage/record_box.h"
+#include "core/utils/download_queue.h"
 #include "downloads_test_server.h"
 #include "features/main/data/data_source/local/downloads_box_adapter.h"
 #include "test_paths.h"
@@ -76,6 +77,49 @@ private Q_SLOTS:
                            .arg(row["bytesOnDisk"].get<qint64>());
         }
         QCOMPARE(summary, (QStringList { "9 downloaded 4096", "120 not downloaded 0", "1000 partial 3" }));
+    }
+
+    // The app's queue beside the box: each queued file's place and what it waits for.
+    void listShowsTheQueue()
+    {
+        QTemporaryDir home, dir;
+        {
+            RecordBoxStore store(home.path());
+            store.registerAdapter<DownloadsModel>(std::make_shared<DownloadsModelAdapter>());
+            auto box = store.openBox<DownloadsModel>(QStringLiteral("video-storage"));
+            for (const char *id : { "1", "2", "3" }) {
+                DownloadsModel r;
+                r.id = QString::fromLatin1(id);
+                r.downloadUrl = QStringLiteral("http://127.0.0.1:9/files/%1.mp4").arg(QLatin1String(id));
+                box->put(r.id, r);
+            }
+        }
+        QList<SavedQueueEntry> queue(2);
+        queue[0].id = QStringLiteral("3");
+        queue[0].state = QStringLiteral("retrying");
+        queue[0].retryAt = QDateTime(QDate(2027, 1, 2), QTime(3, 15, 0));
+        queue[1].id = QStringLiteral("1");
+        QVERIFY(DownloadQueueFile::save(DownloadQueueFile::pathIn(home.path()), queue));
+
+        const Run table = cli({ QStringLiteral("downloads"), QStringLiteral("--home"), home.path(),
+            QStringLiteral("--dir"), dir.path() });
+        QCOMPARE(table.status, 0);
+        QVERIFY2(table.out.contains(QLatin1String("retrying at 03:15:00")), qPrintable(table.out));
+        QVERIFY2(table.out.contains(QLatin1String("queued #2")), qPrintable(table.out));
+
+        const Run json = cli({ QStringLiteral("downloads"), QStringLiteral("--home"), home.path(),
+            QStringLiteral("--dir"), dir.path(), QStringLiteral("--json") });
+        QCOMPARE(json.status, 0);
+        QStringList places;
+        for (const QString &line : json.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const Json row = Json::parse(line.toStdString());
+            places << (row["queue"].is_null()
+                    ? QStringLiteral("-")
+                    : QStringLiteral("%1:%2")
+                          .arg(row["queue"]["position"].get<int>())
+                          .arg(QString::fromStdString(row["queue"]["state"].get<std::string>())));
+        }
+        QCOMPARE(places, (QStringList { "1:retrying", "-", "2:queued" }));
     }
 
     // A damaged record is left out, the rest still printed, and the status

@@ -1,8 +1,10 @@
 // The notice of a finished download, as the desktop's notification daemon
 // gets it (a fake daemon on a private session bus), and what a click on it
-// does: the window comes up on the downloads page. Skips without dbus-daemon.
+// does: the window comes up on the downloads page. The running transfer's
+// progress as a dock listening on the same bus sees it. Skips without dbus-daemon.
 #include "config/router/router.h"
 #include "core/utils/desktop_notifier.h"
+#include "core/utils/platform/desktop/launcher_entry.h"
 #include "downloads_test_server.h"
 #include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
@@ -45,6 +47,25 @@ public Q_SLOTS:
         return notices.last().id;
     }
     QStringList GetCapabilities() { return { QStringLiteral("actions"), QStringLiteral("body") }; }
+};
+
+// A dock's side: every launcher-entry update it hears.
+class LauncherListener : public QObject {
+    Q_OBJECT
+public:
+    struct Update {
+        QString uri;
+        double progress = -1;
+        bool visible = false;
+    };
+    QList<Update> updates;
+
+public Q_SLOTS:
+    void onUpdate(const QString &uri, const QVariantMap &properties)
+    {
+        updates.append({ uri, properties.value(QStringLiteral("progress"), -1.0).toDouble(),
+            properties.value(QStringLiteral("progress-visible")).toBool() });
+    }
 };
 
 class TestDownloadsFinishedNotice : public QObject {
@@ -147,6 +168,46 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(router.currentPath(), QStringLiteral("/desktop-main"));
         router.setRootWindow(nullptr);
+    }
+
+    void theRunningTransferShowsOnTheLauncherEntry()
+    {
+        LauncherListener dock;
+        QVERIFY(m_bus.connection().connect(QString(), QString(), QLatin1String(LauncherEntry::kInterface),
+            QStringLiteral("Update"), &dock, SLOT(onUpdate(QString, QVariantMap))));
+        QTemporaryDir home, downloads;
+        DownloadsTestServer server;
+        server.setChunkSize(32 * 1024);
+        server.setChunkDelayMs(5);
+        VideoStorage storage(home.path());
+        QSignalSpy opened(&storage, &VideoStorage::opened);
+        QVERIFY(opened.wait(5000));
+        DownloadsModel record;
+        record.id = QStringLiteral("l");
+        record.downloadUrl = server.fileUrl(QStringLiteral("l.mp4"), 2'000'000);
+        storage.box()->put(record.id, record);
+        DownloadManagerProvider provider(&storage, std::make_shared<DownloadManager>(downloads.path()));
+        provider.setFinishedNotifier({});
+        QVERIFY(provider.readVideoAtDatabase());
+        QSignalSpy finished(&provider, &DownloadManagerProvider::downloadFinished);
+        QVERIFY(provider.enqueue(QStringLiteral("l")));
+        QVERIFY(finished.wait(20000));
+        QTRY_VERIFY(!dock.updates.isEmpty() && !dock.updates.last().visible);
+
+        QVERIFY(dock.updates.size() >= 3);
+        QVERIFY(dock.updates.size() <= 103); // whole percents only
+        QVERIFY(dock.updates.first().visible);
+        double last = -1;
+        bool sawMiddle = false;
+        for (qsizetype i = 0; i + 1 < dock.updates.size(); ++i) {
+            const LauncherListener::Update &u = dock.updates[i];
+            QCOMPARE(u.uri, QStringLiteral("application://app.orlavo.Orlavo.desktop"));
+            QVERIFY(u.visible);
+            QVERIFY(u.progress >= last);
+            sawMiddle = sawMiddle || (u.progress > 0.1 && u.progress < 0.9);
+            last = u.progress;
+        }
+        QVERIFY(sawMiddle);
     }
 
     // The phone-shaped screen set opens its own downloads page on top.

@@ -361,11 +361,13 @@ private Q_SLOTS:
         QVERIFY(f.signedIn());
         f.server.setChunkDelayMs(0);
         f.server.setChunkSize(1 << 20);
-        QSignalSpy failed(f.provider.get(), &DownloadManagerProvider::downloadFailed);
         for (const qint64 cut : cuts) {
             f.server.cutNextBodyAt(cut);
             QCOMPARE(f.tap(QStringLiteral("a")), Tap::enqueue);
-            QVERIFY(failed.wait(20000));
+            // A cut transfer waits for its next attempt; taken out of the queue, its part stays.
+            QTRY_COMPARE(
+                f.provider->entryStatus(QStringLiteral("a")), DownloadManagerProvider::EntryStatus::retrying);
+            QVERIFY(f.provider->remove(QStringLiteral("a")));
             QTRY_COMPARE(f.stateOf(QStringLiteral("a")), QStringLiteral("notDownloaded"));
         }
         if (cuts.isEmpty()) {

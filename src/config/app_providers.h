@@ -28,6 +28,8 @@ public:
     MainProvider *mainProvider();
     ProfileProvider *profileProvider();
     DownloadManagerProvider *downloadManagerProvider();
+    // Null until something first asked for it; it reads the settings then.
+    DownloadManagerProvider *existingDownloadManagerProvider() const { return m_downloads; }
     ToolBarProvider *toolBarProvider();
 
 private:

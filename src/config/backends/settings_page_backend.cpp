@@ -1,5 +1,6 @@
 // How the preferences page stores the viewer's choices and reaches what
 // uses them in the running program.
+#include "config/app_providers.h"
 #include "config/settings.h"
 #include "core/network/network_proxy.h"
 #include "features/main/presentation/settings/settings_page_state.h"
@@ -17,6 +18,17 @@ SettingsPageState::Backend SettingsPageState::defaultBackend()
         if (key.startsWith(QLatin1String("proxy"))) {
             const AppSettings &s = AppSettings::current();
             NetworkProxy::apply(s.proxyMode, s.proxyHost, s.proxyPort);
+        }
+        // The queue takes a new cap, hours or folder at once, the running transfer too.
+        DownloadManagerProvider *downloads = AppProviders::instance().existingDownloadManagerProvider();
+        if (downloads && key.startsWith(QLatin1String("download"))) {
+            const AppSettings &s = AppSettings::current();
+            if (key == QLatin1String("downloadRateLimitKBps"))
+                downloads->setRateLimitKBps(s.downloadRateLimitKBps);
+            else if (key == QLatin1String("downloadFolder"))
+                downloads->setDownloadFolder(s.downloadFolder);
+            else
+                downloads->setDownloadWindow(s.downloadWindowStartHour, s.downloadWindowEndHour);
         }
     };
     backend.openFolder = [](const QUrl &folder) { QDesktopServices::openUrl(folder); };

@@ -2,18 +2,23 @@
 
 #include "core/local_storage/app_paths.h"
 #include "core/network/web_transfer.h"
+#include "core/utils/download_queue.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroThread>
+#include <QCoro/QCoroTimer>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
@@ -29,8 +34,22 @@ void CancelToken::cancel()
     Q_EMIT cancelled();
 }
 
+void CancelToken::pause()
+{
+    if (m_cancelled)
+        return;
+    m_keepPart = true;
+    cancel();
+}
+
 namespace {
 constexpr qint64 kReadBufferSize = qint64 { 4 } * 1024 * 1024;
+// Under a cap the reply holds little more than a tick's worth, so the line
+// itself slows down (TCP flow control) instead of filling memory.
+constexpr qint64 kCappedReadBufferSize = qint64 { 256 } * 1024;
+constexpr int kPaceTickMs = 50;
+// How often the free space is looked at again while bytes arrive.
+constexpr qint64 kSpaceCheckBytes = qint64 { 1024 } * 1024;
 constexpr qsizetype kChunk = qsizetype { 64 } * 1024;
 
 struct ReplyDeleter {
@@ -78,6 +97,19 @@ QByteArray replyValidator(const QNetworkReply *reply)
     return reply->rawHeader("Last-Modified").trimmed();
 }
 } // namespace
+
+qint64 DownloadManager::freeSpace() const
+{
+    QString dir = m_dir;
+    while (!dir.isEmpty() && !QFileInfo(dir).isDir()) {
+        const QString up = QFileInfo(dir).absolutePath();
+        if (up == dir)
+            break;
+        dir = up;
+    }
+    const QStorageInfo storage(dir);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
 
 QString DownloadManager::defaultDirectory()
 {
@@ -272,8 +304,9 @@ QCoro::Task<std::optional<QString>> DownloadManager::download(
     co_return outcome.path;
 }
 
-QCoro::Task<DownloadOutcome> DownloadManager::transfer(
-    QString address, std::function<void(qint64, qint64)> onBytes, QPointer<CancelToken> cancelToken)
+QCoro::Task<DownloadOutcome> DownloadManager::transfer(QString address,
+    std::function<void(qint64, qint64)> onBytes, QPointer<CancelToken> cancelToken,
+    QPointer<RateLimiter> limiter)
 {
     DownloadOutcome outcome;
     const auto name = localFileName(address);
@@ -323,7 +356,7 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
     webtransfer::guard(r);
     // Without a bound the network thread queues the whole body in memory when
     // the disk or this thread is slower than the connection.
-    r->setReadBufferSize(kReadBufferSize);
+    r->setReadBufferSize(limiter && limiter->isLimited() ? kCappedReadBufferSize : kReadBufferSize);
 
     // Shared with the signal handlers, which may run after this frame is gone
     // only if the reply outlives it: it does not (deleted below).
@@ -339,10 +372,25 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         bool partComplete = false; // 416: the part already holds the whole file
         bool partStale = false; // 416 otherwise: the part cannot be continued
         bool cancelled = false;
+        bool keepPart = false; // paused, not cancelled
+        bool noSpace = false;
+        qint64 needed = 0;
+        qint64 free = 0;
+        qint64 checkedAt = 0; // `written` at the last look at the free space
     };
     auto state = std::make_shared<State>();
+    // Whether the rest of the body fits; records the sizes when it does not.
+    const auto fits = [this, state](qint64 remaining) {
+        const qint64 free = freeSpace();
+        if (remaining <= 0 || free < 0 || remaining <= free)
+            return true;
+        state->noSpace = true;
+        state->needed = remaining;
+        state->free = free;
+        return false;
+    };
 
-    const auto decide = [r, state, file, onDisk]() {
+    const auto decide = [r, state, file, onDisk, fits]() {
         if (state->decided)
             return;
         const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -352,6 +400,11 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         state->status = status;
         const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
         state->expected = length.isValid() ? length.toLongLong() : -1;
+        const bool wanted = state->status == 200 || (state->status == 206 && onDisk > 0);
+        if (wanted && !fits(state->expected)) {
+            r->abort(); // nothing written: the part on disk, if any, stays as it was
+            return;
+        }
         if (state->status == 200) {
             state->offset = 0;
             state->accepting = file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
@@ -389,45 +442,98 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
     QObject::connect(r, &QNetworkReply::metaDataChanged, r, decide);
     // One reused buffer: a fresh large allocation per chunk costs page faults.
     auto buffer = std::make_shared<QByteArray>(kChunk, Qt::Uninitialized);
-    QObject::connect(r, &QNetworkReply::readyRead, r, [r, state, file, decide, buffer]() {
-        decide();
-        if (!state->accepting) {
-            r->skip(r->bytesAvailable());
-            return;
-        }
-        for (;;) {
-            const qint64 n = r->read(buffer->data(), buffer->size());
-            if (n <= 0)
-                return;
-            if (file->write(buffer->constData(), n) != n) {
-                state->writeFailed = true;
-                state->accepting = false;
-                r->abort();
-                return;
-            }
-            state->written += n;
-        }
-    });
-    QObject::connect(r, &QNetworkReply::downloadProgress, r, [state, onBytes](qint64, qint64) {
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    const auto report = [state, onBytes]() {
         if (!onBytes || !state->accepting)
             return;
         const qint64 total = state->expected >= 0 ? state->offset + state->expected : -1;
         onBytes(state->offset + state->written, total);
+    };
+    // Moves what the reply holds to the file, as far as the cap allows now.
+    const auto pump = [r, state, file, buffer, limiter, clock, fits, report]() {
+        if (!state->accepting) {
+            r->skip(r->bytesAvailable());
+            return;
+        }
+        bool wrote = false;
+        for (;;) {
+            qint64 want = buffer->size();
+            if (limiter)
+                want = std::min(want, limiter->available(clock->elapsed()));
+            if (want <= 0)
+                break;
+            const qint64 n = r->read(buffer->data(), want);
+            if (n <= 0)
+                break;
+            if (limiter)
+                limiter->consume(n);
+            const qint64 put = file->write(buffer->constData(), n);
+            if (put > 0)
+                state->written += put;
+            if (put != n) {
+                state->writeFailed = true;
+                state->accepting = false;
+                // A full disk is said as such, with the sizes.
+                if (state->expected >= 0)
+                    fits(state->expected - state->written);
+                r->abort();
+                return;
+            }
+            wrote = true;
+            if (state->expected >= 0 && state->written - state->checkedAt >= kSpaceCheckBytes) {
+                state->checkedAt = state->written;
+                if (!fits(state->expected - state->written)) {
+                    state->accepting = false;
+                    r->abort();
+                    return;
+                }
+            }
+        }
+        if (wrote)
+            report();
+    };
+    QObject::connect(r, &QNetworkReply::readyRead, r, [decide, pump]() {
+        decide();
+        pump();
     });
+    if (limiter) {
+        // Bytes held back by the cap are read as the budget refills; a cap set
+        // or changed mid-way applies from the next tick.
+        auto *tick = new QTimer(r);
+        tick->setInterval(kPaceTickMs);
+        QObject::connect(tick, &QTimer::timeout, r, [r, pump]() {
+            if (r->bytesAvailable() > 0)
+                pump();
+        });
+        QObject::connect(limiter.data(), &RateLimiter::changed, r, [r, limiter]() {
+            r->setReadBufferSize(limiter && limiter->isLimited() ? kCappedReadBufferSize : kReadBufferSize);
+        });
+        tick->start();
+    }
     QMetaObject::Connection cancelConnection;
     if (cancelToken) {
-        cancelConnection = QObject::connect(cancelToken.data(), &CancelToken::cancelled, r, [r, state]() {
-            state->cancelled = true;
-            r->abort();
-        });
+        cancelConnection
+            = QObject::connect(cancelToken.data(), &CancelToken::cancelled, r, [r, state, cancelToken]() {
+                  state->cancelled = true;
+                  state->keepPart = cancelToken && cancelToken->keepsPart();
+                  r->abort();
+              });
     }
 
     co_await qCoro(r).waitForFinished();
+    decide();
+    // Under a cap the last bytes may still wait in the reply: read them at
+    // the same pace.
+    while (
+        limiter && limiter->isLimited() && state->accepting && !state->cancelled && r->bytesAvailable() > 0) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(kPaceTickMs));
+        pump();
+    }
     QObject::disconnect(cancelConnection);
     const bool cancelled = state->cancelled;
 
-    decide();
-    if (state->accepting && r->isOpen()) {
+    if (state->accepting && r->isOpen() && !cancelled) {
         const QByteArray rest = r->readAll();
         if (!rest.isEmpty() && file->write(rest) == rest.size())
             state->written += rest.size();
@@ -449,7 +555,13 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
     outcome.resumed = state->offset > 0;
     const bool bodyComplete = r->error() == QNetworkReply::NoError && state->accepting && !state->writeFailed
         && flushed && (state->expected < 0 || state->written == state->expected);
-    if (cancelled) {
+    if (cancelled && state->keepPart) {
+        outcome.cancelled = true;
+        outcome.paused = true;
+        outcome.error = QStringLiteral("paused");
+        if (QFileInfo(partPath).exists() && QFileInfo(partPath).size() == 0)
+            QFile::remove(partPath);
+    } else if (cancelled) {
         // The viewer asked for it to stop: keep nothing.
         QFile::remove(partPath);
         outcome.cancelled = true;
@@ -480,6 +592,15 @@ QCoro::Task<DownloadOutcome> DownloadManager::transfer(
         } else if (state->partStale) {
             outcome.error = QStringLiteral("the file on the server no longer matches the part on disk");
             QFile::remove(partPath); // the next attempt starts over
+        } else if (state->noSpace) {
+            outcome.error = QStringLiteral("not enough free space in %1: %2 bytes to come, %3 free")
+                                .arg(m_dir)
+                                .arg(state->needed)
+                                .arg(state->free);
+            outcome.diskError = true;
+            outcome.noSpace = true;
+            outcome.bytesNeeded = state->needed;
+            outcome.bytesFree = state->free;
         } else if (state->writeFailed || !flushed) {
             outcome.error = QStringLiteral("cannot write %1").arg(partPath);
             outcome.diskError = true;

@@ -16,6 +16,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class RateLimiter;
 
 // Cancels the transfer it was handed to; one token per transfer.
 class CancelToken : public QObject {
@@ -23,13 +24,17 @@ class CancelToken : public QObject {
 public:
     using QObject::QObject;
     void cancel();
+    // Stops the transfer but keeps its bytes, to be resumed later.
+    void pause();
     bool isCancelled() const { return m_cancelled; }
+    bool keepsPart() const { return m_keepPart; }
 
 Q_SIGNALS:
     void cancelled();
 
 private:
     bool m_cancelled = false;
+    bool m_keepPart = false;
 };
 
 struct DownloadOutcome {
@@ -39,6 +44,12 @@ struct DownloadOutcome {
     bool noConnection = false; // no reply, or the connection broke off
     bool diskError = false; // the file could not be written or moved
     bool cancelled = false;
+    bool paused = false; // stopped by CancelToken::pause(), part kept
+    // The download folder cannot take the rest of the file (also diskError);
+    // the sizes are what was still to come and what was free.
+    bool noSpace = false;
+    qint64 bytesNeeded = 0;
+    qint64 bytesFree = 0;
     bool resumed = false; // continued a part already on disk
     bool alreadyOnDisk = false; // no request was made
 };
@@ -58,6 +69,11 @@ public:
     DownloadManager &operator=(const DownloadManager &) = delete;
 
     QString downloadDirectory() const { return m_dir; }
+    // For transfers started afterwards; empty: the default directory.
+    void setDownloadDirectory(const QString &dir) { m_dir = dir.isEmpty() ? defaultDirectory() : dir; }
+    // Free bytes for this program in the download directory (or the nearest
+    // folder above it that exists); -1 when unknown.
+    qint64 freeSpace() const;
     static QString defaultDirectory();
 
     // The last path segment, percent-decoded, made safe to use as one file name:
@@ -93,8 +109,12 @@ public:
     QCoro::Task<std::optional<QString>> download(
         QString address, std::function<void(int)> onProgress, QPointer<CancelToken> cancelToken = {});
     // The same with bytes (received so far, total or -1) and the details of the outcome.
-    QCoro::Task<DownloadOutcome> transfer(
-        QString address, std::function<void(qint64, qint64)> onBytes, QPointer<CancelToken> cancelToken = {});
+    // With a limiter, the body is read no faster than its cap, also when the
+    // cap changes mid-way. Before the first byte is written and as the
+    // transfer runs, the free space of the download folder is compared with
+    // the bytes still to come: a file that does not fit stops, part kept.
+    QCoro::Task<DownloadOutcome> transfer(QString address, std::function<void(qint64, qint64)> onBytes,
+        QPointer<CancelToken> cancelToken = {}, QPointer<RateLimiter> limiter = {});
 
 private:
     QString m_dir;

@@ -79,6 +79,9 @@ Rectangle {
             required property string actionIcon
             required property string actionBackground
             required property string actionName
+            required property string note
+            required property bool failed
+            required property string progressText
 
             readonly property bool downloading: rowState === "downloading"
             // Also a file whose transfer was cut off part way (its percent is then above 0).
@@ -135,7 +138,7 @@ Rectangle {
                 anchors.right: card.showsProgress ? percentBox.left : action.left
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 14
+                spacing: card.showsProgress && (card.note !== "" || card.progressText !== "") ? 8 : 14
 
                 Row {
                     id: titleLine
@@ -178,7 +181,7 @@ Rectangle {
                 }
 
                 Text {
-                    visible: !card.showsProgress && card.fileSize !== ""
+                    visible: !card.showsProgress && card.note === "" && card.fileSize !== ""
                     width: parent.width
                     text: card.fileSize
                     font: AppStyles.medium14Style
@@ -206,6 +209,20 @@ Rectangle {
                             NumberAnimation { duration: 150 }
                         }
                     }
+                }
+
+                // What the row waits for or why it stopped; on a running row its rate and time left.
+                Text {
+                    objectName: "downloadNote"
+                    readonly property string shown: card.note !== "" ? card.note : card.downloading ? card.progressText : ""
+                    visible: shown !== ""
+                    width: parent.width
+                    text: shown
+                    font: AppStyles.medium14Style
+                    color: card.failed ? AppColors.red40 : card.note !== "" ? AppColors.greyTextB5 : AppColors.blueE9
+                    horizontalAlignment: Text.AlignLeft
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
             }
         }

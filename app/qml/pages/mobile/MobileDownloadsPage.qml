@@ -93,6 +93,9 @@ Rectangle {
             required property string actionIcon
             required property string actionBackground
             required property string actionName
+            required property string note
+            required property bool failed
+            required property string progressText
 
             readonly property bool downloading: rowState === "downloading"
             // Also a file whose transfer was cut off part way (its percent is then above 0).
@@ -182,9 +185,10 @@ Rectangle {
                 Text {
                     objectName: "downloadMobileLine"
                     width: parent.width
-                    text: row.mobileLine
+                    // What the row waits for, or why it stopped, replaces the size.
+                    text: row.note !== "" ? row.note : row.downloading && row.progressText !== "" ? row.progressText : row.mobileLine
                     font: AppStyles.medium12Style
-                    color: AppColors.blueE9
+                    color: row.failed ? AppColors.red40 : row.note !== "" ? AppColors.greyTextB5 : AppColors.blueE9
                     horizontalAlignment: Text.AlignLeft // line start: the right, mirrored
                     elide: Text.ElideRight
                     maximumLineCount: 1

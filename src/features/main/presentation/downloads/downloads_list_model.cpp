@@ -45,6 +45,13 @@ QString DownloadRow::actionName(DownloadRowState state)
     return QStringLiteral("دانلود");
 }
 
+QString DownloadRow::actionName() const
+{
+    if (failed && state == DownloadRowState::notDownloaded)
+        return QStringLiteral("تلاش دوباره");
+    return actionName(state);
+}
+
 QString DownloadRow::actionBackground(DownloadRowState state)
 {
     return state == DownloadRowState::downloaded ? QStringLiteral("blueGradient") : QStringLiteral("dark");
@@ -85,9 +92,15 @@ QVariant DownloadsListModel::data(const QModelIndex &index, int role) const
     case ActionBackgroundRole:
         return DownloadRow::actionBackground(row.state);
     case ActionNameRole:
-        return DownloadRow::actionName(row.state);
+        return row.actionName();
     case MobileLineRole:
         return row.fileSize.isEmpty() ? row.episodeTitle : row.fileSize;
+    case NoteRole:
+        return row.note;
+    case FailedRole:
+        return row.failed;
+    case ProgressTextRole:
+        return row.progressText;
     default:
         return {};
     }
@@ -107,6 +120,9 @@ QHash<int, QByteArray> DownloadsListModel::roleNames() const
         { ActionBackgroundRole, "actionBackground" },
         { ActionNameRole, "actionName" },
         { MobileLineRole, "mobileLine" },
+        { NoteRole, "note" },
+        { FailedRole, "failed" },
+        { ProgressTextRole, "progressText" },
     };
 }
 
@@ -135,6 +151,12 @@ QList<int> DownloadsListModel::changedRoles(const DownloadRow &a, const Download
         roles << MobileLineRole;
     if (a.percent != b.percent)
         roles << PercentRole;
+    if (a.note != b.note)
+        roles << NoteRole;
+    if (a.failed != b.failed)
+        roles << FailedRole << ActionNameRole;
+    if (a.progressText != b.progressText)
+        roles << ProgressTextRole;
     return roles;
 }
 
@@ -220,6 +242,18 @@ void DownloadsListModel::setRows(const QList<DownloadRow> &rows)
     }
     if (count() != oldCount)
         emit countChanged();
+}
+
+void DownloadsListModel::setProgressText(const QString &text)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        DownloadRow &row = m_rows[i];
+        if (row.state != DownloadRowState::downloading || row.progressText == text)
+            continue;
+        row.progressText = text;
+        const QModelIndex at = index(i);
+        emit dataChanged(at, at, { ProgressTextRole });
+    }
 }
 
 void DownloadsListModel::setPercent(int percent)

@@ -25,6 +25,13 @@ struct DownloadRow {
     // Progress of this row's transfer; for a row not downloaded, how far a
     // cut-off transfer got (its part on disk); else 0.
     int percent = 0;
+    // What the row is waiting for or why it stopped, in place of the size
+    // line: the hours, the next attempt, a failure or the space notice.
+    QString note;
+    // The last transfer failed for good: the action button tries again.
+    bool failed = false;
+    // A running row's rate and time left ("" until known).
+    QString progressText;
 
     bool operator==(const DownloadRow &) const = default;
 
@@ -34,6 +41,7 @@ struct DownloadRow {
     static QString actionBackground(DownloadRowState state);
     // What the action button does, as a screen reader says it.
     static QString actionName(DownloadRowState state);
+    QString actionName() const;
 };
 
 class DownloadsListModel : public QAbstractListModel {
@@ -55,6 +63,9 @@ public:
         ActionNameRole,
         // The phone row's blue line: a movie's size, else an episode's label.
         MobileLineRole,
+        NoteRole,
+        FailedRole,
+        ProgressTextRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -73,6 +84,8 @@ public:
     void setRows(const QList<DownloadRow> &rows);
     // The progress of the downloading row.
     void setPercent(int percent);
+    // The rate and time left of the downloading row.
+    void setProgressText(const QString &text);
 
 signals:
     void countChanged();

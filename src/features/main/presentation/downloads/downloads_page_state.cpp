@@ -1,5 +1,6 @@
 #include "features/main/presentation/downloads/downloads_page_state.h"
 
+#include "core/utils/download_queue.h"
 #include "core/utils/media_url.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "features/main/presentation/video_player/player_route.h"
@@ -21,6 +22,8 @@ DownloadsPageState::DownloadsPageState(Backend backend, QObject *parent)
             m_rows.setPercent(percent());
             emit percentChanged();
         });
+        connect(provider, &DownloadManagerProvider::progressTextChanged, this,
+            [this, provider] { m_rows.setProgressText(provider->progressText()); });
         // While the box is still opening this reads nothing yet; the provider
         // reads it as soon as it opens and notifies, so the rows appear then.
         provider->readVideoAtDatabase();
@@ -79,9 +82,28 @@ void DownloadsPageState::refresh()
             row.title = record.title.value_or(QString());
             row.episodeTitle = record.episodeTitle.value_or(QString());
             row.fileSize = record.fileSize.value_or(QString());
-            if (row.state == DownloadRowState::downloading)
+            switch (provider->entryStatus(row.id)) {
+            case DownloadManagerProvider::EntryStatus::waitingForWindow:
+                row.note = QStringLiteral("در انتظار ساعت مجاز");
+                break;
+            case DownloadManagerProvider::EntryStatus::retrying:
+                row.note = DownloadText::retrying(provider->retryAt(row.id));
+                break;
+            case DownloadManagerProvider::EntryStatus::none:
+                row.note = provider->failureText(row.id);
+                row.failed = !row.note.isEmpty() && row.state == DownloadRowState::notDownloaded;
+                if (!row.failed)
+                    row.note.clear();
+                break;
+            default:
+                break;
+            }
+            if (row.state == DownloadRowState::downloading) {
                 row.percent = current;
-            else if (row.state == DownloadRowState::notDownloaded && record.downloadUrl
+                row.progressText = provider->progressText();
+            } else if ((row.state == DownloadRowState::notDownloaded
+                           || row.state == DownloadRowState::waiting)
+                && record.downloadUrl
                 && !provider->isTransferring(row.id)) // a cancelled one's part is about to go
                 row.percent = provider->manager().partPercent(*record.downloadUrl).value_or(0);
             rows.append(row);
@@ -145,7 +167,9 @@ DownloadsPageState::TapResult DownloadsPageState::tapAction(int index)
         }
         return provider->enqueue(id) ? TapResult::enqueue : TapResult::none;
     }
-    if (entry.state == DownloadStateEnum::downloading)
+    // A transfer waiting for its next attempt is cancelled like a running one.
+    if (entry.state == DownloadStateEnum::downloading
+        || provider->entryStatus(id) == DownloadManagerProvider::EntryStatus::retrying)
         return provider->cancel(id) ? TapResult::cancel : TapResult::none;
     return provider->remove(id) ? TapResult::remove : TapResult::none;
 }
