@@ -136,11 +136,19 @@ VideoPlayerState::Arguments VideoPlayerState::parseArguments(const QVariant &arg
             next.label = m.value(QStringLiteral("label")).toString();
             next.id = textOf(m.value(QStringLiteral("id")));
             next.downloadUrl = textOf(m.value(QStringLiteral("downloadUrl")));
+            next.episodeNumber = std::max(0, m.value(QStringLiteral("episodeNumber")).toInt());
             args.next.append(next);
         }
         args.name = textOf(extra.value(QStringLiteral("name")));
         args.episode = textOf(extra.value(QStringLiteral("episode")));
         args.poster = textOf(extra.value(QStringLiteral("poster")));
+        args.type = textOf(extra.value(QStringLiteral("type")));
+        args.imdbId = textOf(extra.value(QStringLiteral("imdbId")));
+        args.image = textOf(extra.value(QStringLiteral("image")));
+        args.season = std::max(0, extra.value(QStringLiteral("season")).toInt());
+        args.episodeNumber = std::max(0, extra.value(QStringLiteral("episodeNumber")).toInt());
+        const double share = extra.value(QStringLiteral("startShare")).toDouble();
+        args.startShare = std::isfinite(share) && share > 0 && share < 1 ? share : 0;
     }
     return args;
 }
@@ -161,6 +169,8 @@ QVariantMap VideoPlayerState::extras(const std::optional<QString> &recordId, con
                 m.insert(QStringLiteral("id"), *n.id);
             if (n.downloadUrl)
                 m.insert(QStringLiteral("downloadUrl"), *n.downloadUrl);
+            if (n.episodeNumber > 0)
+                m.insert(QStringLiteral("episodeNumber"), n.episodeNumber);
             list.append(m);
         }
         map.insert(QStringLiteral("next"), list);
@@ -197,6 +207,19 @@ QString VideoPlayerState::resumeKeyFor(const Arguments &args)
         return QStringLiteral("address:") + url.toString();
     }
     return QStringLiteral("address:") + a;
+}
+
+ResumeStore::Played VideoPlayerState::playedOf(const Arguments &args)
+{
+    ResumeStore::Played played;
+    played.titleId = args.titleId.value_or(QString());
+    played.type = args.type.value_or(QString());
+    played.imdbId = args.imdbId.value_or(QString());
+    played.name = args.name.value_or(QString());
+    played.image = args.image.value_or(QString());
+    played.season = args.season;
+    played.episode = args.episodeNumber;
+    return played;
 }
 
 QString VideoPlayerState::subtitleKey() const
@@ -276,7 +299,10 @@ void VideoPlayerState::openCurrent()
     emit subtitleOnChanged();
     MpvPlayer *p = player();
     const QString key = resumeKey();
-    m_resumeFrom = key.isEmpty() ? 0 : ResumeStore::startAt(m_store->position(key));
+    const auto saved = key.isEmpty() ? std::nullopt : m_store->position(key);
+    m_resumeFrom = ResumeStore::startAt(saved);
+    // Only a file this device never played starts from another device's share.
+    m_pendingShare = saved ? 0 : m_args.startShare;
     p->open(address(), m_resumeFrom);
     if (!m_engineTuned) {
         m_engineTuned = true;
@@ -362,6 +388,7 @@ void VideoPlayerState::playFromStart()
 {
     m_resumeBarTimer.stop();
     setResumeBarShown(false);
+    m_pendingShare = 0;
     if (!m_player || m_closed)
         return;
     m_resumeFrom = 0;
@@ -370,6 +397,16 @@ void VideoPlayerState::playFromStart()
 
 void VideoPlayerState::onPositionChanged()
 {
+    if (m_pendingShare > 0 && m_player->loaded() && m_player->duration() > 0) {
+        const double at = m_pendingShare * m_player->duration();
+        m_pendingShare = 0;
+        m_resumeFrom = at;
+        m_player->seek(at);
+        m_resumeText = resumeTextFor(at);
+        setResumeBarShown(true);
+        m_resumeBarTimer.start();
+        return;
+    }
     if (m_positionKnown || !m_player->loaded())
         return;
     // While a resumed file opens the engine may still say 0 for a moment.
@@ -386,7 +423,7 @@ void VideoPlayerState::savePosition()
         return;
     const double duration = m_player->duration();
     const double at = m_player->atEnd() && duration > 0 ? duration : m_player->position();
-    m_store->savePosition(key, at, duration);
+    m_store->savePosition(key, at, duration, playedOf(m_args));
 }
 
 void VideoPlayerState::onAtEndChanged()
@@ -445,6 +482,8 @@ void VideoPlayerState::playNext()
     m_args.videoFile = entry;
     m_args.recordId = next.id;
     m_args.episode = next.label.isEmpty() ? std::nullopt : std::optional<QString>(next.label);
+    m_args.episodeNumber = next.episodeNumber;
+    m_args.startShare = 0;
     emit argumentsChanged();
     openCurrent();
 }

@@ -51,6 +51,7 @@ public:
         QString label;
         std::optional<QString> id; // its file's id, which keys its download record
         std::optional<QString> downloadUrl;
+        int episodeNumber = 0; // its place in the season, from 1; 0 when not known
     };
     struct Arguments
     {
@@ -68,6 +69,17 @@ public:
         std::optional<QString> name;
         std::optional<QString> episode;
         std::optional<QString> poster;
+        // What the title's last played file remembers besides the place:
+        // "type", "imdbId", "image" (the poster's path), and for an episode
+        // "season" and "episodeNumber" (from 1).
+        std::optional<QString> type;
+        std::optional<QString> imdbId;
+        std::optional<QString> image;
+        int season = 0;
+        int episodeNumber = 0;
+        // "startShare": where to start, as a share of the duration, when the
+        // file has no remembered place (watched on another device).
+        double startShare = 0;
     };
     // Reads [isOffline, path or file entry, extras?]; anything else gives an
     // entry with no address, which plays nothing.
@@ -79,6 +91,8 @@ public:
     // to an extras element; absent or empty values are left out.
     static void addShown(QVariantMap &extras, const std::optional<QString> &name,
         const std::optional<QString> &episode, const std::optional<QString> &poster);
+    // What the player reports with each saved place.
+    static ResumeStore::Played playedOf(const Arguments &args);
 
     static constexpr int kResumeBarMs = 8000;
     static constexpr int kSaveEveryMs = 10000;
@@ -194,6 +208,8 @@ private:
     bool m_engineTuned = false;
     double m_controlsShare = 0;
     double m_resumeFrom = 0;
+    // A share of the duration still to seek to once the duration is known.
+    double m_pendingShare = 0;
     // The engine has reported a place in this file: only then is it saved,
     // so a page closed before the file opened keeps the earlier place.
     bool m_positionKnown = false;
