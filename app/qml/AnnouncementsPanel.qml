@@ -23,7 +23,8 @@ Popup {
         border.color: AppColors.greyStroke38
     }
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         LayoutMirroring.enabled: true
         LayoutMirroring.childrenInherit: true
 
@@ -125,7 +126,7 @@ Popup {
     Connections {
         target: panel.announcements
         function onShownChanged() {
-            if (Object.keys(panel.announcements.shown).length > 0)
+            if (panel.announcements.hasShown)
                 large.open();
             else
                 large.close();
@@ -136,7 +137,7 @@ Popup {
     Popup {
         id: large
         objectName: "announcementLarge"
-        parent: Overlay.overlay
+        parent: panel.parent ? panel.parent.Window.contentItem : null
         anchors.centerIn: parent
         width: Math.min(560, parent ? parent.width - 80 : 560)
         modal: true
@@ -146,7 +147,8 @@ Popup {
             color: AppColors.greyBG23
             radius: Common.borderRadius()
         }
-        contentItem: Column {
+        Column {
+            width: parent.width
             LayoutMirroring.enabled: true
             LayoutMirroring.childrenInherit: true
             spacing: 16
@@ -155,12 +157,12 @@ Popup {
                 width: parent.width
                 height: width * 9 / 16
                 radius: 10
-                url: panel.announcements.shown.image ?? ""
+                url: panel.announcements.shownImage
             }
             Text {
                 objectName: "announcementLargeTitle"
                 width: parent.width
-                text: panel.announcements.shown.title ?? ""
+                text: panel.announcements.shownTitle
                 font: AppStyles.bold18Style
                 color: AppColors.white
                 horizontalAlignment: Text.AlignLeft
@@ -169,7 +171,7 @@ Popup {
             Text {
                 objectName: "announcementLargeMessage"
                 width: parent.width
-                text: panel.announcements.shown.message ?? ""
+                text: panel.announcements.shownMessage
                 font: AppStyles.regular14Style
                 color: AppColors.greyTextB5
                 horizontalAlignment: Text.AlignLeft

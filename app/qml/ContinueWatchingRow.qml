@@ -46,12 +46,13 @@ Column {
         readonly property real fromStart: effectiveLayoutDirection === Qt.RightToLeft
             ? originX + contentWidth + rightMargin - width - contentX
             : contentX - originX + leftMargin
+        // Only the viewer's own dragging and flicking count: a page landing
+        // moves the row's origin (right to left) without anyone scrolling.
         function report() {
-            row.home.onWatchingScrolled(list.fromStart, list.contentWidth, list.width);
+            if (list.moving)
+                row.home.onWatchingScrolled(list.fromStart, list.contentWidth, list.width);
         }
         onContentXChanged: report()
-        onContentWidthChanged: report()
-        onWidthChanged: report()
 
         delegate: Item {
             id: card
