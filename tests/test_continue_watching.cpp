@@ -27,7 +27,7 @@ watching::WatchingList serviceEntry(const Json &json)
 
 Json movieJson(const std::string &id, const Json &percentage = nullptr)
 {
-    return Json{ { "type", "movie" }, { "id", id }, { "imdbId", "tt" + id }, { "name", "film " + id },
+    return Json { { "type", "movie" }, { "id", id }, { "imdbId", "tt" + id }, { "name", "film " + id },
         { "image", "posters/" + id + ".jpg" }, { "percentageWatch", percentage }, { "detail", "" } };
 }
 
@@ -59,8 +59,7 @@ QStringList ids(const QList<ContinueWatchingEntry> &row)
 }
 
 // Stands in for the shared state and the local memory of the home page.
-class FakeHome : public QObject
-{
+class FakeHome : public QObject {
     Q_OBJECT
 public:
     bool signedIn = true;
@@ -141,8 +140,7 @@ bool scrollRow(HomePageState &state, double position, int cards)
 }
 } // namespace
 
-class TestContinueWatching : public QObject
-{
+class TestContinueWatching : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
 
@@ -156,31 +154,29 @@ private slots:
         QTest::addColumn<QList<watching::WatchingList>>("service");
         QTest::addColumn<Hidden>("hidden");
         QTest::addColumn<QStringList>("expected");
-        const QList<watching::WatchingList> three{ serviceEntry(movieJson("1")), serviceEntry(movieJson("2")),
-            serviceEntry(movieJson("3")) };
-        QTest::newRow("service order") << QList<ContinueWatching::LocalTitle>{} << three << Hidden{}
-                                       << QStringList{ "1", "2", "3" };
-        QTest::newRow("played here first, newest first, once")
-            << QList{ local("3", 40, 120, 200), local("9", 10, 120, 100) } << three << Hidden{}
-            << QStringList{ "3", "9", "1", "2" };
+        const QList<watching::WatchingList> three { serviceEntry(movieJson("1")),
+            serviceEntry(movieJson("2")), serviceEntry(movieJson("3")) };
+        QTest::newRow("service order")
+            << QList<ContinueWatching::LocalTitle> {} << three << Hidden {} << QStringList { "1", "2", "3" };
+        QTest::newRow("played here first, newest first, once") << QList { local("3", 40, 120, 200),
+            local("9", 10, 120, 100) } << three << Hidden {} << QStringList { "3", "9", "1", "2" };
         QTest::newRow("watched to the end here: off the row")
-            << QList{ local("2", 119, 120, 200) } << three << Hidden{}
-            << QStringList{ "1", "3" };
-        QTest::newRow("hidden on this device") << QList<ContinueWatching::LocalTitle>{} << three
-                                               << Hidden{ { "2", 50 } } << QStringList{ "1", "3" };
+            << QList { local("2", 119, 120, 200) } << three << Hidden {} << QStringList { "1", "3" };
+        QTest::newRow("hidden on this device") << QList<ContinueWatching::LocalTitle> {} << three
+                                               << Hidden { { "2", 50 } } << QStringList { "1", "3" };
         QTest::newRow("hidden, then played here again")
-            << QList{ local("2", 40, 120, 300) } << three << Hidden{ { "2", 50 } }
-            << QStringList{ "2", "1", "3" };
+            << QList { local("2", 40, 120, 300) } << three << Hidden { { "2", 50 } }
+            << QStringList { "2", "1", "3" };
         QTest::newRow("hidden after it was played here")
-            << QList{ local("2", 40, 120, 30) } << three << Hidden{ { "2", 50 } }
-            << QStringList{ "1", "3" };
+            << QList { local("2", 40, 120, 30) } << three << Hidden { { "2", 50 } }
+            << QStringList { "1", "3" };
         QTest::newRow("played only from a download: the service's card")
-            << QList{ local("3", 40, 120, 200, QString()) } << three << Hidden{}
-            << QStringList{ "1", "2", "3" };
+            << QList { local("3", 40, 120, 200, QString()) } << three << Hidden {}
+            << QStringList { "1", "2", "3" };
         QTest::newRow("the same title twice from the service")
-            << QList<ContinueWatching::LocalTitle>{}
-            << QList{ serviceEntry(movieJson("1")), serviceEntry(movieJson("1")) } << Hidden{}
-            << QStringList{ "1" };
+            << QList<ContinueWatching::LocalTitle> {}
+            << QList { serviceEntry(movieJson("1")), serviceEntry(movieJson("1")) } << Hidden {}
+            << QStringList { "1" };
     }
     void mergeOrder()
     {
@@ -199,11 +195,12 @@ private slots:
         QTest::addColumn<double>("progress");
         QTest::addColumn<QString>("label");
         const QList<ContinueWatching::LocalTitle> none;
-        QTest::newRow("service share") << none << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":40.5})"
-                                       << 0.405 << "";
+        QTest::newRow("service share")
+            << none << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":40.5})" << 0.405 << "";
         QTest::newRow("a whole number still counts")
             << none << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":40})" << 0.4 << "";
-        QTest::newRow("missing: no bar") << none << R"({"type":"movie","id":"5","imdbId":"tt5"})" << -1.0 << "";
+        QTest::newRow("missing: no bar")
+            << none << R"({"type":"movie","id":"5","imdbId":"tt5"})" << -1.0 << "";
         QTest::newRow("above 100: no bar")
             << none << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":140.5})" << -1.0 << "";
         QTest::newRow("negative: no bar")
@@ -211,7 +208,8 @@ private slots:
         QTest::newRow("text: no bar")
             << none << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":"40.5"})" << -1.0 << "";
         QTest::newRow("episode from the detail line")
-            << none << R"({"type":"tvshow","id":"5","imdbId":"tt5","percentageWatch":10.5,"detail":"فصل 1 قسمت 2"})"
+            << none
+            << R"({"type":"tvshow","id":"5","imdbId":"tt5","percentageWatch":10.5,"detail":"فصل 1 قسمت 2"})"
             << 0.105 << "فصل یک - قسمت دو";
         QTest::newRow("Persian digits in the detail line")
             << none << R"({"type":"tvshow","id":"5","imdbId":"tt5","detail":"فصل ۳ قسمت ۱۲"})" << -1.0
@@ -219,18 +217,18 @@ private slots:
         QTest::newRow("a detail line without an episode")
             << none << R"({"type":"tvshow","id":"5","imdbId":"tt5","detail":"فصل 2"})" << -1.0 << "";
         QTest::newRow("the memory's place wins")
-            << QList{ local("5", 30, 120, 10) } << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":80.5})"
-            << 0.25 << "";
+            << QList { local("5", 30, 120, 10) }
+            << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":80.5})" << 0.25 << "";
         ContinueWatching::LocalTitle episode = local("5", 60, 120, 10, QStringLiteral("tvshow"));
         episode.last.season = 2;
         episode.last.episode = 1;
         QTest::newRow("the memory's episode wins")
-            << QList{ episode } << R"({"type":"tvshow","id":"5","imdbId":"tt5","detail":"فصل 1 قسمت 4"})" << 0.5
-            << "فصل دو - قسمت یک";
+            << QList { episode } << R"({"type":"tvshow","id":"5","imdbId":"tt5","detail":"فصل 1 قسمت 4"})"
+            << 0.5 << "فصل دو - قسمت یک";
         ContinueWatching::LocalTitle download = local("5", 90, 120, 10, QString());
         QTest::newRow("a download's place on the service's card")
-            << QList{ download } << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":10.5})" << 0.75
-            << "";
+            << QList { download } << R"({"type":"movie","id":"5","imdbId":"tt5","percentageWatch":10.5})"
+            << 0.75 << "";
     }
     void cardShows()
     {
@@ -240,8 +238,8 @@ private slots:
         QFETCH(QString, label);
         ContinueWatchingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setEntries(ContinueWatching::merge(
-            localTitles, { serviceEntry(Json::parse(entry.toStdString())) }, {}));
+        model.setEntries(
+            ContinueWatching::merge(localTitles, { serviceEntry(Json::parse(entry.toStdString())) }, {}));
         QCOMPARE(model.rowCount(), 1);
         const QModelIndex first = model.index(0);
         QVERIFY(std::abs(first.data(ContinueWatchingModel::ProgressRole).toDouble() - progress) < 1e-9);
@@ -253,11 +251,12 @@ private slots:
     {
         ContinueWatchingModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QList<watching::WatchingList> service{ serviceEntry(movieJson("1")), serviceEntry(movieJson("2")) };
+        QList<watching::WatchingList> service { serviceEntry(movieJson("1")), serviceEntry(movieJson("2")) };
         model.setEntries(ContinueWatching::merge({}, service, {}));
         QCOMPARE(model.index(0).data(ContinueWatchingModel::PosterUrlRole).toString(),
             MediaUrl::upload(QStringLiteral("posters/1.jpg")));
-        QVERIFY(MediaUrl::upload(QStringLiteral("posters/1.jpg")).endsWith(QStringLiteral("upload/posters/1.jpg")));
+        QVERIFY(MediaUrl::upload(QStringLiteral("posters/1.jpg"))
+                    .endsWith(QStringLiteral("upload/posters/1.jpg")));
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -332,11 +331,11 @@ private slots:
         FakeHome fake;
         HomePageState state(fake.backend());
         state.start();
-        fake.list = { serviceEntry(Json{ { "type", "tvshow" }, { "id", 7 }, { "imdbId", "tt7" },
+        fake.list = { serviceEntry(Json { { "type", "tvshow" }, { "id", 7 }, { "imdbId", "tt7" },
             { "percentageWatch", 25.5 }, { "detail", "فصل 2 قسمت 3" } }) };
         fake.answer(0);
         state.openWatching(0);
-        QCOMPARE(fake.opened, QStringList{ "/desktop-movie-details" });
+        QCOMPARE(fake.opened, QStringList { "/desktop-movie-details" });
         const QVariantList args = fake.openedArguments.at(0).toList();
         QCOMPARE(args.value(0).toString(), QStringLiteral("tvshow"));
         QCOMPARE(args.value(1).toString(), QStringLiteral("tt7"));
@@ -399,9 +398,9 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("titles.json"));
         QFile::remove(path);
-        ResumeStore::Played movie{ QStringLiteral("12"), QStringLiteral("movie"), QStringLiteral("tt12"),
+        ResumeStore::Played movie { QStringLiteral("12"), QStringLiteral("movie"), QStringLiteral("tt12"),
             QStringLiteral("film"), QStringLiteral("posters/12.jpg"), 0, 0 };
-        ResumeStore::Played series{ QStringLiteral("7"), QStringLiteral("tvshow"), QStringLiteral("tt7"),
+        ResumeStore::Played series { QStringLiteral("7"), QStringLiteral("tvshow"), QStringLiteral("tt7"),
             QStringLiteral("series"), QStringLiteral("posters/7.jpg"), 1, 2 };
         {
             ResumeStore store(path);
@@ -473,8 +472,8 @@ private slots:
         QCOMPARE(extras.value("startShare").toDouble(), 0.3);
         QCOMPARE(extras.value("season").toInt(), 1);
         QCOMPARE(extras.value("episodeNumber").toInt(), 1);
-        const QString episodeKey = keyOf(QVariantList{ true, QStringLiteral("/d/s1e1.mkv"),
-            QVariantMap{ { QStringLiteral("id"), QStringLiteral("1101") } } });
+        const QString episodeKey = keyOf(QVariantList { true, QStringLiteral("/d/s1e1.mkv"),
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("1101") } } });
         QCOMPARE(keyOf(h.opened.at(0).arguments), episodeKey);
 
         h.picker->setContent(seasonsfakes::fixture(QStringLiteral("movie.json")));
@@ -484,8 +483,9 @@ private slots:
         QCOMPARE(moviePlace->file, 1);
         seasonsfakes::await(h.picker->playPlaceTask(*moviePlace));
         QCOMPARE(keyOf(h.opened.last().arguments), keyOf(h.opened.at(2).arguments));
-        QCOMPARE(keyOf(h.opened.last().arguments), keyOf(QVariantList{ true, QStringLiteral("/d/m.mkv"),
-            QVariantMap{ { QStringLiteral("id"), QStringLiteral("813") } } }));
+        QCOMPARE(keyOf(h.opened.last().arguments),
+            keyOf(QVariantList { true, QStringLiteral("/d/m.mkv"),
+                QVariantMap { { QStringLiteral("id"), QStringLiteral("813") } } }));
         // A movie file without an id is found by its address.
         QCOMPARE(h.picker->placeOfKey(QStringLiteral("address:http://127.0.0.1:9/m3-noid.mkv"))->file, 3);
         QVERIFY(!h.picker->placeOfKey(QStringLiteral("file:999")));
@@ -497,10 +497,10 @@ private slots:
     {
         seasonsfakes::Harness h;
         h.picker->setContent(seasonsfakes::fixture(QStringLiteral("movie.json")));
-        QCOMPARE(h.picker->firstFile(3, 4), std::optional(SeasonsPicker::FilePlace{ true, 1, 0, 0 }));
+        QCOMPARE(h.picker->firstFile(3, 4), std::optional(SeasonsPicker::FilePlace { true, 1, 0, 0 }));
         h.picker->setContent(seasonsfakes::fixture(QStringLiteral("series.json")));
-        QCOMPARE(h.picker->firstFile(1, 2), std::optional(SeasonsPicker::FilePlace{ false, 1, 1, 0 }));
-        QCOMPARE(h.picker->firstFile(2, 1), std::optional(SeasonsPicker::FilePlace{ false, 2, 0, 0 }));
+        QCOMPARE(h.picker->firstFile(1, 2), std::optional(SeasonsPicker::FilePlace { false, 1, 1, 0 }));
+        QCOMPARE(h.picker->firstFile(2, 1), std::optional(SeasonsPicker::FilePlace { false, 2, 0, 0 }));
         QVERIFY(!h.picker->firstFile(1, 9));
         QVERIFY(!h.picker->firstFile(9, 1));
     }
@@ -511,9 +511,10 @@ private slots:
     {
         QObject notifier;
         QList<NotificationModel> list;
-        for (const auto &[id, at] : QList<std::pair<const char *, const char *>>{
-                 { "1", "2026-12-01T00:00:00Z" }, { "2", "2026-12-20T00:00:00Z" }, { "3", "2026-12-10T00:00:00Z" } })
-            list << NotificationModel::fromJson(Json{ { "id", id }, { "title", std::string("t") + id },
+        for (const auto &[id, at] :
+            QList<std::pair<const char *, const char *>> { { "1", "2026-12-01T00:00:00Z" },
+                { "2", "2026-12-20T00:00:00Z" }, { "3", "2026-12-10T00:00:00Z" } })
+            list << NotificationModel::fromJson(Json { { "id", id }, { "title", std::string("t") + id },
                 { "message", "m" }, { "publishedAt", at }, { "imageUrl", "n.png" } });
         const QString openedPath = m_dir.filePath(QStringLiteral("opened.json"));
         QFile::remove(openedPath);
@@ -536,7 +537,7 @@ private slots:
             QStringList order;
             for (const QVariant &item : bell.items())
                 order << item.toMap().value("id").toString();
-            QCOMPARE(order, (QStringList{ "2", "3", "1" }));
+            QCOMPARE(order, (QStringList { "2", "3", "1" }));
             QCOMPARE(bell.unreadCount(), 3);
             QCOMPARE(bell.badgeText(), QStringLiteral("۳"));
             bell.open(1);

@@ -4,14 +4,6 @@
 // "ادامه پخش", which plays from where they left (read back from the engine);
 // and the bell in the title bar counts the announcements not opened and its
 // panel lists every one. Any QML warning fails the run.
-#include "player_page_probe.h"
-#include "qml_probe.h"
-#include "root_view_probe.h"
-#include "service_http.h"
-#include "service_process.h"
-#include "tinted_image_provider.h"
-#include "ui_fakes.h"
-
 #include "config/app_providers.h"
 #include "config/di.h"
 #include "config/router/router.h"
@@ -22,13 +14,19 @@
 #include "features/main/presentation/desktop/main_page/home_page_state.h"
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 #include "features/main/presentation/provider/main_provider.h"
+#include "player_page_probe.h"
+#include "qml_probe.h"
+#include "root_view_probe.h"
+#include "service_http.h"
+#include "service_process.h"
+#include "tinted_image_provider.h"
+#include "ui_fakes.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
-
 #include <clocale>
 #include <memory>
 
@@ -58,8 +56,7 @@ template <class T> T *shownObject(QQuickWindow *window)
 }
 } // namespace
 
-class TestContinueWatchingRootQml : public QObject
-{
+class TestContinueWatchingRootQml : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
     qmlprobe::QmlWarnings m_warnings;
@@ -80,10 +77,12 @@ class TestContinueWatchingRootQml : public QObject
     VideoPlayerState *openedPlayer()
     {
         VideoPlayerState *state = nullptr;
-        if (!QTest::qWaitFor([&] { return (state = shownObject<VideoPlayerState>(m_window)) != nullptr; }, 10000))
+        if (!QTest::qWaitFor(
+                [&] { return (state = shownObject<VideoPlayerState>(m_window)) != nullptr; }, 10000))
             return nullptr;
         state->player()->setAudioOutput(QStringLiteral("null"));
-        if (!QTest::qWaitFor([&] { return state->player()->loaded() && state->player()->duration() > 1; }, 20000))
+        if (!QTest::qWaitFor(
+                [&] { return state->player()->loaded() && state->player()->duration() > 1; }, 20000))
             return nullptr;
         return state;
     }
@@ -94,7 +93,7 @@ private slots:
         std::setlocale(LC_NUMERIC, "C");
         qputenv("HOME", m_home.path().toUtf8());
         QFile::remove(ResumeStore::defaultPath());
-        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         AppSettings settings = AppSettings::defaults();
         settings.serviceUrl = m_service->baseUrl();
@@ -147,9 +146,11 @@ private slots:
         QVERIFY(!filmImdb.isEmpty());
 
         // Its details, its file sheet, its first file.
-        Router::instance().go(QStringLiteral("/desktop-movie-details"), QVariantList{ QStringLiteral("movie"), filmImdb });
+        Router::instance().go(
+            QStringLiteral("/desktop-movie-details"), QVariantList { QStringLiteral("movie"), filmImdb });
         QTRY_VERIFY_WITH_TIMEOUT(shownObject<MovieDetailsPageState>(m_window)
-                && shownObject<MovieDetailsPageState>(m_window)->canPlay(), 10000);
+                && shownObject<MovieDetailsPageState>(m_window)->canPlay(),
+            10000);
         QVERIFY(!shownNamed(m_window, "resumeControl")); // not from the row
         settle();
         click(shownButton(m_window, QStringLiteral("پخش آنلاین")));
@@ -184,7 +185,8 @@ private slots:
         QVERIFY(bar && fill && isShown(bar));
         const double share = fill->width() / bar->width();
         const double expected = 40.0 / duration;
-        QVERIFY2(std::abs(share - expected) < 0.04, qPrintable(QStringLiteral("%1 vs %2").arg(share).arg(expected)));
+        QVERIFY2(std::abs(share - expected) < 0.04,
+            qPrintable(QStringLiteral("%1 vs %2").arg(share).arg(expected)));
 
         // The card: its details offer "ادامه پخش" first, which plays from about 40 s.
         click(qmlprobe::byName(card, "watchingPoster"));
@@ -213,7 +215,8 @@ private slots:
         QQuickItem *bell = nullptr;
         QTRY_VERIFY((bell = shownNamed(m_window, "announcementsBell")));
         QVERIFY(windowRect(bell).bottom() <= 36);
-        QTRY_COMPARE(qmlprobe::byName(bell, "announcementsBadgeText")->property("text").toString(), QStringLiteral("۵"));
+        QTRY_COMPARE(qmlprobe::byName(bell, "announcementsBadgeText")->property("text").toString(),
+            QStringLiteral("۵"));
         QVERIFY(isShown(qmlprobe::byName(bell, "announcementsBadge")));
         click(bell);
         QTRY_VERIFY(shownText(m_window, QStringLiteral("اعلان ها")));
@@ -228,15 +231,16 @@ private slots:
         const int all = 15;
         for (int i = 0; i < 20 && state->items().size() < all; ++i) {
             const QPointF at = list->mapToScene(QPointF(list->width() / 2, list->height() / 2));
-            QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, -360), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
             QGuiApplication::sendEvent(m_window, &wheel);
             QTest::qWait(120);
         }
         QTRY_COMPARE(state->items().size(), all);
         QCOMPARE(list->property("count").toInt(), all);
         QCOMPARE(state->unreadCount(), all);
-        QTRY_COMPARE(qmlprobe::byName(bell, "announcementsBadgeText")->property("text").toString(), QStringLiteral("۹+"));
+        QTRY_COMPARE(qmlprobe::byName(bell, "announcementsBadgeText")->property("text").toString(),
+            QStringLiteral("۹+"));
         // The newest first.
         QStringList times;
         for (const NotificationModel &n : AppProviders::instance().mainProvider()->notificationList())
