@@ -34,6 +34,7 @@
 #include <utility>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(OrlavoPlugin)
 
 namespace {
 struct DevOptions {

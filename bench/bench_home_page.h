@@ -32,6 +32,7 @@
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(OrlavoPlugin)
 
 namespace bench {
 
@@ -112,8 +113,8 @@ public:
         m_window = std::make_unique<QQuickWindow>();
         m_window->resize(1312, 880);
 
-        QQmlComponent component(m_engine.get(),
-                                QUrl::fromLocalFile(QStringLiteral(ORLAVO_APP_QML_DIR "/DesktopMainPage.qml")));
+        QQmlComponent component(
+            m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/DesktopMainPage.qml")));
         QObject *object = component.create();
         m_page = qobject_cast<QQuickItem *>(object);
         if (!m_page) {

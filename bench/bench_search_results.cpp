@@ -35,7 +35,7 @@ int child(const QString &mediaUrl)
     engine.setNetworkAccessManagerFactory(&cache);
     QQuickWindow window;
     window.resize(1312, 880);
-    QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(ORLAVO_APP_QML_DIR "/DesktopSearchResultPage.qml")));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/DesktopSearchResultPage.qml")));
     std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(
         component.createWithInitialProperties({ { QStringLiteral("extra"), QVariantList{ QStringLiteral("movies") } } })));
     if (!page) {

@@ -29,9 +29,10 @@
 #include <memory>
 
 void qml_register_types_Orlavo_Core();
+void qml_register_types_Orlavo();
 
 namespace {
-const QString kPageFile = QStringLiteral(ORLAVO_TEST_DATA "/../../app/qml/DesktopMovieDetailsPage.qml");
+const QUrl kPageFile(QStringLiteral("qrc:/qt/qml/Orlavo/DesktopMovieDetailsPage.qml"));
 
 const QString kSourceRoot = QStringLiteral(ORLAVO_TEST_DATA "/../..");
 
@@ -102,7 +103,7 @@ struct DetailsWindow {
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(1312, 900);
         view.setInitialProperties({ { QStringLiteral("extra"), QVariantList { title.type, title.imdbId } } });
-        view.setSource(QUrl::fromLocalFile(kPageFile));
+        view.setSource(kPageFile);
     }
     AssetsFromSource assets; // outlives the view's engine
     QQuickView view;
@@ -135,6 +136,7 @@ private slots:
     void initTestCase()
     {
         qml_register_types_Orlavo_Core();
+        qml_register_types_Orlavo();
         QVERIFY(AppStyles::useShippedFonts(kSourceRoot + QStringLiteral("/assets/fonts")));
 
         m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });

@@ -3,9 +3,7 @@
 // row, and a value too long for the card is cut.
 #include "config/app_styles.h"
 #include "qml_probe.h"
-#include "test_paths.h"
 
-#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -16,9 +14,9 @@
 #include <memory>
 
 void qml_register_types_Orlavo_Core();
+void qml_register_types_Orlavo();
 
 namespace {
-const QString kQmlDir = QDir::cleanPath(QString::fromLatin1(kTestDataDir) + QStringLiteral("/../../app/qml"));
 
 // The card inside a mirrored parent, as on the home page.
 const QByteArray kHarness = R"(
@@ -62,6 +60,7 @@ private slots:
     void initTestCase()
     {
         qml_register_types_Orlavo_Core();
+        qml_register_types_Orlavo();
         QVERIFY(AppStyles::loadFontFaces(QStringLiteral(":/assets/fonts")));
     }
 
@@ -93,7 +92,7 @@ private slots:
         QQmlEngine engine;
         QQuickWindow window;
         QQmlComponent component(&engine);
-        component.setData(kHarness, QUrl::fromLocalFile(kQmlDir + QStringLiteral("/CardHarness.qml")));
+        component.setData(kHarness, QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/CardHarness.qml")));
         std::unique_ptr<QObject> object(component.createWithInitialProperties({
             { QStringLiteral("cardWidth"), width },
             { QStringLiteral("orlavoRate"), orlavoRate },

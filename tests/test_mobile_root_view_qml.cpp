@@ -33,6 +33,7 @@
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(OrlavoPlugin)
 
 using qmlprobe::allItems;
 using rootview::centreOf;

@@ -13,7 +13,6 @@
 #include "ui_qml_loader.h"
 
 #include <QCoro/QCoroTask>
-#include <QFileInfo>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -424,12 +423,6 @@ private slots:
     // A menu taller than its window scrolls: sign-out can be brought into view.
     void shortSideMenuScrolls()
     {
-        // The window chrome's colours, a singleton of the app's module.
-        static const int colours = qmlRegisterSingletonType(
-            QUrl::fromLocalFile(QFileInfo(QStringLiteral(ORLAVO_TEST_DATA "/../../app/qml/ShellColors.qml"))
-                                    .absoluteFilePath()),
-            "Orlavo.Core", 1, 0, "ShellColors");
-        Q_UNUSED(colours);
         UiQmlLoader loader;
         loader.engine()->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
         QQuickItem *menu = loader.load(QStringLiteral("DesktopSideMenuWidget.qml"), {}, QSize(800, 300));
@@ -474,9 +467,8 @@ private slots:
         QQuickItem *host = loader.load(QStringLiteral("LoadingIndicator.qml"), {}, QSize(width, 800));
         QVERIFY2(host, qPrintable(loader.errorString()));
         QQmlComponent component(loader.engine());
-        component.setData("import QtQuick\nRatePopup {}",
-            QUrl::fromLocalFile(
-                QFileInfo(QStringLiteral(ORLAVO_TEST_DATA "/../../app/qml/Host.qml")).absoluteFilePath()));
+        component.setData(
+            "import QtQuick\nRatePopup {}", QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/Host.qml")));
         std::unique_ptr<QObject> popup(component.createWithInitialProperties(
             { { QStringLiteral("parent"), QVariant::fromValue(loader.window()->contentItem()) } }));
         QVERIFY2(popup, qPrintable(component.errorString()));

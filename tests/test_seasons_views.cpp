@@ -17,6 +17,7 @@
 #include <QtTest>
 
 extern void qml_register_types_Orlavo_Core();
+extern void qml_register_types_Orlavo();
 
 using seasonsfakes::fixture;
 using seasonsfakes::Harness;
@@ -82,18 +83,13 @@ private slots:
     void initTestCase()
     {
         qml_register_types_Orlavo_Core();
+        qml_register_types_Orlavo();
         AppStyles::loadFontFaces(kSourceRoot + QStringLiteral("/assets/fonts"));
-        // The views are the app's own files, gathered beside the harness.
-        QVERIFY(m_qml.isValid());
-        QStringList files = { QStringLiteral("DesktopSeasonsSection.qml"),
-            QStringLiteral("MovieFileSheet.qml"), QStringLiteral("CommonButton.qml"),
-            QStringLiteral("SvgIcon.qml"), QStringLiteral("NetworkImage.qml"),
-            QStringLiteral("LoadingIndicator.qml"), QStringLiteral("SnackBarHost.qml"), QStringLiteral("ClickArea.qml"),
-            QStringLiteral("FocusRing.qml") };
-        for (const QString &file : files)
-            QVERIFY(QFile::copy(kSourceRoot + QStringLiteral("/app/qml/") + file, m_qml.filePath(file)));
-        QVERIFY(QFile::copy(QString::fromUtf8(kTestDataDir) + QStringLiteral("/seasons/SeasonsHarness.qml"),
-            m_qml.filePath(QStringLiteral("SeasonsHarness.qml"))));
+        // The harness stands beside the app's views in their module, so that
+        // it sees them as types.
+        QFile harness(QString::fromUtf8(kTestDataDir) + QStringLiteral("/seasons/SeasonsHarness.qml"));
+        QVERIFY(harness.open(QIODevice::ReadOnly));
+        m_harnessQml = harness.readAll();
     }
 
     void init()
@@ -105,7 +101,7 @@ private slots:
         m_engine->addUrlInterceptor(&m_assets);
         m_engine->setInitialProperties(
             { { QStringLiteral("picker"), QVariant::fromValue(m_harness->picker.get()) } });
-        m_engine->load(QUrl::fromLocalFile(m_qml.filePath(QStringLiteral("SeasonsHarness.qml"))));
+        m_engine->loadData(m_harnessQml, QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/SeasonsHarness.qml")));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         QVERIFY(m_window);
@@ -280,7 +276,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_qml;
+    QByteArray m_harnessQml;
     AssetsFromSourceTree m_assets;
     std::unique_ptr<Harness> m_harness;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -1,21 +1,22 @@
 #include "ui_qml_loader.h"
 
 #include "qml_probe.h"
-#include "test_paths.h"
 
-#include <QDir>
-
-// The type registrations of Orlavo.Core, generated into the core library.
+// The type registrations of Orlavo.Core and Orlavo, generated into the core
+// and views libraries.
 void qml_register_types_Orlavo_Core();
+void qml_register_types_Orlavo();
 
 UiQmlLoader::UiQmlLoader()
 {
     static const bool registered = [] {
         qml_register_types_Orlavo_Core();
+        qml_register_types_Orlavo();
         return true;
     }();
     Q_UNUSED(registered);
     m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     m_window = std::make_unique<QQuickWindow>();
 }
 
@@ -29,8 +30,7 @@ UiQmlLoader::~UiQmlLoader()
 
 QQuickItem *UiQmlLoader::load(const QString &file, const QVariantMap &properties, const QSize &size)
 {
-    const QString path = QDir(QString::fromLatin1(kTestDataDir)).absoluteFilePath(QStringLiteral("../../app/qml/") + file);
-    QQmlComponent component(m_engine.get(), QUrl::fromLocalFile(QDir::cleanPath(path)));
+    QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/") + file));
     QObject *object = component.createWithInitialProperties(properties);
     m_item = qobject_cast<QQuickItem *>(object);
     if (!m_item) {

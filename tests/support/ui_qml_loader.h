@@ -1,7 +1,8 @@
 #pragma once
-// Loads one of the app's QML views from the source tree into an offscreen
-// window, with the app's C++ types (import Orlavo.Core) registered. Sibling
-// views resolve through the folder.
+// Loads one of the app's QML views from the views library (the module
+// Orlavo, at qrc:/qt/qml/Orlavo/) into an offscreen window, with the app's
+// C++ types (import Orlavo.Core) registered. Sibling views resolve as types
+// of the module.
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
