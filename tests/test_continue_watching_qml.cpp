@@ -9,6 +9,7 @@
 #include "client_test_kit.h"
 #include "config/app_providers.h"
 #include "config/settings.h"
+#include "core/local_storage/app_paths.h"
 #include "core/player/resume_store.h"
 #include "features/main/presentation/desktop/main_page/home_page_state.h"
 #include "features/main/presentation/provider/main_provider.h"
@@ -240,6 +241,51 @@ private slots:
         dragRow(h.loader.window(), h.row, 300);
         QTRY_COMPARE(watchingCursors(server), (QStringList { "0", "1", "1" }));
         QTRY_COMPARE(h.state->watching()->count(), 20);
+    }
+
+    // The desktop's remove control asks "از لیست ادامه تماشا حذف شود؟"; "خیر"
+    // keeps the card, "بله" takes it off the row on this device, for good.
+    void removeAsksThenHides()
+    {
+        ServiceProcess service(QStringList { QStringLiteral("--quiet") });
+        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+        QVERIFY(signInClient(service, m_tokens.path(), QStringLiteral("09121110003")));
+        QFile::remove(AppPaths::ownFile(QStringLiteral("watching-hidden.json")));
+        Home h;
+        openHome(h, QStringLiteral("DesktopMainPage.qml"));
+        QTRY_COMPARE(h.state->watching()->count(), 10);
+        const auto firstCard = [&]() -> QQuickItem * {
+            for (QQuickItem *c : drawnNamed(h.page, u"watchingCard"))
+                if (c->property("index").toInt() == 0)
+                    return c;
+            return nullptr;
+        };
+        const auto click = [&](QQuickItem *item) {
+            QVERIFY(item);
+            QTest::mouseClick(h.loader.window(), Qt::LeftButton, {},
+                item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        const QString first = h.state->watching()->entryAt(0)->titleId;
+        click(byName(firstCard(), "watchingRemove"));
+        QTRY_VERIFY(drawn(byName(h.loader.window()->contentItem(), "watchingRemoveQuestion")));
+        QCOMPARE(
+            byName(h.loader.window()->contentItem(), "watchingRemoveQuestion")->property("text").toString(),
+            QStringLiteral("از لیست ادامه تماشا حذف شود؟"));
+        click(byName(h.loader.window()->contentItem(), "watchingRemoveNo"));
+        QTRY_VERIFY(!drawn(byName(h.loader.window()->contentItem(), "watchingRemoveQuestion")));
+        QCOMPARE(h.state->watching()->entryAt(0)->titleId, first);
+
+        click(byName(firstCard(), "watchingRemove"));
+        QTRY_VERIFY(drawn(byName(h.loader.window()->contentItem(), "watchingRemoveYes")));
+        click(byName(h.loader.window()->contentItem(), "watchingRemoveYes"));
+        QTRY_COMPARE(h.state->watching()->count(), 9);
+        QVERIFY(h.state->watching()->entryAt(0)->titleId != first);
+        // The page opened again: the service still lists it, the row does not.
+        Home again;
+        openHome(again, QStringLiteral("DesktopMainPage.qml"));
+        QTRY_COMPARE(again.state->watching()->count(), 9);
+        for (const ContinueWatchingEntry &e : again.state->watching()->entries())
+            QVERIFY(e.titleId != first);
     }
 
     // The row between the slides (phone: the stories) and the feed, with

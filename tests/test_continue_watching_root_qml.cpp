@@ -9,6 +9,7 @@
 #include "config/router/router.h"
 #include "config/settings.h"
 #include "core/local_storage/app_data.h"
+#include "core/local_storage/app_paths.h"
 #include "core/player/resume_store.h"
 #include "features/main/presentation/desktop/announcements/announcements_state.h"
 #include "features/main/presentation/desktop/main_page/home_page_state.h"
@@ -94,6 +95,8 @@ private slots:
         std::setlocale(LC_NUMERIC, "C");
         qputenv("HOME", m_home.path().toUtf8());
         QFile::remove(ResumeStore::defaultPath());
+        QFile::remove(AppPaths::ownFile(QStringLiteral("announcements-opened.json")));
+        QFile::remove(AppPaths::ownFile(QStringLiteral("watching-hidden.json")));
         m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         AppSettings settings = AppSettings::defaults();

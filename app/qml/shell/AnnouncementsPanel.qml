@@ -141,6 +141,7 @@ Popup {
         anchors.centerIn: parent
         width: Math.min(560, parent ? parent.width - 80 : 560)
         modal: true
+        focus: true
         padding: 24
         onClosed: panel.announcements.closeShown()
         background: Rectangle {
