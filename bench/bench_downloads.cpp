@@ -18,7 +18,7 @@
 // CPU time measured here is the client's alone.
 #include "core/local_storage/record_box.h"
 #include "core/utils/download_manager.h"
-#include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -7,8 +7,8 @@
 #include "config/settings.h"
 #include "core/widgets/photo_widget/image_cache.h"
 #include "core/widgets/scene_graph_backend.h"
-#include "features/main/presentation/desktop/main_page/home_feed_model.h"
-#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "features/main/presentation/home/home_feed_model.h"
+#include "features/main/presentation/home/home_page_state.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -8,7 +8,7 @@
 #include "bench_support.h"
 #include "core/json/json.h"
 #include "core/player/mpv_software_view.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 #include <QElapsedTimer>
 #include <QUrl>

@@ -4,9 +4,9 @@
 #include "cli_command.h"
 #include "core/json/json.h"
 #include "core/local_storage/record_box.h"
-#include "core/local_storage/video_storage.h"
 #include "core/utils/download_manager.h"
-#include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
+#include "features/main/data/data_source/local/video_storage.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

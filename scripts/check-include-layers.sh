@@ -8,12 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../src"
 
-# Records that the storage and the search parameter hold by design.
 known=(
-  "core/local_storage/video_storage.h -> features/main/data/model/profile_model/downloads_model/downloads_model.h"
-  "core/params/search_param.h -> features/main/data/model/init_model.h"
   # Still to hand over through the state's backend and a notifier seam.
-  "features/main/presentation/desktop/video_player/video_player_state.cpp -> config/app_providers.h"
+  "features/main/presentation/video_player/video_player_state.cpp -> config/app_providers.h"
   "features/main/repositories/profile_respository.cpp -> features/main/presentation/provider/profile_provider.h"
 )
 

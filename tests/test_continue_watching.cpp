@@ -7,9 +7,9 @@
 #include "core/player/resume_store.h"
 #include "core/utils/media_url.h"
 #include "features/main/presentation/desktop/announcements/announcements_state.h"
-#include "features/main/presentation/desktop/main_page/continue_watching_model.h"
-#include "features/main/presentation/desktop/main_page/home_page_state.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/home/continue_watching_model.h"
+#include "features/main/presentation/home/home_page_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 #include "seasons_fakes.h"
 
 #include <QAbstractItemModelTester>

@@ -11,7 +11,7 @@
 #include "config/settings.h"
 #include "core/local_storage/app_paths.h"
 #include "core/player/resume_store.h"
-#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "features/main/presentation/home/home_page_state.h"
 #include "features/main/presentation/provider/main_provider.h"
 #include "qml_probe.h"
 #include "qt_quick_leak_suppressions.h"
@@ -121,7 +121,12 @@ private slots:
         QVERIFY(m_tokens.isValid());
         QFile::remove(ResumeStore::defaultPath());
     }
-    void init() { qmlprobe::QmlWarnings::clear(); }
+    void init()
+    {
+        qmlprobe::QmlWarnings::clear();
+        // Titles hidden by an earlier case (or run) would be missing from the row.
+        QFile::remove(AppPaths::ownFile(QStringLiteral("watching-hidden.json")));
+    }
     void cleanup()
     {
         uifakes::settleAnswers();
@@ -237,8 +242,11 @@ private slots:
         QCOMPARE(h.state->watching()->count(), 10);
         // The viewer drags again: asked once more, and it comes.
         QTest::qWait(600);
-        dragRow(h.loader.window(), h.row, -150);
-        dragRow(h.loader.window(), h.row, 300);
+        for (int i = 0; i < 4 && watchingCursors(server).size() < 3; ++i) {
+            dragRow(h.loader.window(), h.row, -150);
+            dragRow(h.loader.window(), h.row, 300);
+            QTest::qWait(300);
+        }
         QTRY_COMPARE(watchingCursors(server), (QStringList { "0", "1", "1" }));
         QTRY_COMPARE(h.state->watching()->count(), 20);
     }
@@ -266,6 +274,8 @@ private slots:
                 item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         };
         const QString first = h.state->watching()->entryAt(0)->titleId;
+        QTRY_VERIFY(firstCard());
+        QTest::qWait(300); // the row's last layout settles
         click(byName(firstCard(), "watchingRemove"));
         QTRY_VERIFY(drawn(byName(h.loader.window()->contentItem(), "watchingRemoveQuestion")));
         QCOMPARE(

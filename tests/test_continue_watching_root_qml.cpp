@@ -12,7 +12,7 @@
 #include "core/local_storage/app_paths.h"
 #include "core/player/resume_store.h"
 #include "features/main/presentation/desktop/announcements/announcements_state.h"
-#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "features/main/presentation/home/home_page_state.h"
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 #include "features/main/presentation/provider/main_provider.h"
 #include "player_page_probe.h"

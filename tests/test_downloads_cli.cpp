@@ -2,7 +2,7 @@
 #include "core/json/json.h"
 #include "core/local_storage/record_box.h"
 #include "downloads_test_server.h"
-#include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
 #include "test_paths.h"
 
 #include <QDir>

@@ -2,9 +2,9 @@
 // gets it (a fake daemon on a private session bus), and what a click on it
 // does: the window comes up on the downloads page. Skips without dbus-daemon.
 #include "config/router/router.h"
-#include "core/local_storage/video_storage.h"
 #include "core/utils/desktop_notifier.h"
 #include "downloads_test_server.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "features/main/presentation/widgets/desktop/side_menu_state.h"
 #include "private_bus.h"

@@ -1,12 +1,13 @@
 // The desktop downloads page itself (DesktopDownloadsPage.qml) over a list
 // with a damaged record: the notice is drawn once in the run, a tap closes
 // it, and the page loads without a QML warning.
-#include "qml_probe.h"
 #include "config/app_styles.h"
 #include "config/di.h"
 #include "core/local_storage/app_data.h"
 #include "core/local_storage/record_box.h"
-#include "core/local_storage/video_storage.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
+#include "features/main/data/data_source/local/video_storage.h"
+#include "qml_probe.h"
 #include "qt_quick_leak_suppressions.h"
 #include "test_paths.h"
 #include "ui_qml_loader.h"

@@ -1,7 +1,7 @@
 // The downloads list and its queue: screen order, the disk check, one transfer
 // at a time in queue order, cancel and remove, progress that never goes down.
-#include "core/local_storage/video_storage.h"
 #include "downloads_test_server.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 
 #include <QFile>

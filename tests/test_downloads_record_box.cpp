@@ -1,8 +1,8 @@
 // The record box: the exact bytes of download records and frames, replay after
 // a crash or damage, the lock against a second program, compaction.
 #include "core/local_storage/record_box.h"
-#include "core/local_storage/video_storage.h"
-#include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
+#include "features/main/data/data_source/local/video_storage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,12 @@
 // The downloads screen: what each row shows in each state, and what a tap on
 // its action button does to the queue, the disk check and the player.
 #include "core/local_storage/record_box.h"
-#include "core/local_storage/video_storage.h"
 #include "core/utils/media_url.h"
 #include "core/utils/persian_date.h"
 #include "downloads_test_server.h"
-#include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
+#include "features/main/data/data_source/local/video_storage.h"
+#include "features/main/presentation/downloads/downloads_page_state.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "ui_fakes.h"
 

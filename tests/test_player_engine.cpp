@@ -5,7 +5,7 @@
 #include "config/settings.h"
 #include "core/player/mpv_controller.h"
 #include "core/player/mpv_software_view.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 #include "player_media.h"
 #include "player_stage.h"
 

@@ -3,7 +3,7 @@
 // dbus-daemon is not installed.
 #include "client_recording_server.h"
 #include "core/player/mpv_software_view.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 #include "player_media.h"
 #include "player_stage.h"
 #include "private_bus.h"

@@ -1,12 +1,12 @@
 // The player page as the viewer drives it: VideoPlayerPage.qml in an
 // offscreen window with a generated 60 s file, worked from the keyboard and
 // the mouse, with positions read back from the engine. Any QML warning fails.
-#include "qml_probe.h"
 #include "config/app_providers.h"
 #include "core/player/mpv_software_view.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 #include "player_media.h"
 #include "player_page_probe.h"
+#include "qml_probe.h"
 #include "ui_qml_loader.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
 // The player's memory file: where a file starts again, what is kept when the
 // memory is full, and that a write survives a fresh read.
 #include "core/player/resume_store.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -7,7 +7,7 @@
 #include "config/settings.h"
 #include "core/json/json.h"
 #include "core/player/resume_store.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 #include "player_media.h"
 #include "player_page_probe.h"
 #include "seasons_fakes.h"

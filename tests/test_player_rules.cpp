@@ -2,7 +2,7 @@
 // name the media controls show and the engine's decoder choice.
 #include "core/player/mpv_controller.h"
 #include "core/player/player_skip.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 #include <QFile>
 #include <QTemporaryDir>

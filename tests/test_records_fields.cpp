@@ -2,7 +2,6 @@
 // written back, view state, texts checked only when taken, the shared
 // Components of a title, copies through JSON, and what views read.
 #include "core/json/json_read.h"
-#include "core/params/search_param.h"
 #include "features/main/data/model/main_model/comment_model.h"
 #include "features/main/data/model/main_model/home_model.h"
 #include "features/main/data/model/main_model/slideshow_model.h"
@@ -10,6 +9,7 @@
 #include "features/main/data/model/profile_model/favorite_model.h"
 #include "features/main/data/model/search_model/discover_model.h"
 #include "features/main/data/model/search_model/typing_search_model.h"
+#include "features/main/data/params/search_param.h"
 
 #include <QMetaProperty>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "config/app_colors.h"
 #include "core/utils/media_url.h"
 #include "core/utils/orientation.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 #include "seasons_fakes.h"
 #include "ui_fakes.h"
 

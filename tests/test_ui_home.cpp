@@ -1,6 +1,6 @@
 #include "config/settings.h"
-#include "features/main/presentation/desktop/main_page/home_feed_model.h"
-#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "features/main/presentation/home/home_feed_model.h"
+#include "features/main/presentation/home/home_page_state.h"
 #include "test_paths.h"
 
 #include <QAbstractItemModelTester>

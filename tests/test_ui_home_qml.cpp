@@ -15,7 +15,7 @@
 #include "config/settings.h"
 #include "core/image/rounded_image_provider.h"
 #include "core/widgets/photo_widget/image_cache.h"
-#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "features/main/presentation/home/home_page_state.h"
 
 #include <QMap>
 #include <QRandomGenerator>

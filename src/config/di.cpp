@@ -1,11 +1,11 @@
 #include "config/di.h"
 #include "config/service_client.h"
 
-#include "core/local_storage/video_storage.h"
 #include "core/network/http_client.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "features/authentication/data/data_source/authentication_api_provider.h"
 #include "features/authentication/repositories/authentication_repository.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/data/data_source/remote/main_api_provider.h"
 #include "features/main/data/data_source/remote/profile_api_provider.h"
 #include "features/main/data/data_source/remote/search_api_provider.h"

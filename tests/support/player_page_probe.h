@@ -4,7 +4,7 @@
 // the page last heard). Include from exactly one file of a test program: it
 // also sets the leak checker's suppressions.
 #include "core/player/mpv_player.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 #include "ui_qml_loader.h"
 
 #include <QQuickItem>

@@ -3,7 +3,7 @@
 // and the state, with the sound going nowhere.
 #include "core/player/mpv_player.h"
 #include "core/player/mpv_software_view.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 #include <QQuickWindow>
 #include <QSignalSpy>

@@ -3,9 +3,9 @@
 // folder and to a router stand-in that records what was opened and closes the
 // page a moment later, as a viewer leaving the player would.
 #include "core/json/json.h"
-#include "core/local_storage/video_storage.h"
 #include "core/widgets/snack_bar_queue.h"
-#include "features/main/presentation/widgets/seasons_picker.h"
+#include "features/main/data/data_source/local/video_storage.h"
+#include "features/main/presentation/movie_details/seasons_picker.h"
 #include "test_paths.h"
 
 #include <QCoro/QCoroTimer>

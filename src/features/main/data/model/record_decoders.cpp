@@ -1,6 +1,5 @@
 #include "features/main/data/model/record_decoders.h"
 
-#include "core/params/search_param.h"
 #include "features/main/data/model/init_model.h"
 #include "features/main/data/model/main_model/comment_model.h"
 #include "features/main/data/model/main_model/home_model.h"
@@ -13,6 +12,7 @@
 #include "features/main/data/model/profile_model/watching_list_model.h"
 #include "features/main/data/model/search_model/discover_model.h"
 #include "features/main/data/model/search_model/typing_search_model.h"
+#include "features/main/data/params/search_param.h"
 
 namespace {
 template <class T> RecordDecoder decoderOf()

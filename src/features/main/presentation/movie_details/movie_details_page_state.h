@@ -4,12 +4,12 @@
 // flags, sends comments and ratings, and jumps to search results. Shared by
 // the desktop and the mobile layouts; the views bind and forward taps.
 #include "core/network/load_failure.h"
-#include "core/params/search_param.h"
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/main_model/comment_model.h"
 #include "features/main/data/model/main_model/video_content_model.h"
+#include "features/main/data/params/search_param.h"
 #include "features/main/presentation/movie_details/movie_comments_model.h"
-#include "features/main/presentation/widgets/seasons_picker.h"
+#include "features/main/presentation/movie_details/seasons_picker.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

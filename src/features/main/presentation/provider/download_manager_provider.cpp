@@ -2,8 +2,8 @@
 
 #include "config/di.h"
 #include "config/router/router.h"
-#include "core/local_storage/video_storage.h"
 #include "core/utils/desktop_notifier.h"
+#include "features/main/data/data_source/local/video_storage.h"
 
 #include <QDebug>
 #include <QVariantMap>

@@ -3,8 +3,8 @@
 // a copy of the results screen's parameter; confirming hands the copy back,
 // the close icon hands back nothing. The choices come from the init record
 // held at start and six fixed rating entries.
-#include "core/params/search_param.h"
 #include "features/main/data/model/init_model.h"
+#include "features/main/data/params/search_param.h"
 
 #include <QObject>
 #include <QVariantList>

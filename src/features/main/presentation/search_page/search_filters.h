@@ -2,7 +2,7 @@
 // What the three search screens share: reading the kinds, filter entries and
 // parameters that routes carry (typed values from C++, plain maps and texts
 // from a JSON start argument), and the active-filter chips.
-#include "core/params/search_param.h"
+#include "features/main/data/params/search_param.h"
 
 #include <QString>
 #include <QVariant>

@@ -5,9 +5,9 @@
 // screen. The mobile layout opened with a text shows the flash result
 // instead until a filter is set.
 #include "core/network/load_failure.h"
-#include "core/params/search_param.h"
 #include "core/utils/scroll_pager.h"
 #include "features/main/data/model/search_model/typing_search_model.h"
+#include "features/main/data/params/search_param.h"
 #include "features/main/presentation/search_page/search_lists_model.h"
 
 #include <QCoro/QCoroTask>

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/network/http_handler.h"
-#include "core/params/search_param.h"
+#include "features/main/data/params/search_param.h"
 
 #include <QObject>
 

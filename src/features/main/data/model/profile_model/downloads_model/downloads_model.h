@@ -1,8 +1,7 @@
 #pragma once
-// One file of the downloads list as kept in the record box, the in-memory
-// queue entry made for it, and the serializer that writes the record's bytes.
+// One file of the downloads list as kept in the record box and the
+// in-memory queue entry made for it (the box adapter writes its bytes).
 #include "core/enums/download_state_enum.h"
-#include "core/local_storage/record_box.h"
 
 #include <QString>
 #include <optional>
@@ -32,17 +31,3 @@ struct DownloadQueueModel {
     DownloadStateEnum state = DownloadStateEnum::inQueue;
     quint64 serial = 0; // tells two entries for the same record apart
 };
-
-class DownloadsModelAdapter final : public TypeAdapter<DownloadsModel> {
-public:
-    static constexpr int kTypeId = 0;
-    int typeId() const override { return kTypeId; }
-    DownloadsModel read(BinaryReader &reader) const override;
-    void write(BinaryWriter &writer, const DownloadsModel &record) const override;
-    bool operator==(const DownloadsModelAdapter &) const { return true; }
-};
-
-inline size_t qHash(const DownloadsModelAdapter &adapter, size_t seed = 0)
-{
-    return ::qHash(adapter.typeId(), seed);
-}

@@ -1,4 +1,4 @@
-#include "features/main/presentation/desktop/main_page/continue_watching_model.h"
+#include "features/main/presentation/home/continue_watching_model.h"
 
 #include "core/utils/media_url.h"
 #include "core/utils/number_to_words.h"

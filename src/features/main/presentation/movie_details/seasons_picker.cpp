@@ -1,16 +1,17 @@
-#include "features/main/presentation/widgets/seasons_picker.h"
+#include "features/main/presentation/movie_details/seasons_picker.h"
+
+#include "features/main/presentation/movie_details/player_queue.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 #include "config/app_colors.h"
 #include "core/json/qml_value.h"
-#include "core/local_storage/video_storage.h"
 #include "core/utils/media_url.h"
 #include "core/utils/number_to_words.h"
 #include "core/utils/orientation.h"
 #include "core/widgets/common.h"
 #include "core/widgets/snack_bar_queue.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/presentation/provider/error_report.h"
-#include "features/main/presentation/widgets/player_queue.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "features/main/presentation/desktop/downloads_page/downloads_list_model.h"
+#include "features/main/presentation/downloads/downloads_list_model.h"
 
 #include <QSet>
 

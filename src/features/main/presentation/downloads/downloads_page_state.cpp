@@ -1,8 +1,8 @@
-#include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
+#include "features/main/presentation/downloads/downloads_page_state.h"
 
 #include "core/utils/media_url.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 #include <QDebug>
 

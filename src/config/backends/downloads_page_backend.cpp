@@ -4,9 +4,9 @@
 #include "config/di.h"
 #include "config/router/router.h"
 #include "core/local_storage/app_data.h"
-#include "core/local_storage/video_storage.h"
 #include "core/widgets/common.h"
-#include "features/main/presentation/desktop/downloads_page/downloads_page_state.h"
+#include "features/main/data/data_source/local/video_storage.h"
+#include "features/main/presentation/downloads/downloads_page_state.h"
 
 DownloadsPageState::Backend DownloadsPageState::defaultBackend()
 {

@@ -13,7 +13,7 @@
 #include "features/authentication/presentation/splash_page_state.h"
 #include "features/authentication/repositories/authentication_repository.h"
 #include "features/main/presentation/desktop/announcements/announcements_state.h"
-#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "features/main/presentation/home/home_page_state.h"
 #include "features/main/presentation/provider/main_provider.h"
 #include "features/main/repositories/profile_respository.h"
 

@@ -1,4 +1,4 @@
-#include "core/params/search_param.h"
+#include "features/main/data/params/search_param.h"
 
 using namespace jsonread;
 

@@ -1,4 +1,4 @@
-#include "features/main/data/model/profile_model/downloads_model/downloads_model.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
 
 #include <map>
 

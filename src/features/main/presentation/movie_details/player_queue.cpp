@@ -1,9 +1,9 @@
-#include "features/main/presentation/widgets/player_queue.h"
+#include "features/main/presentation/movie_details/player_queue.h"
 
 #include "core/json/json_read.h"
 #include "core/utils/media_url.h"
 #include "core/utils/number_to_words.h"
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 namespace PlayerQueue {
 

@@ -1,4 +1,4 @@
-#include "features/main/presentation/desktop/main_page/home_page_state.h"
+#include "features/main/presentation/home/home_page_state.h"
 
 #include "core/json/qml_value.h"
 #include "core/utils/media_url.h"

@@ -1,4 +1,4 @@
-#include "features/main/presentation/desktop/video_player/video_player_state.h"
+#include "features/main/presentation/video_player/video_player_state.h"
 
 #include "config/app_providers.h"
 #include "config/settings.h"

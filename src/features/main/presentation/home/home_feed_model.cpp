@@ -1,4 +1,4 @@
-#include "features/main/presentation/desktop/main_page/home_feed_model.h"
+#include "features/main/presentation/home/home_feed_model.h"
 
 bool HomeFeedModel::sameTitle(const MovieContent &a, const MovieContent &b)
 {

@@ -1,6 +1,7 @@
-#include "core/local_storage/video_storage.h"
+#include "features/main/data/data_source/local/video_storage.h"
 
 #include "core/utils/persian_date.h"
+#include "features/main/data/data_source/local/downloads_box_adapter.h"
 
 #include <QDebug>
 #include <QStandardPaths>

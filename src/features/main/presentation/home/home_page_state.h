@@ -7,8 +7,8 @@
 #include "features/main/data/model/main_model/movie_content.h"
 #include "features/main/data/model/main_model/notification_model.h"
 #include "features/main/data/model/main_model/slideshow_model.h"
-#include "features/main/presentation/desktop/main_page/continue_watching_model.h"
-#include "features/main/presentation/desktop/main_page/home_feed_model.h"
+#include "features/main/presentation/home/continue_watching_model.h"
+#include "features/main/presentation/home/home_feed_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -3,7 +3,7 @@
 // on a row's action button does (play the file on disk, queue it, cancel its
 // transfer or take it out of the queue). Holds no data of its own; the
 // desktop and mobile layouts share it.
-#include "features/main/presentation/desktop/downloads_page/downloads_list_model.h"
+#include "features/main/presentation/downloads/downloads_list_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

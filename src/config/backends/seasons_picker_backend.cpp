@@ -2,8 +2,8 @@
 // running program.
 #include "config/di.h"
 #include "config/router/router.h"
-#include "core/local_storage/video_storage.h"
-#include "features/main/presentation/widgets/seasons_picker.h"
+#include "features/main/data/data_source/local/video_storage.h"
+#include "features/main/presentation/movie_details/seasons_picker.h"
 
 SeasonsPicker::Backend SeasonsPicker::defaultBackend()
 {
