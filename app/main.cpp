@@ -7,6 +7,7 @@
 #include "config/router/router.h"
 #include "config/settings.h"
 #include "core/network/http_client.h"
+#include "core/network/network_proxy.h"
 #include "core/utils/crash_reporter.h"
 #include "core/utils/platform/desktop/quit_on_signal.h"
 #include "core/utils/platform/desktop/single_instance.h"
@@ -140,6 +141,7 @@ int main(int argc, char **argv)
     if (!AppSettings::load(parser, settings, &error))
         return fail(error);
     AppSettings::setCurrent(settings);
+    NetworkProxy::apply(settings.proxyMode, settings.proxyHost, settings.proxyPort);
     for (const QString &problem : std::as_const(settings.problems))
         std::fprintf(stderr, "orlavo: %s; started without it\n", qPrintable(problem));
 

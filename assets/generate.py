@@ -59,6 +59,7 @@ ICONS = {
     "rate-empty": ("outline", "star", GREY),
     "rate-yellow": ("filled", "star", YELLOW),
     "search": ("outline", "search", WHITE),
+    "settings": ("outline", "settings", WHITE),
     "star": ("filled", "star", YELLOW),
     "trash": ("outline", "trash", WHITE),
     "tv": ("outline", "device-tv", WHITE),

@@ -2,6 +2,7 @@
 #include "config/di.h"
 #include "config/settings.h"
 #include "core/network/http_client.h"
+#include "core/network/network_proxy.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
         return ExitUsage;
     }
     AppSettings::setCurrent(settings);
+    NetworkProxy::apply(settings.proxyMode, settings.proxyHost, settings.proxyPort);
     for (const QString &problem : std::as_const(settings.problems))
         std::fprintf(stderr, "warning: %s; using the default\n", qPrintable(problem));
 

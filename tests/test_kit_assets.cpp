@@ -65,6 +65,7 @@ const QStringList kIcons = {
     QStringLiteral("assets/image/svg/rate-empty.svg"),
     QStringLiteral("assets/image/svg/rate-yellow.svg"),
     QStringLiteral("assets/image/svg/search.svg"),
+    QStringLiteral("assets/image/svg/settings.svg"),
     QStringLiteral("assets/image/svg/star.svg"),
     QStringLiteral("assets/image/svg/trash.svg"),
     QStringLiteral("assets/image/svg/tv.svg"),

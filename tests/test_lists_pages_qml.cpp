@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(byName(page, "profileContact")->property("text").toString(), kDemoPhone);
         QTRY_COMPARE(texts(drawnNamed(page, u"profileMenuText")),
             (QStringList { QStringLiteral("لیست تماشا"), QStringLiteral("علاقه\u200cمندی ها"),
-                QStringLiteral("دانلود ها"), QStringLiteral("خروج از حساب") }));
+                QStringLiteral("دانلود ها"), QStringLiteral("تنظیمات"), QStringLiteral("خروج از حساب") }));
     }
 
     // Offline, with no profile held, the phone card shows the placeholder in

@@ -721,11 +721,12 @@ private slots:
             (QStringList { QStringLiteral("assets/image/svg/watchlist-line.svg لیست تماشا"),
                 QStringLiteral("assets/image/svg/heart.svg علاقه\u200cمندی ها"),
                 QStringLiteral("assets/image/svg/downloads.svg دانلود ها"),
+                QStringLiteral("assets/image/svg/settings.svg تنظیمات"),
                 QStringLiteral("assets/image/svg/logout.svg خروج از حساب") }));
 
         const QStringList before = router.paths();
         const QStringList targets { QStringLiteral("/mobile-watchlist"), QStringLiteral("/mobile-favorites"),
-            QStringLiteral("/mobile-downloads") };
+            QStringLiteral("/mobile-downloads"), QStringLiteral("/mobile-settings") };
         for (int i = 0; i < targets.size(); ++i) {
             state.activate(i);
             QCOMPARE(router.currentPath(), targets.at(i));

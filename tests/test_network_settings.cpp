@@ -1,4 +1,4 @@
-// Settings precedence: defaults < config file < environment < options.
+// Settings precedence: defaults < config file < state file < environment < options.
 #include "config/settings.h"
 
 #include <QCommandLineParser>
@@ -17,6 +17,34 @@ QProcessEnvironment environmentOf(const QStringList &pairs)
     for (const QString &pair : pairs)
         env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
     return env;
+}
+
+// A choice of `s` in the config file's text form.
+QString textOf(const AppSettings &s, const QString &key)
+{
+    if (key == QLatin1String("playbackSpeed"))
+        return QString::number(s.playbackSpeed);
+    if (key == QLatin1String("subtitleLanguages"))
+        return s.subtitleLanguages.join(QLatin1Char(','));
+    if (key == QLatin1String("subtitleColour"))
+        return s.subtitleColour;
+    if (key == QLatin1String("subtitleBox"))
+        return s.subtitleBox ? QStringLiteral("true") : QStringLiteral("false");
+    if (key == QLatin1String("hardwareDecoding"))
+        return s.hardwareDecoding;
+    if (key == QLatin1String("downloadFolder"))
+        return s.downloadFolder;
+    if (key == QLatin1String("downloadWindowStartHour"))
+        return QString::number(s.downloadWindowStartHour);
+    if (key == QLatin1String("downloadWindowEndHour"))
+        return QString::number(s.downloadWindowEndHour);
+    if (key == QLatin1String("proxyMode"))
+        return s.proxyMode;
+    if (key == QLatin1String("requestTimeoutMs"))
+        return QString::number(s.requestTimeoutMs);
+    if (key == QLatin1String("serviceUrl"))
+        return s.serviceUrl;
+    return QStringLiteral("?");
 }
 
 void writeFile(const QString &path, const QString &text)
@@ -41,8 +69,14 @@ private Q_SLOTS:
     void malformedValues();
     void badValuesAreSetAside_data();
     void badValuesAreSetAside();
-    void savedValuesGoToTheSettingsFile_data();
-    void savedValuesGoToTheSettingsFile();
+    void savedValuesGoToTheStateFile_data();
+    void savedValuesGoToTheStateFile();
+    void choicesPrecedence_data();
+    void choicesPrecedence();
+    void stateFileHoldsOnlyChoices();
+    void savedChoiceSurvivesARestart_data();
+    void savedChoiceSurvivesARestart();
+    void overriddenChoiceIsStoredForTheNextRun();
     void layoutFromFileEnvironmentOrOption_data();
     void layoutFromFileEnvironmentOrOption();
 
@@ -56,6 +90,7 @@ void TestNetworkSettings::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_home.path() + QStringLiteral("/state")));
     QCOMPARE(AppSettings::defaultConfigFile(), m_home.path() + QStringLiteral("/orlavo/orlavo.conf"));
 }
 
@@ -63,6 +98,7 @@ void TestNetworkSettings::init()
 {
     QFile::remove(AppSettings::defaultConfigFile());
     QFile::remove(m_home.path() + QStringLiteral("/other.conf"));
+    QFile::remove(AppSettings::defaultStateFile());
 }
 
 bool TestNetworkSettings::load(
@@ -250,24 +286,25 @@ void TestNetworkSettings::malformedValues()
     QCOMPARE(s.clientKey, QStringLiteral("untouched"));
 }
 
-void TestNetworkSettings::savedValuesGoToTheSettingsFile_data()
+void TestNetworkSettings::savedValuesGoToTheStateFile_data()
 {
     QTest::addColumn<bool>("filesExist");
     QTest::addColumn<QStringList>("env");
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("toOther"); // $XDG_CONFIG_HOME/other.conf, else the documented file
+    QTest::addColumn<bool>("toOther"); // $XDG_CONFIG_HOME/other.conf is read, else the documented file
 
     QTest::newRow("documented file") << true << QStringList() << QStringList() << false;
-    QTest::newRow("documented file made when missing") << false << QStringList() << QStringList() << false;
+    QTest::newRow("no config file at all") << false << QStringList() << QStringList() << false;
     QTest::newRow("ORLAVO_CONFIG") << true << QStringList { "ORLAVO_CONFIG=@other" } << QStringList() << true;
     QTest::newRow("--config over ORLAVO_CONFIG")
         << true << QStringList { "ORLAVO_CONFIG=/nonexistent.conf" } << QStringList { "--config", "@other" }
         << true;
 }
 
-// A value the program saves (the player's volume) lands in the one settings
-// file that is read, and saving it leaves the other settings readable.
-void TestNetworkSettings::savedValuesGoToTheSettingsFile()
+// A value the program saves (the player's volume) lands in its own state
+// file, whichever config file is read; the user's file keeps every byte,
+// its comments and its layout included, and stays readable.
+void TestNetworkSettings::savedValuesGoToTheStateFile()
 {
     QFETCH(bool, filesExist);
     QFETCH(QStringList, env);
@@ -275,7 +312,9 @@ void TestNetworkSettings::savedValuesGoToTheSettingsFile()
     QFETCH(bool, toOther);
 
     const QString otherPath = m_home.path() + QStringLiteral("/other.conf");
-    const QString text = QStringLiteral("serviceUrl=http://file.example/\nclientKey=k,1\n");
+    const QString text = QStringLiteral("# my own notes: the test service\n"
+                                        "serviceUrl=http://file.example/\nclientKey=k,1\n\n"
+                                        "; kept as I wrote it\n[player]\nvolume=80\n");
     if (filesExist) {
         writeFile(AppSettings::defaultConfigFile(), text);
         writeFile(otherPath, text);
@@ -286,23 +325,198 @@ void TestNetworkSettings::savedValuesGoToTheSettingsFile()
     AppSettings loaded;
     QString error;
     QVERIFY2(load(args, env, loaded, &error), qPrintable(error));
-    const QString expected = toOther ? otherPath : AppSettings::defaultConfigFile();
-    QCOMPARE(loaded.storeFile, expected);
+    QCOMPARE(loaded.stateFile, m_home.path() + QStringLiteral("/state/orlavo/state.conf"));
     AppSettings::setCurrent(loaded);
     const auto restore = qScopeGuard([] { AppSettings::setCurrent(AppSettings::defaults()); });
+    // Until the program saves one, the value an earlier version left in the
+    // config file is the one used.
+    QCOMPARE(AppSettings::savedValue(QStringLiteral("player/volume"), 100).toInt(), filesExist ? 80 : 100);
     AppSettings::openStore()->setValue(QStringLiteral("player/volume"), 35);
+    QCOMPARE(AppSettings::savedValue(QStringLiteral("player/volume"), 100).toInt(), 35);
 
-    QCOMPARE(QSettings(expected, QSettings::IniFormat).value(QStringLiteral("player/volume")).toInt(), 35);
-    const QString unused = toOther ? AppSettings::defaultConfigFile() : otherPath;
-    QVERIFY(!QSettings(unused, QSettings::IniFormat).contains(QStringLiteral("player/volume")));
+    QCOMPARE(
+        QSettings(loaded.stateFile, QSettings::IniFormat).value(QStringLiteral("player/volume")).toInt(), 35);
+    for (const QString &path : { AppSettings::defaultConfigFile(), otherPath }) {
+        QFile file(path);
+        if (!filesExist) {
+            QVERIFY(!file.exists());
+            continue;
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), text);
+    }
     QVERIFY(!QDir(m_home.path()).exists(QStringLiteral("Unknown Organization")));
 
     AppSettings again;
     QVERIFY2(load(args, env, again, &error), qPrintable(error));
     QCOMPARE(again.serviceUrl, loaded.serviceUrl);
     QCOMPARE(again.clientKey, loaded.clientKey);
+    QCOMPARE(
+        again.configFile, filesExist ? (toOther ? otherPath : AppSettings::defaultConfigFile()) : QString());
     if (filesExist)
         QCOMPARE(again.clientKey, QStringLiteral("k,1"));
+}
+
+// The viewer's choices: the state file over the config file, the
+// environment and the command line over both, and where an overriding value
+// came from is known.
+void TestNetworkSettings::choicesPrecedence_data()
+{
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<QString>("overriddenBy");
+    QTest::addColumn<QStringList>("setAside");
+
+    QTest::newRow("default") << ""
+                             << "" << QStringList() << QStringList() << 1.0 << "" << QStringList();
+    QTest::newRow("config file") << "playbackSpeed=1.25\n"
+                                 << "" << QStringList() << QStringList() << 1.25 << "" << QStringList();
+    QTest::newRow("state file over config file")
+        << "playbackSpeed=1.25\n"
+        << "playbackSpeed=1.5\n"
+        << QStringList() << QStringList() << 1.5 << "" << QStringList();
+    QTest::newRow("environment over state file") << ""
+                                                 << "playbackSpeed=1.5\n"
+                                                 << QStringList { "ORLAVO_PLAYBACK_SPEED=2" } << QStringList()
+                                                 << 2.0 << "environment" << QStringList();
+    QTest::newRow("command line over everything")
+        << "playbackSpeed=1.25\n"
+        << "playbackSpeed=1.5\n"
+        << QStringList { "ORLAVO_PLAYBACK_SPEED=2" } << QStringList { "--playback-speed", "0.75" } << 0.75
+        << "commandLine" << QStringList();
+    QTest::newRow("bad state value keeps the config file's")
+        << "playbackSpeed=1.25\n"
+        << "playbackSpeed=fast\n"
+        << QStringList() << QStringList() << 1.25 << "" << QStringList { "playbackSpeed" };
+    QTest::newRow("bad environment value keeps the state file's")
+        << ""
+        << "playbackSpeed=1.5\n"
+        << QStringList { "ORLAVO_PLAYBACK_SPEED=0" } << QStringList() << 1.5 << ""
+        << QStringList { "playbackSpeed" };
+}
+
+void TestNetworkSettings::choicesPrecedence()
+{
+    QFETCH(QString, config);
+    QFETCH(QString, state);
+    QFETCH(QStringList, env);
+    QFETCH(QStringList, args);
+    QFETCH(double, speed);
+    QFETCH(QString, overriddenBy);
+    QFETCH(QStringList, setAside);
+
+    if (!config.isEmpty())
+        writeFile(AppSettings::defaultConfigFile(), config);
+    if (!state.isEmpty())
+        writeFile(AppSettings::defaultStateFile(), state);
+    AppSettings s;
+    QString error;
+    QVERIFY2(load(args, env, s, &error), qPrintable(error));
+    QCOMPARE(s.playbackSpeed, speed);
+    QCOMPARE(s.overriddenBy(QStringLiteral("playbackSpeed")), overriddenBy);
+    QCOMPARE(s.overriddenBy(QStringLiteral("serviceUrl")), QString());
+    QCOMPARE(s.setAside, setAside);
+}
+
+// The state file holds only what the program writes there: a service
+// address found in it is not taken.
+void TestNetworkSettings::stateFileHoldsOnlyChoices()
+{
+    writeFile(AppSettings::defaultStateFile(),
+        QStringLiteral("serviceUrl=http://state.example/\nclientKey=fromstate\nsubtitleSize=2\n"));
+    AppSettings s;
+    QString error;
+    QVERIFY2(load({}, {}, s, &error), qPrintable(error));
+    QCOMPARE(s.serviceUrl, QStringLiteral("http://127.0.0.1:8750/"));
+    QCOMPARE(s.clientKey, QStringLiteral("orlavo2024"));
+    QCOMPARE(s.subtitleSize, 2);
+}
+
+// A choice saved in one run is the value of the next; the config file is
+// never written; a refused value changes nothing.
+void TestNetworkSettings::savedChoiceSurvivesARestart_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("readBack"); // the field after the restart, as text
+
+    QTest::newRow("speed") << "playbackSpeed"
+                           << "1.5" << true << "1.5";
+    QTest::newRow("languages with a comma") << "subtitleLanguages"
+                                            << "en, fa" << true << "en,fa";
+    QTest::newRow("colour") << "subtitleColour"
+                            << "Yellow" << true << "yellow";
+    QTest::newRow("box off") << "subtitleBox"
+                             << "false" << true << "false";
+    QTest::newRow("hardware decoding off") << "hardwareDecoding"
+                                           << "no" << true << "no";
+    QTest::newRow("download folder") << "downloadFolder"
+                                     << "/srv/films/" << true << "/srv/films";
+    QTest::newRow("download folder back to default") << "downloadFolder"
+                                                     << "" << true << "";
+    QTest::newRow("window hour") << "downloadWindowStartHour"
+                                 << "23" << true << "23";
+    QTest::newRow("manual proxy") << "proxyMode"
+                                  << "manual" << true << "manual";
+    QTest::newRow("time-out") << "requestTimeoutMs"
+                              << "20000" << true << "20000";
+    QTest::newRow("hour out of range") << "downloadWindowEndHour"
+                                       << "24" << false << "-1";
+    QTest::newRow("relative folder") << "downloadFolder"
+                                     << "films" << false << "";
+    QTest::newRow("unknown proxy mode") << "proxyMode"
+                                        << "socks" << false << "system";
+    QTest::newRow("not a choice") << "serviceUrl"
+                                  << "http://x.example/" << false << "http://127.0.0.1:8750/";
+}
+
+void TestNetworkSettings::savedChoiceSurvivesARestart()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, accepted);
+    QFETCH(QString, readBack);
+
+    const QByteArray config = "# the viewer's own comment\nclientKey=mine\n";
+    writeFile(AppSettings::defaultConfigFile(), QString::fromUtf8(config));
+    AppSettings first;
+    QString error;
+    QVERIFY2(load({}, {}, first, &error), qPrintable(error));
+    AppSettings::setCurrent(first);
+    const auto restore = qScopeGuard([] { AppSettings::setCurrent(AppSettings::defaults()); });
+
+    QCOMPARE(AppSettings::saveChoice(key, value, &error), accepted);
+    QCOMPARE(error.isEmpty(), accepted);
+    QCOMPARE(textOf(AppSettings::current(), key), readBack);
+
+    AppSettings next;
+    QVERIFY2(load({}, {}, next, &error), qPrintable(error));
+    QCOMPARE(textOf(next, key), readBack);
+    QVERIFY(next.setAside.isEmpty());
+    QFile file(AppSettings::defaultConfigFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), config);
+}
+
+// A choice overridden for this run is stored for the next one but the
+// run keeps the override.
+void TestNetworkSettings::overriddenChoiceIsStoredForTheNextRun()
+{
+    AppSettings first;
+    QString error;
+    QVERIFY2(load({ "--subtitle-size", "0" }, {}, first, &error), qPrintable(error));
+    AppSettings::setCurrent(first);
+    const auto restore = qScopeGuard([] { AppSettings::setCurrent(AppSettings::defaults()); });
+    QVERIFY(AppSettings::saveChoice(QStringLiteral("subtitleSize"), QStringLiteral("2"), &error));
+    QCOMPARE(AppSettings::current().subtitleSize, 0);
+
+    AppSettings next;
+    QVERIFY2(load({}, {}, next, &error), qPrintable(error));
+    QCOMPARE(next.subtitleSize, 2);
 }
 
 // A bad value in the file or the environment, or a file that is not one,

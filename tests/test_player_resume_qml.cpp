@@ -196,6 +196,30 @@ private slots:
         QVERIFY(!p.shown("resumeBar"));
     }
 
+    // With "remember the position" turned off a film left at 40 s starts
+    // from the beginning, without the bar.
+    void placeIsNotUsedWhenTurnedOff()
+    {
+        const QVariant args = QVariantList{true, m_film, QVariantMap{{QStringLiteral("id"), QStringLiteral("78")}}};
+        {
+            OpenPage p;
+            open(p, args);
+            if (QTest::currentTestFailed())
+                return;
+            leaveAt(p, 40);
+        }
+        AppSettings settings = AppSettings::defaults();
+        settings.rememberPosition = false;
+        AppSettings::setCurrent(settings);
+        OpenPage p;
+        open(p, args);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY(p.player->position() > 0);
+        QVERIFY(enginePosition(p.player) < 5);
+        QVERIFY(!p.shown("resumeBar"));
+    }
+
     // A memory file cut in the middle of a write is set aside; the film plays
     // and its place is remembered afresh.
     void damagedMemoryIsSetAside()

@@ -320,7 +320,7 @@ private slots:
         QVERIFY(shownNamed(m_window, "sideMenuPanel"));
         for (const QString &label : { QStringLiteral("صفحه اصلی"), QStringLiteral("جستجو"),
                  QStringLiteral("پروفایل"), QStringLiteral("لیست تماشا"), QStringLiteral("علاقهمندی ها"),
-                 QStringLiteral("دانلودها"), QStringLiteral("خروج از حساب") }) {
+                 QStringLiteral("دانلودها"), QStringLiteral("تنظیمات"), QStringLiteral("خروج از حساب") }) {
             QQuickItem *text = shownText(m_window, label);
             QVERIFY2(text, qPrintable(label));
             QVERIFY2(!text->property("truncated").toBool(), qPrintable(label));
@@ -343,6 +343,22 @@ private slots:
         QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
         // The shell's own stack holds its first page alone again.
         QTRY_COMPARE(shownNamed(m_window, "shellStack")->property("depth").toInt(), 1);
+    }
+
+    // The side menu's "تنظیمات" opens the preferences beside the menu.
+    void settingsEntryOpensThePreferences()
+    {
+        Router &router = Router::instance();
+        router.go(QStringLiteral("/desktop-main"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTest::qWait(500); // the stack's push settles
+        QQuickItem *entry = shownText(m_window, QStringLiteral("تنظیمات"));
+        QVERIFY(entry);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(entry));
+        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-settings") });
+        QTRY_VERIFY(shownNamed(m_window, "playbackSection"));
+        QVERIFY(shownText(m_window, QStringLiteral("پخش")));
+        QVERIFY(windowRect(shownNamed(m_window, "sideMenuPanel")).width() > 0);
     }
 
     // Beside the side menu, the watch list's tab bar is 30 % of the window.

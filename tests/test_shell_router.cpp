@@ -31,6 +31,7 @@ private slots:
             { "/mobile-watchlist", "MobileWatchListPage", false },
             { "/mobile-favorites", "MobileFavoritesPage", false },
             { "/mobile-downloads", "MobileDownloadsPage", false },
+            { "/mobile-settings", "MobileSettingsPage", false },
             { "/desktop-splash", "DesktopSplashPage", false },
             { "/desktop-login", "DesktopLoginPage", false },
             { "/video-player", "VideoPlayerPage", false },
@@ -43,6 +44,7 @@ private slots:
             { "/desktop-watch-list", "DesktopWatchListPage", true },
             { "/desktop-downloads", "DesktopDownloadsPage", true },
             { "/desktop-profile", "DesktopProfilePage", true },
+            { "/desktop-settings", "DesktopSettingsPage", true },
             { "/desktop-movie-details", "DesktopMovieDetailsPage", true },
             { "/desktop-typing-search", "DesktopTypingSearchPage", true },
             { "/desktop-search-result", "DesktopSearchResultPage", true },
@@ -73,7 +75,7 @@ private slots:
             QVERIFY2(!(inShell && !r.shell), qPrintable(r.path));
             inShell = inShell || r.shell;
         }
-        QCOMPARE(seen.size(), 26);
+        QCOMPARE(seen.size(), 28);
     }
 
     void startsAtDesktopSplash_data()

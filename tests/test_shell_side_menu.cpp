@@ -39,6 +39,7 @@ private slots:
         QTest::newRow("watching") << int(PageNameEnum::watching) << QStringLiteral("/desktop-watch-list");
         QTest::newRow("favorites") << int(PageNameEnum::favorites) << QStringLiteral("/desktop-favorite");
         QTest::newRow("downloads") << int(PageNameEnum::downloads) << QStringLiteral("/desktop-downloads");
+        QTest::newRow("settings") << int(PageNameEnum::settings) << QStringLiteral("/desktop-settings");
     }
     void sectionsLeadToTheirPaths()
     {
@@ -244,7 +245,8 @@ private slots:
     void entriesInMenuOrder()
     {
         const auto &entries = SideMenuState::entries();
-        QCOMPARE(entries.size(), 7);
+        QCOMPARE(entries.size(), 8);
+        QCOMPARE(entries.at(entries.size() - 2).text, QStringLiteral("تنظیمات"));
         QCOMPARE(entries.first().text, QStringLiteral("صفحه اصلی"));
         QCOMPARE(entries.last().page, PageNameEnum::blank);
         QCOMPARE(entries.last().text, QStringLiteral("خروج از حساب"));

@@ -39,6 +39,8 @@ Column {
         hoverEnabled: false
         onActivated: index => dropDown.picked(index)
         Accessible.name: dropDown.label
+        // Where Tab put the keyboard, as on the other controls.
+        FocusRing {}
 
         contentItem: Text {
             objectName: "filterBoxText"

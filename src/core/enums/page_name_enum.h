@@ -5,7 +5,7 @@
 // entry, which is never highlighted.
 namespace PageNameEnumNs {
 Q_NAMESPACE
-enum class PageNameEnum { main, search, profile, watching, favorites, downloads, blank };
+enum class PageNameEnum { main, search, profile, watching, favorites, downloads, settings, blank };
 Q_ENUM_NS(PageNameEnum)
 } // namespace PageNameEnumNs
 

@@ -11,7 +11,7 @@
 
 namespace {
 // The names of the app's own files, here and in the folder they came from.
-const char *const kOwnNames[] = { "tokens.json", "tokens.lock", "player-memory.json",
+const char *const kOwnNames[] = { "tokens.json", "tokens.lock", "player-memory.json", "state.conf",
     "announcements-opened.json", "watching-hidden.json" };
 
 QMutex g_mutex;

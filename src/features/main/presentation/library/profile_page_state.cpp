@@ -17,6 +17,7 @@ constexpr MenuRow kMenu[] = {
     { "assets/image/svg/watchlist-line.svg", "لیست تماشا", "/mobile-watchlist" },
     { "assets/image/svg/heart.svg", "علاقه\u200cمندی ها", "/mobile-favorites" },
     { "assets/image/svg/downloads.svg", "دانلود ها", "/mobile-downloads" },
+    { "assets/image/svg/settings.svg", "تنظیمات", "/mobile-settings" },
     { "assets/image/svg/logout.svg", "خروج از حساب", nullptr },
 };
 

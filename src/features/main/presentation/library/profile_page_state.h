@@ -46,7 +46,7 @@ public:
     };
     static Backend defaultBackend();
 
-    enum MenuEntry { WatchList, Favorites, Downloads, SignOut };
+    enum MenuEntry { WatchList, Favorites, Downloads, Settings, SignOut };
     Q_ENUM(MenuEntry)
 
     explicit ProfilePageState(QObject *parent = nullptr);

@@ -255,9 +255,8 @@ MpvPlayer *VideoPlayerState::player()
 {
     if (!m_player) {
         m_player = new MpvPlayer(this);
-        const auto settings = AppSettings::openStore();
-        m_player->setVolume(settings->value(kVolumeKey, 100).toInt());
-        m_player->setMuted(settings->value(kMutedKey, false).toBool());
+        m_player->setVolume(AppSettings::savedValue(kVolumeKey, 100).toInt());
+        m_player->setMuted(AppSettings::savedValue(kMutedKey, false).toBool());
         connect(m_player, &MpvPlayer::volumeChanged, this, [this] {
             if (!m_player->disposed())
                 AppSettings::openStore()->setValue(kVolumeKey, m_player->volume());
@@ -299,10 +298,12 @@ void VideoPlayerState::openCurrent()
     emit subtitleOnChanged();
     MpvPlayer *p = player();
     const QString key = resumeKey();
+    // The viewer may have chosen to start every file from its beginning.
+    const bool remember = AppSettings::current().rememberPosition;
     const auto saved = key.isEmpty() ? std::nullopt : m_store->position(key);
-    m_resumeFrom = ResumeStore::startAt(saved);
+    m_resumeFrom = remember ? ResumeStore::startAt(saved) : 0;
     // Only a file this device never played starts from another device's share.
-    m_pendingShare = saved ? 0 : m_args.startShare;
+    m_pendingShare = remember && !saved ? m_args.startShare : 0;
     p->open(address(), m_resumeFrom);
     if (!m_engineTuned) {
         m_engineTuned = true;

@@ -75,6 +75,8 @@ const QList<SideMenuEntry> &SideMenuState::entries()
         { PageNameEnum::downloads, QStringLiteral("دانلودها"),
             QStringLiteral("assets/image/svg/bottom-nav-downloads.svg"),
             QStringLiteral("/desktop-downloads") },
+        { PageNameEnum::settings, QStringLiteral("تنظیمات"), QStringLiteral("assets/image/svg/settings.svg"),
+            QStringLiteral("/desktop-settings") },
         { PageNameEnum::blank, QStringLiteral("خروج از حساب"),
             QStringLiteral("assets/image/svg/bottom-nav-exit.svg"), QString() },
     };
