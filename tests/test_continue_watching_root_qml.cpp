@@ -197,7 +197,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "resumeControl"), 10000);
         QQuickItem *resume = shownNamed(m_window, "resumeControl");
         QQuickItem *play = shownNamed(m_window, "playControl");
-        QVERIFY(windowRect(resume).right() > windowRect(play).right()); // first in reading order
+        QTRY_VERIFY(windowRect(resume).right() > windowRect(play).right()); // first in reading order
         settle();
         click(shownButton(m_window, QStringLiteral("ادامه پخش")));
         player = openedPlayer();
