@@ -249,6 +249,10 @@ private slots:
         QTRY_VERIFY(shownNamed(m_window, "bottomNavBar"));
         settle();
         shoot(QStringLiteral("t-home.png"));
+        // The continue-watching row above the feed leaves the first card
+        // below the fold: the viewer scrolls down to it.
+        shownNamed(m_window, "homeScroll")->setProperty("contentY", 360);
+        settle();
         tapShownPart(shownNamed(m_window, "homeCard"));
         QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
         settle();

@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Layouts
 import Orlavo.Core
 
-// What the title bar shows: logo and name on the left, minimise, full screen
-// and close on the right.
+// What the title bar shows: logo and name on the left, the announcements'
+// bell, minimise, full screen and close on the right.
 RowLayout {
     id: content
 
@@ -28,6 +28,49 @@ RowLayout {
     }
     Item {
         Layout.fillWidth: true
+    }
+
+    AnnouncementsState {
+        id: announcements
+    }
+    // Shown once there is an announcement (the home page loads them for a
+    // signed-in viewer); the badge counts those not opened here yet.
+    TitleBarButton {
+        id: bell
+        objectName: "announcementsBell"
+        visible: announcements.items.length > 0
+        accessibleName: "اعلان ها"
+        onClicked: panel.opened ? panel.close() : panel.open()
+        SvgIcon {
+            anchors.centerIn: parent
+            path: "assets/image/svg/notice.svg"
+            iconWidth: 18
+        }
+        Rectangle {
+            objectName: "announcementsBadge"
+            visible: announcements.unreadCount > 0
+            x: parent.width / 2 + 2
+            y: 4
+            width: Math.max(16, badgeText.implicitWidth + 8)
+            height: 16
+            radius: 8
+            color: AppColors.red40
+            Text {
+                id: badgeText
+                objectName: "announcementsBadgeText"
+                anchors.centerIn: parent
+                text: announcements.badgeText
+                font: AppStyles.medium10Style
+                color: AppColors.white
+            }
+        }
+        AnnouncementsPanel {
+            id: panel
+            objectName: "announcementsPanel"
+            announcements: announcements
+            x: bell.width - width
+            y: bell.height
+        }
     }
 
     TitleBarButton {

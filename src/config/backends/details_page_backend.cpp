@@ -3,6 +3,7 @@
 #include "config/di.h"
 #include "config/router/router.h"
 #include "core/local_storage/app_data.h"
+#include "core/player/resume_store.h"
 #include "features/main/presentation/movie_details/movie_details_page_state.h"
 #include "features/main/repositories/main_repository.h"
 
@@ -12,6 +13,10 @@ MovieDetailsPageState::Backend MovieDetailsPageState::defaultBackend()
     // outlive these lambdas safely.
     const auto repo = [] () -> MainRepository & { return locator().get<MainRepository>(); };
     Backend b;
+    b.lastPlayedKey = [](const QString &titleId) {
+        const auto last = ResumeStore().lastPlayed(titleId);
+        return last ? last->key : QString();
+    };
     b.getAccessToken = [] { return AppData::getAccessToken(); };
     b.getVideoContent = [repo](QString type, QString id) { return repo().getVideoContent(type, id); };
     b.getComments = [repo](QString id, qint64 cursor) { return repo().getComments(id, cursor); };

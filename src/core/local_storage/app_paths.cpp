@@ -11,7 +11,8 @@
 
 namespace {
 // The names of the app's own files, here and in the folder they came from.
-const char *const kOwnNames[] = { "tokens.json", "tokens.lock", "player-memory.json", "state.conf" };
+const char *const kOwnNames[] = { "tokens.json", "tokens.lock", "player-memory.json", "state.conf",
+    "announcements-opened.json", "watching-hidden.json" };
 
 QMutex g_mutex;
 QHash<QString, QString> g_resolved; // where each own file is used from in this run, by its new path

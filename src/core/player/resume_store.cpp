@@ -62,10 +62,31 @@ void ResumeStore::load()
         p.seconds = seconds;
         p.duration = std::max(0.0, o.value(QLatin1String("duration")).toDouble());
         p.watched = o.value(QLatin1String("watched")).toBool();
+        // Absent in files of earlier versions.
+        p.titleId = o.value(QLatin1String("title")).toString();
+        p.season = std::max(0, o.value(QLatin1String("season")).toInt());
+        p.episode = std::max(0, o.value(QLatin1String("episode")).toInt());
         m_positions.insert(key, p);
         touch(m_positionOrder, m_positions, key);
     }
-    for (const auto &value : root.value(QLatin1String("subtitles")).toArray()) {
+    for (const QJsonValue &value : root.value(QLatin1String("titles")).toArray()) {
+        const QJsonObject o = value.toObject();
+        LastPlayed t;
+        t.titleId = o.value(QLatin1String("title")).toString();
+        t.key = o.value(QLatin1String("key")).toString();
+        if (t.titleId.isEmpty() || t.key.isEmpty())
+            continue;
+        t.type = o.value(QLatin1String("type")).toString();
+        t.imdbId = o.value(QLatin1String("imdbId")).toString();
+        t.name = o.value(QLatin1String("name")).toString();
+        t.image = o.value(QLatin1String("image")).toString();
+        t.season = std::max(0, o.value(QLatin1String("season")).toInt());
+        t.episode = std::max(0, o.value(QLatin1String("episode")).toInt());
+        t.atMs = qint64(o.value(QLatin1String("at")).toDouble());
+        m_titles.insert(t.titleId, t);
+        touch(m_titleOrder, m_titles, t.titleId);
+    }
+    for (const QJsonValue &value : root.value(QLatin1String("subtitles")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString key = o.value(QLatin1String("key")).toString();
         if (key.isEmpty() || !o.value(QLatin1String("on")).isBool())
@@ -100,10 +121,24 @@ bool ResumeStore::write() const
     QJsonArray positions;
     for (const QString &key : m_positionOrder) {
         const Position &p = m_positions[key];
-        positions.append(QJsonObject{{QStringLiteral("key"), key},
-                                     {QStringLiteral("position"), p.seconds},
-                                     {QStringLiteral("duration"), p.duration},
-                                     {QStringLiteral("watched"), p.watched}});
+        QJsonObject o { { QStringLiteral("key"), key }, { QStringLiteral("position"), p.seconds },
+            { QStringLiteral("duration"), p.duration }, { QStringLiteral("watched"), p.watched } };
+        if (!p.titleId.isEmpty())
+            o.insert(QStringLiteral("title"), p.titleId);
+        if (p.season > 0)
+            o.insert(QStringLiteral("season"), p.season);
+        if (p.episode > 0)
+            o.insert(QStringLiteral("episode"), p.episode);
+        positions.append(o);
+    }
+    QJsonArray titles;
+    for (const QString &id : m_titleOrder) {
+        const LastPlayed &t = m_titles[id];
+        titles.append(QJsonObject { { QStringLiteral("title"), t.titleId }, { QStringLiteral("key"), t.key },
+            { QStringLiteral("type"), t.type }, { QStringLiteral("imdbId"), t.imdbId },
+            { QStringLiteral("name"), t.name }, { QStringLiteral("image"), t.image },
+            { QStringLiteral("season"), t.season }, { QStringLiteral("episode"), t.episode },
+            { QStringLiteral("at"), double(t.atMs) } });
     }
     QJsonArray subtitles;
     for (const QString &key : m_subtitleOrder)
@@ -121,9 +156,8 @@ bool ResumeStore::write() const
             o.insert(QStringLiteral("audio"), pickJson(*c.audio));
         tracks.append(o);
     }
-    const QJsonObject root{{QStringLiteral("positions"), positions},
-                           {QStringLiteral("subtitles"), subtitles},
-                           {QStringLiteral("tracks"), tracks}};
+    const QJsonObject root { { QStringLiteral("positions"), positions }, { QStringLiteral("titles"), titles },
+        { QStringLiteral("subtitles"), subtitles }, { QStringLiteral("tracks"), tracks } };
 
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
@@ -145,15 +179,61 @@ std::optional<ResumeStore::Position> ResumeStore::position(const QString &key) c
 
 void ResumeStore::savePosition(const QString &key, double seconds, double duration)
 {
+    savePosition(key, seconds, duration, Played());
+}
+
+void ResumeStore::savePosition(const QString &key, double seconds, double duration, const Played &played)
+{
     if (key.isEmpty() || !std::isfinite(seconds) || !std::isfinite(duration))
         return;
-    Position p;
+    Position p = m_positions.value(key);
     p.seconds = std::max(0.0, seconds);
     p.duration = std::max(0.0, duration);
     p.watched = p.duration > 0 && p.seconds > kWatchedShare * p.duration;
+    if (!played.titleId.isEmpty()) {
+        p.titleId = played.titleId;
+        p.season = std::max(0, played.season);
+        p.episode = std::max(0, played.episode);
+    }
     m_positions.insert(key, p);
     touch(m_positionOrder, m_positions, key);
+    if (!p.titleId.isEmpty()) {
+        LastPlayed t = m_titles.value(p.titleId);
+        t.titleId = p.titleId;
+        t.key = key;
+        t.season = p.season;
+        t.episode = p.episode;
+        // A downloaded file knows no card: the one kept from before stays.
+        const auto keep = [](QString &field, const QString &value) {
+            if (!value.isEmpty())
+                field = value;
+        };
+        keep(t.type, played.type);
+        keep(t.imdbId, played.imdbId);
+        keep(t.name, played.name);
+        keep(t.image, played.image);
+        t.atMs = QDateTime::currentMSecsSinceEpoch();
+        m_titles.insert(t.titleId, t);
+        touch(m_titleOrder, m_titles, t.titleId);
+    }
     write();
+}
+
+std::optional<ResumeStore::LastPlayed> ResumeStore::lastPlayed(const QString &titleId) const
+{
+    const auto it = m_titles.constFind(titleId);
+    if (titleId.isEmpty() || it == m_titles.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QList<ResumeStore::LastPlayed> ResumeStore::lastPlayedTitles() const
+{
+    QList<LastPlayed> list;
+    list.reserve(m_titleOrder.size());
+    for (auto it = m_titleOrder.crbegin(); it != m_titleOrder.crend(); ++it)
+        list.append(m_titles.value(*it));
+    return list;
 }
 
 double ResumeStore::startAt(const std::optional<Position> &saved)

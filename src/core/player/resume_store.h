@@ -1,7 +1,7 @@
 #pragma once
 // What the player remembers between runs: where each file was left, whether
-// it was watched to the end, and the viewer's subtitle and audio choice per
-// title. One
+// it was watched to the end, which file of each title was played last, and
+// the viewer's subtitle and audio choice per title. One
 // small JSON file in the app's data folder, replaced whole on every write
 // (write to a temporary file, then rename), so a crash leaves either the old
 // or the new file. A file that cannot be read is moved aside, never a reason
@@ -28,6 +28,37 @@ public:
         double seconds = 0;
         double duration = 0;
         bool watched = false;
+        // The title the file was last played under, and for an episode its
+        // season and number (from 1); empty and 0 when not known.
+        QString titleId;
+        int season = 0;
+        int episode = 0;
+    };
+
+    // What the player knows of the file it plays besides its key; empty
+    // fields are not known. The card fields let a list show the title
+    // without asking the service.
+    struct Played {
+        QString titleId;
+        QString type; // "movie" or "tvshow"
+        QString imdbId;
+        QString name;
+        QString image; // the poster's path under the media host's "upload/"
+        int season = 0;
+        int episode = 0;
+    };
+
+    // The file of a title played last, with the title's card.
+    struct LastPlayed {
+        QString titleId;
+        QString key;
+        QString type;
+        QString imdbId;
+        QString name;
+        QString image;
+        int season = 0;
+        int episode = 0;
+        qint64 atMs = 0; // when, in ms since the epoch
     };
 
     explicit ResumeStore(QString path = defaultPath());
@@ -39,10 +70,17 @@ public:
     QString setAsidePath() const { return m_setAside; }
 
     std::optional<Position> position(const QString &key) const;
-    // Marks the entry watched past 95 % of a known duration.
+    // Marks the entry watched past 95 % of a known duration. With `played`,
+    // the file also becomes its title's last played one; without a title id
+    // there, the title the key was played under before (a downloaded file).
     void savePosition(const QString &key, double seconds, double duration);
+    void savePosition(const QString &key, double seconds, double duration, const Played &played);
     // The saved place when it is past 30 s and before 95 %, else 0.
     static double startAt(const std::optional<Position> &saved);
+
+    std::optional<LastPlayed> lastPlayed(const QString &titleId) const;
+    // Every title's last played file, the newest first.
+    QList<LastPlayed> lastPlayedTitles() const;
 
     std::optional<bool> subtitleChoice(const QString &key) const;
     void saveSubtitleChoice(const QString &key, bool on);
@@ -77,6 +115,8 @@ private:
     // Oldest first.
     QStringList m_positionOrder;
     QHash<QString, Position> m_positions;
+    QStringList m_titleOrder;
+    QHash<QString, LastPlayed> m_titles;
     QStringList m_subtitleOrder;
     QHash<QString, bool> m_subtitles;
     QStringList m_trackOrder;

@@ -17,7 +17,11 @@ Rectangle {
 
     HomePageState {
         id: home
+        onRemoveConfirmRequested: removeConfirm.open()
     }
+
+    // Back from a page on top (the player): its memory may have moved on.
+    onVisibleChanged: if (visible) home.reloadMemory()
 
     // The keyboard walks the cards in their order (Tab, or the arrows as
     // they lie on screen); the page scrolls so the card with the focus is
@@ -76,6 +80,12 @@ Rectangle {
                 onActiveFocusChanged: if (activeFocus) scroll.contentY = 0
                 Keys.onTabPressed: event => event.accepted = page.focusCard(0)
                 Keys.onDownPressed: event => event.accepted = page.focusCard(0)
+            }
+
+            ContinueWatchingRow {
+                width: parent.width
+                home: home
+                cardWidth: Math.max(120, (width - 5 * 12) / 6.5)
             }
 
             // The grid takes its full height in the page's one scroll, but
@@ -174,6 +184,53 @@ Rectangle {
                     height: 42
                     title: "تلاش دوباره"
                     onPressed: home.retry()
+                }
+            }
+        }
+    }
+
+    // A card's remove control asks first.
+    Popup {
+        id: removeConfirm
+        objectName: "watchingRemoveConfirm"
+        anchors.centerIn: parent
+        modal: true
+        padding: 24
+        background: Rectangle {
+            color: AppColors.greyBG23
+            radius: Common.borderRadius()
+        }
+        onClosed: home.cancelRemoveWatching()
+        contentItem: Column {
+            spacing: 24
+            Text {
+                objectName: "watchingRemoveQuestion"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "از لیست ادامه تماشا حذف شود؟"
+                font: AppStyles.medium16Style
+                color: AppColors.white
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 8
+                CommonButton {
+                    objectName: "watchingRemoveYes"
+                    width: 120
+                    height: 44
+                    title: "بله"
+                    bgColor: AppColors.red40
+                    onPressed: {
+                        home.confirmRemoveWatching();
+                        removeConfirm.close();
+                    }
+                }
+                CommonButton {
+                    objectName: "watchingRemoveNo"
+                    width: 120
+                    height: 44
+                    title: "خیر"
+                    bgColor: AppColors.greyStroke38
+                    onPressed: removeConfirm.close()
                 }
             }
         }

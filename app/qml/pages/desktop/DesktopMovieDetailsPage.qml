@@ -132,11 +132,40 @@ Rectangle {
                 width: parent.width
                 height: 64
 
+                Row {
+                    id: controls
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+
+                // Opened from the continue-watching row: resume comes first.
+                Rectangle {
+                    id: resumeControl
+                    objectName: "resumeControl"
+                    width: Math.max(page.posterWidth, resumeButton.implicitWidth)
+                    height: 52
+                    radius: Common.borderRadius()
+                    visible: detailsState.canResume
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: AppColors.blueE9 }
+                        GradientStop { position: 1; color: AppColors.blue93 }
+                    }
+                    CommonButton {
+                        id: resumeButton
+                        objectName: "resumeButton"
+                        anchors.fill: parent
+                        bgColor: "transparent"
+                        iconPath: "assets/image/svg/play.svg"
+                        icWidth: 22
+                        title: "ادامه پخش"
+                        onPressed: detailsState.resume()
+                    }
+                }
+
                 Rectangle {
                     id: playControl
                     objectName: "playControl"
-                    anchors.left: parent.left
-                    anchors.verticalCenter: parent.verticalCenter
                     // Wider than the poster when the poster is too narrow
                     // for the icon and the text.
                     width: Math.max(page.posterWidth, playButton.implicitWidth)
@@ -161,10 +190,11 @@ Rectangle {
                         onPressed: detailsState.play()
                     }
                 }
+                }
 
                 Column {
                     anchors.left: parent.left
-                    anchors.leftMargin: Math.max(page.posterWidth, playButton.implicitWidth) + page.partsGap
+                    anchors.leftMargin: Math.max(page.posterWidth, controls.width) + page.partsGap
                     anchors.right: buttons.left
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter

@@ -21,6 +21,9 @@ Rectangle {
         mobile: true
     }
 
+    // Back from a page on top (the player): its memory may have moved on.
+    onVisibleChanged: if (visible) home.reloadMemory()
+
     Flickable {
         id: scroll
         objectName: "homeScroll"
@@ -101,6 +104,13 @@ Rectangle {
                         onActivated: home.openStory(thumb.index)
                     }
                 }
+            }
+
+            ContinueWatchingRow {
+                width: parent.width
+                home: home
+                cardWidth: 110
+                sideMargin: Common.padding().left
             }
 
             // The cards take their full height in the page's one scroll, but

@@ -173,6 +173,29 @@ Rectangle {
                     }
                 }
 
+                // Opened from the continue-watching row: resume comes first.
+                Rectangle {
+                    objectName: "resumeControl"
+                    width: parent.width
+                    height: visible ? 52 : 0
+                    radius: Common.borderRadius()
+                    visible: detailsState.canResume
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: AppColors.blueE9 }
+                        GradientStop { position: 1; color: AppColors.blue93 }
+                    }
+                    CommonButton {
+                        objectName: "resumeButton"
+                        anchors.fill: parent
+                        bgColor: "transparent"
+                        iconPath: "assets/image/svg/play.svg"
+                        icWidth: 22
+                        title: "ادامه پخش"
+                        onPressed: detailsState.resume()
+                    }
+                }
+
                 Rectangle {
                     objectName: "playControl"
                     width: parent.width

@@ -7,10 +7,17 @@
 HomePageState::HomePageState(QObject *parent) : HomePageState(defaultBackend(), parent) {}
 
 HomePageState::HomePageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend)), m_pager(kPagingDistance, m_backend.clock)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+    , m_pager(kPagingDistance, m_backend.clock)
+    , m_watchingPager(kWatchingPagingDistance, m_backend.clock)
 {
-    if (m_backend.notifier)
+    if (m_backend.notifier) {
         connect(m_backend.notifier, SIGNAL(changed()), this, SLOT(refresh()));
+        // The shared state tells a continue-watching page's end apart.
+        if (m_backend.notifier->metaObject()->indexOfSignal("watchingStateChanged()") >= 0)
+            connect(m_backend.notifier, SIGNAL(watchingStateChanged()), this, SLOT(refresh()));
+    }
     refresh();
 }
 
@@ -25,9 +32,112 @@ void HomePageState::setMobile(bool mobile)
 void HomePageState::start()
 {
     m_pager.reset();
+    m_watchingPager.reset();
     m_backend.callAllApi();
     m_countBeforePage = 0;
+    m_watchingBeforePage = 0;
+    reloadMemory();
+}
+
+void HomePageState::reloadMemory()
+{
+    m_localTitles = m_backend.localTitles ? m_backend.localTitles() : QList<ContinueWatching::LocalTitle>();
+    m_hidden = m_backend.hiddenTitles ? m_backend.hiddenTitles() : QHash<QString, qint64>();
     refresh();
+}
+
+bool HomePageState::onWatchingScrolled(double position, double contentWidth, double viewWidth)
+{
+    const bool busy = m_backend.watchingLoading && m_backend.watchingLoading();
+    if (!m_watchingPager.report(position, contentWidth, viewWidth, busy))
+        return false;
+    if (!m_backend.getWatchingList || !(m_backend.watchingHasMore && m_backend.watchingHasMore()))
+        return false;
+    m_backend.getWatchingList();
+    return true;
+}
+
+QVariantList HomePageState::watchingArguments(const ContinueWatchingEntry &entry)
+{
+    const auto textOrNull = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    QVariantMap resume { { QStringLiteral("titleId"), entry.titleId } };
+    if (entry.season > 0 && entry.episode > 0) {
+        resume.insert(QStringLiteral("season"), entry.season);
+        resume.insert(QStringLiteral("episode"), entry.episode);
+    }
+    if (entry.percentageWatch >= 0)
+        resume.insert(QStringLiteral("percentageWatch"), entry.percentageWatch);
+    return QVariantList { textOrNull(entry.type), textOrNull(entry.imdbId), resume };
+}
+
+void HomePageState::openWatching(int index)
+{
+    const ContinueWatchingEntry *entry = m_watching.entryAt(index);
+    if (!entry)
+        return;
+    m_backend.push(QString::fromLatin1(m_mobile ? "/mobile-movie-details" : "/desktop-movie-details"),
+        watchingArguments(*entry));
+}
+
+void HomePageState::askRemoveWatching(int index)
+{
+    const ContinueWatchingEntry *entry = m_watching.entryAt(index);
+    if (!entry)
+        return;
+    m_pendingRemove = entry->titleId;
+    if (!m_mobile || !m_backend.confirmDelete) {
+        emit removeConfirmRequested(entry->name);
+        return;
+    }
+    [](QPointer<HomePageState> self, QCoro::Task<bool> asked, QString id) -> QCoro::Task<> {
+        const bool yes = co_await std::move(asked);
+        if (self && yes && self->m_pendingRemove == id)
+            self->removeWatching(id);
+    }(this, m_backend.confirmDelete(entry->name), entry->titleId);
+}
+
+void HomePageState::confirmRemoveWatching()
+{
+    const QString id = m_pendingRemove;
+    if (!id.isEmpty())
+        removeWatching(id);
+}
+
+void HomePageState::removeWatching(const QString &id)
+{
+    m_pendingRemove.clear();
+    if (id.isEmpty() || !m_backend.hideTitle)
+        return;
+    m_backend.hideTitle(id);
+    m_hidden = m_backend.hiddenTitles ? m_backend.hiddenTitles() : QHash<QString, qint64>();
+    refreshWatching();
+}
+
+void HomePageState::refreshWatching()
+{
+    const bool signedIn = m_backend.signedIn && m_backend.signedIn();
+    const QList<watching::WatchingList> service
+        = signedIn && m_backend.watchingList ? m_backend.watchingList() : QList<watching::WatchingList>();
+    m_watching.setEntries(signedIn ? ContinueWatching::merge(m_localTitles, service, m_hidden)
+                                   : QList<ContinueWatchingEntry>());
+
+    // The row's own paging: a page that brought no card ends it.
+    const bool loading = m_backend.watchingLoading && m_backend.watchingLoading();
+    if (loading && !m_watchingLoading) {
+        m_watchingBeforePage = service.size();
+    } else if (!loading && m_watchingLoading) {
+        const bool failed = m_backend.watchingFailed && m_backend.watchingFailed();
+        m_watchingPager.finished(failed                 ? ScrollPager::Outcome::Failed
+                : service.size() > m_watchingBeforePage ? ScrollPager::Outcome::Added
+                                                        : ScrollPager::Outcome::Empty);
+    }
+    m_watchingLoading = loading;
+
+    const bool shown = signedIn && m_watching.count() > 0;
+    if (shown != m_watchingShown) {
+        m_watchingShown = shown;
+        emit watchingShownChanged();
+    }
 }
 
 bool HomePageState::onScrolled(double contentY, double contentHeight, double viewHeight)
@@ -118,4 +228,5 @@ void HomePageState::refresh()
         m_failure = failure;
         emit failedChanged();
     }
+    refreshWatching();
 }

@@ -7,8 +7,10 @@
 #include "features/main/data/model/main_model/movie_content.h"
 #include "features/main/data/model/main_model/notification_model.h"
 #include "features/main/data/model/main_model/slideshow_model.h"
+#include "features/main/presentation/home/continue_watching_model.h"
 #include "features/main/presentation/home/home_feed_model.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -29,9 +31,14 @@ class HomePageState : public QObject
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
     // The announcements as story thumbnails (phone layout): picture and title.
     Q_PROPERTY(QVariantList stories READ stories NOTIFY storiesChanged)
+    // "ادامه تماشا": shown only while signed in and not empty.
+    Q_PROPERTY(ContinueWatchingModel *watching READ watching CONSTANT)
+    Q_PROPERTY(bool watchingShown READ watchingShown NOTIFY watchingShownChanged)
 public:
     // A further page is asked for when less than this is left to scroll.
     static constexpr double kPagingDistance = 300;
+    // The same for the continue-watching row, sideways.
+    static constexpr double kWatchingPagingDistance = 300;
 
     struct Backend
     {
@@ -54,6 +61,23 @@ public:
         std::function<void(const QString &path, const QVariant &arguments)> push;
         // Milliseconds on a steady clock, for the back-off; empty: the real one.
         std::function<qint64()> clock;
+
+        // Continue watching; each may be empty (no row).
+        std::function<bool()> signedIn;
+        std::function<QList<watching::WatchingList>()> watchingList;
+        // A page is in flight; the last one failed; the service named a further one.
+        std::function<bool()> watchingLoading;
+        std::function<bool()> watchingFailed;
+        std::function<bool()> watchingHasMore;
+        // Started without waiting.
+        std::function<void()> getWatchingList;
+        // The player's memory of titles, read afresh on each call.
+        std::function<QList<ContinueWatching::LocalTitle>()> localTitles;
+        // Titles hidden from the row on this device: id to when.
+        std::function<QHash<QString, qint64>()> hiddenTitles;
+        std::function<void(const QString &titleId)> hideTitle;
+        // Phone layout: the delete sheet for `name`; true when confirmed.
+        std::function<QCoro::Task<bool>(QString name)> confirmDelete;
     };
     static Backend defaultBackend();
 
@@ -68,6 +92,8 @@ public:
     LoadFailure failure() const { return m_failure; }
     bool isMobile() const { return m_mobile; }
     void setMobile(bool mobile);
+    ContinueWatchingModel *watching() { return &m_watching; }
+    bool watchingShown() const { return m_watchingShown; }
 
     // After the page's first frame: everything is loaded afresh.
     Q_INVOKABLE void start();
@@ -83,6 +109,26 @@ public:
     // A story thumbnail: the story screen from the announcement at `index`.
     Q_INVOKABLE void openStory(int index);
 
+    // Every change of the row's position, content width or width; the
+    // position counts from the row's start (its right edge, right to left).
+    // True when it asked for the next page.
+    Q_INVOKABLE bool onWatchingScrolled(double position, double contentWidth, double viewWidth);
+    // A card: the title's details, told to offer "ادامه پخش".
+    Q_INVOKABLE void openWatching(int index);
+    // A card's remove control: asks first (the phone's delete sheet, or the
+    // desktop view's confirmation through removeConfirmRequested).
+    Q_INVOKABLE void askRemoveWatching(int index);
+    // "بله" of the desktop confirmation.
+    Q_INVOKABLE void confirmRemoveWatching();
+    Q_INVOKABLE void cancelRemoveWatching() { m_pendingRemove.clear(); }
+    // The service has no removal for this list: the title is hidden on this
+    // device, remembered locally.
+    void removeWatching(const QString &titleId);
+    // The player's memory may have changed (the page shows again).
+    Q_INVOKABLE void reloadMemory();
+    // The route argument a card's details open with: [type, imdbId, resume].
+    static QVariantList watchingArguments(const ContinueWatchingEntry &entry);
+
 public slots:
     // Re-reads the shared state.
     void refresh();
@@ -93,6 +139,9 @@ signals:
     void isLoadingChanged();
     void failedChanged();
     void mobileChanged();
+    void watchingShownChanged();
+    // The desktop view asks "از لیست ادامه تماشا حذف شود؟" about `name`.
+    void removeConfirmRequested(const QString &name);
 
 private:
     Backend m_backend;
@@ -106,4 +155,14 @@ private:
     ScrollPager m_pager;
     // Titles held when the page in flight was asked for.
     qsizetype m_countBeforePage = 0;
+
+    void refreshWatching();
+    ContinueWatchingModel m_watching;
+    bool m_watchingShown = false;
+    ScrollPager m_watchingPager;
+    bool m_watchingLoading = false;
+    qsizetype m_watchingBeforePage = 0;
+    QList<ContinueWatching::LocalTitle> m_localTitles;
+    QHash<QString, qint64> m_hidden;
+    QString m_pendingRemove;
 };

@@ -271,6 +271,7 @@ void MovieDetailsPageState::setContent(std::optional<VideoContentModel> content)
 {
     m_content = std::move(content);
     m_seasons.setContent(m_content);
+    m_resumePlace = findResumePlace(&m_resumeShare);
     emit contentChanged();
     emit flagsChanged();
 }
@@ -296,6 +297,16 @@ void MovieDetailsPageState::start(const QVariant &arguments)
     const QVariantList list = arguments.toList();
     m_type = list.size() > 0 ? textOrNull(list.at(0)) : std::nullopt;
     m_id = list.size() > 1 ? textOrNull(list.at(1)) : std::nullopt;
+    m_resume.reset();
+    if (list.size() > 2 && list.at(2).metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap map = list.at(2).toMap();
+        ResumeRequest r;
+        r.titleId = map.value(QStringLiteral("titleId")).toString();
+        r.season = map.value(QStringLiteral("season")).toInt();
+        r.episode = map.value(QStringLiteral("episode")).toInt();
+        r.percentageWatch = map.value(QStringLiteral("percentageWatch"), -1).toDouble();
+        m_resume = r;
+    }
     m_started = true;
     emit contentChanged();
     getData();
@@ -465,6 +476,47 @@ void MovieDetailsPageState::play()
     if (!canPlay() || !Common::isLoggedIn(m_accessToken))
         return;
     emit playingListRequested();
+}
+
+std::optional<SeasonsPicker::FilePlace> MovieDetailsPageState::findResumePlace(double *startShare) const
+{
+    *startShare = 0;
+    if (!m_resume || !m_content)
+        return std::nullopt;
+    // The title's own id first, as the player keys it; the row's id else.
+    QStringList ids;
+    if (const MovieContent *t = title()) {
+        if (t->id && !t->id->isEmpty())
+            ids << *t->id;
+        if (t->imdbId && !t->imdbId->isEmpty())
+            ids << *t->imdbId;
+    }
+    if (!m_resume->titleId.isEmpty())
+        ids << m_resume->titleId;
+    if (m_backend.lastPlayedKey) {
+        for (const QString &id : std::as_const(ids)) {
+            if (const auto place = m_seasons.placeOfKey(m_backend.lastPlayedKey(id)))
+                return place;
+        }
+    }
+    // Watched on another device: the service's episode, from its share.
+    const auto place = m_seasons.firstFile(std::max(1, m_resume->season), std::max(1, m_resume->episode));
+    if (place && m_resume->percentageWatch > 0 && m_resume->percentageWatch < 100)
+        *startShare = m_resume->percentageWatch / 100;
+    return place;
+}
+
+void MovieDetailsPageState::resume()
+{
+    [[maybe_unused]] auto task = runResume();
+}
+
+QCoro::Task<> MovieDetailsPageState::runResume()
+{
+    const auto place = m_resumePlace;
+    if (!place || !Common::isLoggedIn(m_accessToken))
+        co_return;
+    co_await m_seasons.playPlaceTask(*place, m_resumeShare);
 }
 
 QString MovieDetailsPageState::searchResultPath() const

@@ -72,6 +72,9 @@ class MovieDetailsPageState : public QObject
     Q_PROPERTY(bool commentSending READ commentSending NOTIFY commentSendingChanged)
     // The seasons section and the movie's file sheet.
     Q_PROPERTY(SeasonsPicker *seasons READ seasons CONSTANT)
+    // "ادامه پخش": opened from the continue-watching row and the title's
+    // files are in.
+    Q_PROPERTY(bool canResume READ canResume NOTIFY contentChanged)
 public:
     // The next comment page is asked for when less than this is left to scroll.
     static constexpr double kPagingDistance = 200;
@@ -95,6 +98,9 @@ public:
         std::function<QCoro::Task<bool>(QString type, QString imdbId)> unfollow;
         std::function<void(const QString &path, const QVariant &arguments)> push;
         SeasonsPicker::Backend seasons;
+        // The key of the file the player last played for a title (its id,
+        // else its IMDb id); empty when this device never played it.
+        std::function<QString(const QString &titleId)> lastPlayedKey;
         // Milliseconds on a steady clock, for the comment paging's back-off;
         // empty: the real one.
         std::function<qint64()> clock;
@@ -185,6 +191,15 @@ public:
     Q_INVOKABLE void toggleFollow();
     // The play control of a movie: asks the view for the file sheet.
     Q_INVOKABLE void play();
+    // "ادامه پخش": the file last played here for the title, from where it
+    // was left; else the movie's first file or the row's episode, from the
+    // service's share.
+    Q_INVOKABLE void resume();
+    QCoro::Task<> runResume();
+    bool canResume() const { return hasContent() && m_resumePlace.has_value(); }
+    // What resume() plays, and from which share (0: the remembered place).
+    const std::optional<SeasonsPicker::FilePlace> &resumePlace() const { return m_resumePlace; }
+    double resumeShare() const { return m_resumeShare; }
 
     Q_INVOKABLE void openGenre(int index);
     Q_INVOKABLE void openCountry(int index);
@@ -250,6 +265,17 @@ private:
     bool m_started = false;
     OptText m_type;
     OptText m_id;
+    // The continue-watching entry the page was opened from.
+    struct ResumeRequest {
+        QString titleId;
+        int season = 0;
+        int episode = 0;
+        double percentageWatch = -1;
+    };
+    std::optional<ResumeRequest> m_resume;
+    std::optional<SeasonsPicker::FilePlace> findResumePlace(double *startShare) const;
+    std::optional<SeasonsPicker::FilePlace> m_resumePlace;
+    double m_resumeShare = 0;
     std::optional<VideoContentModel> m_content;
     bool m_isLoading = true;
     bool m_loadFailed = false;

@@ -33,6 +33,14 @@ namespace {
         const QString poster = MediaUrl::upload(content->movie->image);
         PlayerRoute::addShown(extras, content->movie->name, episode,
             poster.isEmpty() ? std::nullopt : std::optional<QString>(poster));
+        // The title's card, kept with its last played file.
+        const auto put = [&extras](const char *key, const std::optional<QString> &value) {
+            if (value && !value->isEmpty())
+                extras.insert(QString::fromLatin1(key), *value);
+        };
+        put("type", content->movie->type);
+        put("imdbId", content->movie->imdbId);
+        put("image", content->movie->image);
     }
 } // namespace
 
@@ -71,6 +79,7 @@ QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int ep
                 const Files &picked = file < list->size() ? list->at(file) : list->first();
                 PlayerRoute::NextEpisode n;
                 n.label = episodeLabel(content->selectedSeason, e);
+                n.episodeNumber = int(e) + 1;
                 if (picked.id)
                     n.id = QString::number(*picked.id);
                 try {
@@ -86,8 +95,11 @@ QVariantMap afterEpisode(const std::optional<VideoContentModel> &content, int ep
         }
     }
     QVariantMap extras = PlayerRoute::extras(recordId, titleId(content), next);
-    if (content && season >= 0)
+    if (content && season >= 0) {
         addShown(extras, content, episodeLabel(content->selectedSeason, episode));
+        extras.insert(QStringLiteral("season"), int(content->selectedSeason));
+        extras.insert(QStringLiteral("episodeNumber"), episode + 1);
+    }
     return extras;
 }
 

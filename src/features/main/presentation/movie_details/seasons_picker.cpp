@@ -16,6 +16,7 @@
 #include <QCoro/QCoroSignal>
 #include <QDebug>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 const char *const kNotReady = "فهرست دانلودها هنوز آماده نیست؛ کمی بعد دوباره امتحان کنید.";
@@ -355,7 +356,7 @@ std::optional<DownloadsModel> SeasonsPicker::movieFileRecord(int index) const
     return record;
 }
 
-QCoro::Task<> SeasonsPicker::playEpisodeFileTask(int episode, int file)
+QCoro::Task<> SeasonsPicker::playEpisodeFileTask(int episode, int file, double startShare)
 {
     if (!Common::isLoggedIn(m_accessToken))
         co_return;
@@ -374,8 +375,10 @@ QCoro::Task<> SeasonsPicker::playEpisodeFileTask(int episode, int file)
     const auto nextRoute = m_backend.nextRoute;
     if (!nextRoute)
         co_return;
-    co_await nextRoute(
-        PlayerRoute::path(), PlayerRoute::stream(entry, PlayerQueue::afterEpisode(m_content, episode, file)));
+    QVariantMap extras = PlayerQueue::afterEpisode(m_content, episode, file);
+    if (startShare > 0)
+        extras.insert(QStringLiteral("startShare"), startShare);
+    co_await nextRoute(PlayerRoute::path(), PlayerRoute::stream(entry, extras));
     if (mobile)
         Orientation::instance().requestPortrait();
 }
@@ -397,7 +400,7 @@ QCoro::Task<SeasonsPicker::AddOutcome> SeasonsPicker::addEpisodeFileTask(int epi
     co_return co_await store(QString::number(*picked->id), std::move(record), false);
 }
 
-QCoro::Task<> SeasonsPicker::playMovieFileTask(int index)
+QCoro::Task<> SeasonsPicker::playMovieFileTask(int index, double startShare)
 {
     if (!m_content || !m_content->downloads || index < 0 || index >= m_content->downloads->size())
         co_return;
@@ -406,8 +409,90 @@ QCoro::Task<> SeasonsPicker::playMovieFileTask(int index)
     const auto nextRoute = m_backend.nextRoute;
     if (!nextRoute)
         co_return;
-    co_await nextRoute(PlayerRoute::path(), PlayerRoute::stream(entry, PlayerQueue::forMovie(m_content)));
+    QVariantMap extras = PlayerQueue::forMovie(m_content);
+    if (startShare > 0)
+        extras.insert(QStringLiteral("startShare"), startShare);
+    co_await nextRoute(PlayerRoute::path(), PlayerRoute::stream(entry, extras));
     Orientation::instance().requestPortrait();
+}
+
+namespace {
+QString withoutQuery(const QString &address)
+{
+    if (!address.contains(QLatin1String("://")))
+        return address;
+    QUrl url(address);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url.toString();
+}
+} // namespace
+
+std::optional<SeasonsPicker::FilePlace> SeasonsPicker::placeOfKey(const QString &key) const
+{
+    if (!m_content || key.isEmpty())
+        return std::nullopt;
+    const bool byId = key.startsWith(QLatin1String("file:"));
+    const QString wanted = key.section(QLatin1Char(':'), 1);
+    if (!byId && !key.startsWith(QLatin1String("address:")))
+        return std::nullopt;
+    if (m_content->downloads) {
+        for (qsizetype i = 0; i < m_content->downloads->size(); ++i) {
+            const DownloadList &entry = m_content->downloads->at(i);
+            if (byId ? entry.id == wanted : withoutQuery(entry.downloadUrl.value_or(QString())) == wanted)
+                return FilePlace { true, 1, 0, int(i) };
+        }
+    }
+    if (!m_content->streamData)
+        return std::nullopt;
+    for (qsizetype s = 0; s < m_content->streamData->size(); ++s) {
+        const auto &episodes = m_content->streamData->at(s).episodes;
+        for (qsizetype e = 0; episodes && e < episodes->size(); ++e) {
+            const auto &files = episodes->at(e).files;
+            for (qsizetype f = 0; files && f < files->size(); ++f) {
+                const Files &file = files->at(f);
+                bool match = false;
+                if (byId) {
+                    match = file.id && QString::number(*file.id) == wanted;
+                } else {
+                    try {
+                        match = !file.downloadUrl.isEmpty() && withoutQuery(file.downloadUrl.at(0)) == wanted;
+                    } catch (const FormatError &) {
+                    }
+                }
+                if (match)
+                    return FilePlace { false, int(s) + 1, int(e), int(f) };
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<SeasonsPicker::FilePlace> SeasonsPicker::firstFile(int season, int episode) const
+{
+    if (!m_content)
+        return std::nullopt;
+    if (m_content->downloads)
+        return m_content->downloads->isEmpty() ? std::nullopt : std::optional(FilePlace { true, 1, 0, 0 });
+    if (!m_content->streamData || season < 1 || season > m_content->streamData->size())
+        return std::nullopt;
+    const auto &episodes = m_content->streamData->at(season - 1).episodes;
+    if (!episodes || episode < 1 || episode > episodes->size())
+        return std::nullopt;
+    const auto &files = episodes->at(episode - 1).files;
+    if (!files || files->isEmpty())
+        return std::nullopt;
+    return FilePlace { false, season, episode - 1, 0 };
+}
+
+QCoro::Task<> SeasonsPicker::playPlaceTask(FilePlace place, double startShare)
+{
+    if (place.movie) {
+        co_await playMovieFileTask(place.file, startShare);
+        co_return;
+    }
+    selectSeason(place.season - 1);
+    co_await playEpisodeFileTask(place.episode, place.file, startShare);
 }
 
 QCoro::Task<SeasonsPicker::AddOutcome> SeasonsPicker::addMovieFileTask(int index)

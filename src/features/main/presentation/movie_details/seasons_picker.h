@@ -136,10 +136,29 @@ public:
     Q_INVOKABLE void playMovieFile(int index);
     Q_INVOKABLE void addMovieFile(int index);
 
-    // The same actions, for callers that wait for the end.
-    QCoro::Task<> playEpisodeFileTask(int episode, int file);
+    // The same actions, for callers that wait for the end. `startShare`
+    // (0 to 1): where a file this device never played starts.
+    QCoro::Task<> playEpisodeFileTask(int episode, int file, double startShare = 0);
     QCoro::Task<AddOutcome> addEpisodeFileTask(int episode, int file);
-    QCoro::Task<> playMovieFileTask(int index);
+    QCoro::Task<> playMovieFileTask(int index, double startShare = 0);
+
+    // A file of the content: a movie's `file`, or `file` of episode position
+    // `episode` (from 0) of season position `season` (from 1).
+    struct FilePlace {
+        bool movie = true;
+        int season = 1;
+        int episode = 0;
+        int file = 0;
+        bool operator==(const FilePlace &) const = default;
+    };
+    // Where the file the player remembers under `key` ("file:" + its id, or
+    // "address:" + its address without the query) is in the content.
+    std::optional<FilePlace> placeOfKey(const QString &key) const;
+    // The movie's first file, or the first file of `episode` (from 1) of
+    // season `season` (from 1); null when the content has no such file.
+    std::optional<FilePlace> firstFile(int season, int episode) const;
+    // Plays the file at `place` (a season is selected first).
+    QCoro::Task<> playPlaceTask(FilePlace place, double startShare = 0);
     QCoro::Task<AddOutcome> addMovieFileTask(int index);
 
     static QString seasonLabel(const std::optional<qint64> &seasonNumber);

@@ -107,36 +107,57 @@ QCoro::Task<> MainProvider::getSlideshowData()
 
 QCoro::Task<> MainProvider::getNotificationData()
 {
+    if (m_notificationLoading)
+        co_return;
     QPointer<MainProvider> self(this);
+    const int generation = m_homeGeneration;
+    m_notificationLoading = true;
     try {
         auto page = co_await locator().get<MainRepository>().getNotification(m_notificationScrollIndex);
-        if (!self)
-            co_return;
+        if (!self || generation != m_homeGeneration)
+            co_return; // cleared meanwhile: the page belongs to the old list
+        m_notificationLoading = false;
         m_notificationList.append(page);
         m_isLoading = false;
         ++m_notificationScrollIndex;
         notify();
     } catch (...) {
-        if (self)
-            failed(QStringLiteral("getNotificationData"), true);
+        if (!self || generation != m_homeGeneration)
+            co_return;
+        m_notificationLoading = false;
+        failed(QStringLiteral("getNotificationData"), true);
     }
 }
 
 QCoro::Task<> MainProvider::getWatchingList()
 {
+    // A null cursor: the service has no further page.
+    if (m_watchingLoading || !m_watchingListModel.scrollIndex)
+        co_return;
     QPointer<MainProvider> self(this);
+    const int generation = m_homeGeneration;
+    m_watchingLoading = true;
+    m_watchingFailed = false;
+    Q_EMIT watchingStateChanged();
+    std::optional<WatchingListModel> page;
+    bool failedHard = false;
     try {
-        auto page = co_await locator().get<ProfileRespository>().watchingList(
-            m_watchingListModel.scrollIndex.value_or(0));
-        if (!self || !page)
-            co_return;
+        page = co_await locator().get<ProfileRespository>().watchingList(*m_watchingListModel.scrollIndex);
+    } catch (...) {
+        if (self && generation == m_homeGeneration)
+            reportError(std::current_exception(), QStringLiteral("MainProvider.getWatchingList"));
+        failedHard = true;
+    }
+    if (!self || generation != m_homeGeneration)
+        co_return;
+    m_watchingLoading = false;
+    m_watchingFailed = failedHard || !page;
+    if (page) {
         m_watchingListModel.watchingList.append(page->watchingList);
         m_watchingListModel.scrollIndex = page->scrollIndex;
         notify();
-    } catch (...) {
-        if (self)
-            failed(QStringLiteral("getWatchingList"), false);
     }
+    Q_EMIT watchingStateChanged();
 }
 
 void MainProvider::clearAllData()
@@ -148,6 +169,9 @@ void MainProvider::clearAllData()
     m_notificationScrollIndex = 0;
     m_watchingListModel = WatchingListModel();
     m_watchingListModel.scrollIndex = 0;
+    m_watchingLoading = false;
+    m_watchingFailed = false;
+    m_notificationLoading = false;
     ++m_homeGeneration;
     m_homeLoading = false;
     m_homeFailed = false;
@@ -164,7 +188,13 @@ QCoro::Task<> MainProvider::callAllApi()
     getHomeData();
     getSlideshowData();
     const QString token = co_await AppData::getAccessToken();
-    if (!self || token.isEmpty())
+    if (!self)
+        co_return;
+    if (m_signedIn != !token.isEmpty()) {
+        m_signedIn = !token.isEmpty();
+        notify();
+    }
+    if (token.isEmpty())
         co_return;
     getNotificationData();
     getWatchingList();
@@ -178,6 +208,16 @@ void MainProvider::startCallAllApi()
 void MainProvider::startGetHomeData()
 {
     getHomeData();
+}
+
+void MainProvider::startGetWatchingList()
+{
+    getWatchingList();
+}
+
+void MainProvider::startGetNotificationData()
+{
+    getNotificationData();
 }
 
 QVariant MainProvider::qmlInitModel() const

@@ -47,6 +47,16 @@ public:
     const QList<NotificationModel> &notificationList() const { return m_notificationList; }
     qint64 notificationScrollIndex() const { return m_notificationScrollIndex; }
     const WatchingListModel &watchingListModel() const { return m_watchingListModel; }
+    // The last callAllApi found a stored sign-in.
+    bool isSignedIn() const { return m_signedIn; }
+    // A continue-watching page is in flight.
+    bool isWatchingLoading() const { return m_watchingLoading; }
+    // The last continue-watching page failed.
+    bool watchingFailed() const { return m_watchingFailed; }
+    // The service named a further continue-watching page.
+    bool watchingHasMore() const { return m_watchingListModel.scrollIndex.has_value(); }
+    // An announcements page is in flight.
+    bool isNotificationLoading() const { return m_notificationLoading; }
 
     // Replaces initModel with the init call's result (null when it failed).
     QCoro::Task<> getInitData();
@@ -57,9 +67,10 @@ public:
     // Replaces the slides; lowers isLoading.
     QCoro::Task<> getSlideshowData();
     // Appends the next announcements page; lowers isLoading; always moves
-    // to the next page number after an answer.
+    // to the next page number after an answer. One page at a time.
     QCoro::Task<> getNotificationData();
     // Appends the next continue-watching page; nothing changes on failure.
+    // One page at a time, none once the service named no further page.
     QCoro::Task<> getWatchingList();
     // Back to the initial lists and page indexes; initModel and isLoading
     // stay, a feed request in flight is forgotten. Does not notify.
@@ -72,6 +83,8 @@ public:
     // For the views: the same operations, started without waiting.
     Q_INVOKABLE void startCallAllApi();
     Q_INVOKABLE void startGetHomeData();
+    Q_INVOKABLE void startGetWatchingList();
+    Q_INVOKABLE void startGetNotificationData();
 
     QVariant qmlInitModel() const;
     QVariant qmlHomeModel() const { return QVariant::fromValue(m_homeModel); }
@@ -81,6 +94,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A continue-watching page started or ended (also one that failed,
+    // which changes no list and so emits no changed()).
+    void watchingStateChanged();
 
 private:
     void notify();
@@ -93,6 +109,10 @@ private:
     QList<NotificationModel> m_notificationList;
     qint64 m_notificationScrollIndex = 0;
     WatchingListModel m_watchingListModel;
+    bool m_signedIn = false;
+    bool m_watchingLoading = false;
+    bool m_watchingFailed = false;
+    bool m_notificationLoading = false;
     bool m_homeLoading = false;
     bool m_homeFailed = false;
     LoadFailure m_homeFailure = LoadFailure::None;

@@ -4,6 +4,8 @@
 #include "core/json/json.h"
 
 #include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
 
 namespace PlayerRoute {
 
@@ -73,11 +75,19 @@ Arguments parse(const QVariant &arguments)
                 if (url.metaType().id() == QMetaType::QString)
                     next.subtitleUrls.append(url.toString());
             }
+            next.episodeNumber = std::max(0, m.value(QStringLiteral("episodeNumber")).toInt());
             args.next.append(next);
         }
         args.name = textOf(extra.value(QStringLiteral("name")));
         args.episode = textOf(extra.value(QStringLiteral("episode")));
         args.poster = textOf(extra.value(QStringLiteral("poster")));
+        args.type = textOf(extra.value(QStringLiteral("type")));
+        args.imdbId = textOf(extra.value(QStringLiteral("imdbId")));
+        args.image = textOf(extra.value(QStringLiteral("image")));
+        args.season = std::max(0, extra.value(QStringLiteral("season")).toInt());
+        args.episodeNumber = std::max(0, extra.value(QStringLiteral("episodeNumber")).toInt());
+        const double share = extra.value(QStringLiteral("startShare")).toDouble();
+        args.startShare = std::isfinite(share) && share > 0 && share < 1 ? share : 0;
     }
     return args;
 }
@@ -100,6 +110,8 @@ QVariantMap extras(const std::optional<QString> &recordId, const std::optional<Q
                 m.insert(QStringLiteral("downloadUrl"), *n.downloadUrl);
             if (!n.subtitleUrls.isEmpty())
                 m.insert(QStringLiteral("subtitleUrlList"), n.subtitleUrls);
+            if (n.episodeNumber > 0)
+                m.insert(QStringLiteral("episodeNumber"), n.episodeNumber);
             list.append(m);
         }
         map.insert(QStringLiteral("next"), list);

@@ -27,6 +27,7 @@ struct NextEpisode {
     std::optional<QString> id; // its file's id, which keys its download record
     std::optional<QString> downloadUrl;
     QStringList subtitleUrls = {};
+    int episodeNumber = 0; // its place in the season, from 1; 0 when not known
 };
 
 struct Arguments {
@@ -39,6 +40,17 @@ struct Arguments {
     std::optional<QString> name;
     std::optional<QString> episode;
     std::optional<QString> poster;
+    // What the title's last played file remembers besides the place:
+    // "type", "imdbId", "image" (the poster's path), and for an episode
+    // "season" and "episodeNumber" (from 1).
+    std::optional<QString> type;
+    std::optional<QString> imdbId;
+    std::optional<QString> image;
+    int season = 0;
+    int episodeNumber = 0;
+    // "startShare": where to start, as a share of the duration, when the
+    // file has no remembered place (watched on another device).
+    double startShare = 0;
 };
 
 // Reads the arguments; anything else gives an entry with no address, which

@@ -114,6 +114,19 @@ QString VideoPlayerState::resumeKeyFor(const Arguments &args)
     return QStringLiteral("address:") + a;
 }
 
+ResumeStore::Played VideoPlayerState::playedOf(const Arguments &args)
+{
+    ResumeStore::Played played;
+    played.titleId = args.titleId.value_or(QString());
+    played.type = args.type.value_or(QString());
+    played.imdbId = args.imdbId.value_or(QString());
+    played.name = args.name.value_or(QString());
+    played.image = args.image.value_or(QString());
+    played.season = args.season;
+    played.episode = args.episodeNumber;
+    return played;
+}
+
 QString VideoPlayerState::subtitleKey() const
 {
     if (m_args.titleId)
@@ -197,9 +210,11 @@ void VideoPlayerState::openCurrent()
     MpvPlayer *p = player();
     const QString key = resumeKey();
     // The viewer may have chosen to start every file from its beginning.
-    m_resumeFrom = key.isEmpty() || !AppSettings::current().rememberPosition
-        ? 0
-        : ResumeStore::startAt(m_store->position(key));
+    const bool remember = AppSettings::current().rememberPosition;
+    const auto saved = key.isEmpty() ? std::nullopt : m_store->position(key);
+    m_resumeFrom = remember ? ResumeStore::startAt(saved) : 0;
+    // Only a file this device never played starts from another device's share.
+    m_pendingShare = remember && !saved ? m_args.startShare : 0;
     p->open(address(), m_resumeFrom);
     fetchExternalSubtitles();
     if (!m_engineTuned) {
@@ -283,6 +298,7 @@ void VideoPlayerState::playFromStart()
 {
     m_resumeBarTimer.stop();
     setResumeBarShown(false);
+    m_pendingShare = 0;
     if (!m_player || m_closed)
         return;
     m_resumeFrom = 0;
@@ -291,6 +307,16 @@ void VideoPlayerState::playFromStart()
 
 void VideoPlayerState::onPositionChanged()
 {
+    if (m_pendingShare > 0 && m_player->loaded() && m_player->duration() > 0) {
+        const double at = m_pendingShare * m_player->duration();
+        m_pendingShare = 0;
+        m_resumeFrom = at;
+        m_player->seek(at);
+        m_resumeText = resumeTextFor(at);
+        setResumeBarShown(true);
+        m_resumeBarTimer.start();
+        return;
+    }
     if (m_positionKnown || !m_player->loaded())
         return;
     // While a resumed file opens the engine may still say 0 for a moment.
@@ -307,7 +333,7 @@ void VideoPlayerState::savePosition()
         return;
     const double duration = m_player->duration();
     const double at = m_player->atEnd() && duration > 0 ? duration : m_player->position();
-    m_store->savePosition(key, at, duration);
+    m_store->savePosition(key, at, duration, playedOf(m_args));
 }
 
 void VideoPlayerState::onAtEndChanged()
@@ -367,6 +393,8 @@ void VideoPlayerState::playNext()
     m_args.videoFile = entry;
     m_args.recordId = next.id;
     m_args.episode = next.label.isEmpty() ? std::nullopt : std::optional<QString>(next.label);
+    m_args.episodeNumber = next.episodeNumber;
+    m_args.startShare = 0;
     emit argumentsChanged();
     openCurrent();
 }

@@ -68,6 +68,8 @@ public:
     // What the route hands the page (see PlayerRoute).
     using NextEpisode = PlayerRoute::NextEpisode;
     using Arguments = PlayerRoute::Arguments;
+    // What the player reports with each saved place.
+    static ResumeStore::Played playedOf(const Arguments &args);
 
     static constexpr int kResumeBarMs = 8000;
     static constexpr int kSaveEveryMs = 10000;
@@ -225,6 +227,8 @@ private:
     bool m_engineTuned = false;
     double m_controlsShare = 0;
     double m_resumeFrom = 0;
+    // A share of the duration still to seek to once the duration is known.
+    double m_pendingShare = 0;
     // The engine has reported a place in this file: only then is it saved,
     // so a page closed before the file opened keeps the earlier place.
     bool m_positionKnown = false;
