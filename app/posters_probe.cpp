@@ -92,5 +92,6 @@ void posters_probe::printTimeAndQuit(const char *marker)
     std::printf("scene-graph %s\n", software ? "software" : "opengl");
     std::printf("%s %lld\n", marker, now.tv_sec * 1000000000LL + now.tv_nsec);
     std::fflush(stdout);
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }

@@ -10,4 +10,4 @@ void install(QQuickWindow *window);
 // Prints "<marker> <wall-clock ns>" once and quits: the benchmarks read that
 // line. Safe from the render thread.
 void printTimeAndQuit(const char *marker);
-}
+} // namespace posters_probe

@@ -26,7 +26,8 @@ QImage TintedImageProvider::requestImage(const QString &id, QSize *size, const Q
     // then needs no SVG library of its own before a tinted picture is asked.
     QImageReader reader(file);
     if (requestedSize.isValid() && reader.size().isValid())
-        reader.setScaledSize(reader.size().scaled(requestedSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        reader.setScaledSize(
+            reader.size().scaled(requestedSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};

@@ -7,7 +7,6 @@
 #include "bench_support.h"
 
 #include <QProcess>
-
 #include <clocale>
 #include <cstdio>
 
@@ -32,14 +31,13 @@ int child(const QString &mediaUrl)
     const double fed = bench::memoryMb().first;
 
     bench::walkThroughAndBack([&home](double y) { home.setContentY(y); }, 0,
-                              home.contentHeight() - home.viewHeight() - 400, home.viewHeight());
+        home.contentHeight() - home.viewHeight() - 400, home.viewHeight());
     const auto [scrolled, hwm] = bench::memoryMb();
     std::printf("%.1f %.1f %.1f %.1f\n", empty, fed, scrolled, hwm);
     return 0;
 }
 
-struct Figures
-{
+struct Figures {
     std::vector<double> empty, fed, scrolled, hwm;
 };
 
@@ -47,7 +45,7 @@ Figures measure(QProcessEnvironment env, const QString &mediaUrl)
 {
     env.insert(QStringLiteral("ORLAVO_BENCH_TITLES"), QString::number(g_titles));
     const auto columns = bench::childColumns(env, mediaUrl, kRuns, 4, 600000);
-    return {columns[0], columns[1], columns[2], columns[3]};
+    return { columns[0], columns[1], columns[2], columns[3] };
 }
 
 void print(const char *where, const Figures &f)
@@ -58,8 +56,8 @@ void print(const char *where, const Figures &f)
     }
     std::printf("  %-10s empty page %6.1f   %d titles %6.1f   after scrolling all %6.1f   peak (VmHWM) %6.1f"
                 "   (goal <= 200)\n",
-                where, bench::median(f.empty), g_titles, bench::median(f.fed), bench::median(f.scrolled),
-                bench::median(f.hwm));
+        where, bench::median(f.empty), g_titles, bench::median(f.fed), bench::median(f.scrolled),
+        bench::median(f.hwm));
 }
 } // namespace
 

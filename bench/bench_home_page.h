@@ -13,8 +13,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExtensionPlugin>
@@ -22,7 +22,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <algorithm>
 #include <atomic>
 #include <clocale>
@@ -57,17 +56,18 @@ inline QList<MovieContent> generatedTitles(int count)
     titles.reserve(count);
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i + 1);
-        titles << MovieContent::fromJson(Json{
-            {"imdbId", "tt" + n},
-            {"type", i % 3 ? "movie" : "series"},
-            {"name", "عنوان شماره " + n},
-            {"year", std::to_string(1990 + i % 35)},
-            {"image", "poster/bench-" + n + ".png"},
-            {"orlavo_rate", "8." + std::to_string(i % 10)},
-            {"meta_score", std::to_string(50 + i % 50)},
-            {"imdb_rate", "7." + std::to_string(i % 10)},
-            {"storyline", "داستانی بلند دربارهٔ سفری دور و دراز که در آن قهرمان با دشواری‌های بسیار روبه‌رو می‌شود و "
-                          "راه خانه را دوباره پیدا می‌کند."},
+        titles << MovieContent::fromJson(Json {
+            { "imdbId", "tt" + n },
+            { "type", i % 3 ? "movie" : "series" },
+            { "name", "عنوان شماره " + n },
+            { "year", std::to_string(1990 + i % 35) },
+            { "image", "poster/bench-" + n + ".png" },
+            { "orlavo_rate", "8." + std::to_string(i % 10) },
+            { "meta_score", std::to_string(50 + i % 50) },
+            { "imdb_rate", "7." + std::to_string(i % 10) },
+            { "storyline",
+                "داستانی بلند دربارهٔ سفری دور و دراز که در آن قهرمان با دشواری‌های بسیار روبه‌رو می‌شود و "
+                "راه خانه را دوباره پیدا می‌کند." },
         });
     }
     return titles;
@@ -93,8 +93,7 @@ inline int titlesAsked(int fallback = 10000)
 }
 
 // One home page in its own window.
-class HomePageHarness
-{
+class HomePageHarness {
 public:
     // `mediaUrl`: where the posters come from.
     explicit HomePageHarness(const QString &mediaUrl)
@@ -183,19 +182,19 @@ private:
 // asking for the next as soon as it is on screen, so a slow frame shows as a
 // long interval. Intervals between frameSwapped, and each frame's own work
 // (beforeSynchronizing to frameSwapped, on the render thread), in ms.
-struct FrameTimes
-{
+struct FrameTimes {
     std::vector<double> intervals, work;
 };
-inline FrameTimes scrollAtSpeed(QQuickWindow *window, const std::function<void(double)> &setY, double end,
-                                double pxPerS)
+inline FrameTimes scrollAtSpeed(
+    QQuickWindow *window, const std::function<void(double)> &setY, double end, double pxPerS)
 {
     std::mutex lock;
     std::vector<double> swaps, work;
     QElapsedTimer clock;
-    std::atomic<qint64> syncStart {-1};
-    const auto sync = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window,
-                                       [&] { syncStart = clock.nsecsElapsed(); }, Qt::DirectConnection);
+    std::atomic<qint64> syncStart { -1 };
+    const auto sync = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [&] { syncStart = clock.nsecsElapsed(); },
+        Qt::DirectConnection);
     const auto swap = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
@@ -229,7 +228,8 @@ inline FrameTimes scrollAtSpeed(QQuickWindow *window, const std::function<void(d
 
 // Down a whole grid a screen at a time from `from` (stopping short of `end`,
 // the paging zone), then back to the top.
-inline void walkThroughAndBack(const std::function<void(double)> &setY, double from, double end, double viewHeight)
+inline void walkThroughAndBack(
+    const std::function<void(double)> &setY, double from, double end, double viewHeight)
 {
     for (double y = from; y < end; y += std::max(300.0, viewHeight * 0.9)) {
         setY(y);
@@ -245,7 +245,7 @@ inline std::pair<double, double> memoryMb()
     QFile status(QStringLiteral("/proc/self/status"));
     double rss = -1, hwm = -1;
     if (!status.open(QIODevice::ReadOnly))
-        return {rss, hwm};
+        return { rss, hwm };
     for (const QByteArray &line : status.readAll().split('\n')) {
         const auto mb = [&] { return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0; };
         if (line.startsWith("VmRSS:"))
@@ -253,20 +253,20 @@ inline std::pair<double, double> memoryMb()
         else if (line.startsWith("VmHWM:"))
             hwm = mb();
     }
-    return {rss, hwm};
+    return { rss, hwm };
 }
 
 // Runs this benchmark's child `runs` times (`--child mediaUrl`), each printing
 // `fields` numbers on a line; the runs that finished, as one column a field.
-inline std::vector<std::vector<double>> childColumns(const QProcessEnvironment &env, const QString &mediaUrl,
-                                                     int runs, int fields, int timeoutMs)
+inline std::vector<std::vector<double>> childColumns(
+    const QProcessEnvironment &env, const QString &mediaUrl, int runs, int fields, int timeoutMs)
 {
     std::vector<std::vector<double>> columns(fields);
     for (int i = 0; i < runs; ++i) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mediaUrl});
+        p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), mediaUrl });
         if (!p.waitForFinished(timeoutMs)) {
             p.kill();
             p.waitForFinished(2000);

@@ -114,10 +114,11 @@ int child(const QString &mediaUrl)
         return home.window()->grabWindow().save(shot) ? 0 : 1;
     }
     const double end = std::min(kSpeedPxPerS * kSeconds, home.contentHeight() - home.viewHeight() - 400);
-    const bench::FrameTimes times =
-        bench::scrollAtSpeed(home.window(), [&home](double y) { home.setContentY(y); }, end, kSpeedPxPerS);
-    std::printf("%.2f %.2f %.2f %.2f %zu\n", bench::median(times.intervals), bench::percentile(times.intervals, 95),
-                bench::median(times.work), bench::percentile(times.work, 95), times.intervals.size());
+    const bench::FrameTimes times = bench::scrollAtSpeed(
+        home.window(), [&home](double y) { home.setContentY(y); }, end, kSpeedPxPerS);
+    std::printf("%.2f %.2f %.2f %.2f %zu\n", bench::median(times.intervals),
+        bench::percentile(times.intervals, 95), bench::median(times.work), bench::percentile(times.work, 95),
+        times.intervals.size());
     return 0;
 }
 } // namespace
@@ -136,14 +137,16 @@ int main(int argc, char **argv)
     bench::Xvfb xvfb;
     const bool haveXvfb = !xvfb.display().isEmpty();
     const char *where = haveXvfb ? "xvfb" : "offscreen (Xvfb not installed)";
-    QProcessEnvironment env = haveXvfb ? bench::xvfbEnvironment(xvfb.display()) : bench::offscreenEnvironment();
+    QProcessEnvironment env
+        = haveXvfb ? bench::xvfbEnvironment(xvfb.display()) : bench::offscreenEnvironment();
     if (argc == 3 && QByteArray(argv[1]) == "--screenshot") {
         env.insert(QStringLiteral("ORLAVO_BENCH_SCREENSHOT"), QFile::decodeName(argv[2]));
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), service.baseUrl()});
-        const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        p.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--child"), service.baseUrl() });
+        const bool ok
+            = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
         std::printf("%s %s (%s)\n", ok ? "saved" : "could not save", argv[2], where);
         return ok ? 0 : 1;
     }
@@ -160,18 +163,18 @@ int main(int argc, char **argv)
             plain[f].insert(plain[f].end(), other[f].begin(), other[f].end());
         }
     }
-    const std::vector<double> &med = columns[0], &p95 = columns[1], &workMed = columns[2], &workP95 = columns[3],
-                              &frames = columns[4];
+    const std::vector<double> &med = columns[0], &p95 = columns[1], &workMed = columns[2],
+                              &workP95 = columns[3], &frames = columns[4];
     if (med.empty()) {
         std::printf("bench_home_scroll: no frames (the page did not load)\n");
         return 1;
     }
-    std::printf("home grid scrolling at %.0f px/s for %.0f s, %s, median of %zu runs\n", kSpeedPxPerS, kSeconds,
-                where, med.size());
-    std::printf("  frame interval  median %6.2f ms   p95 %6.2f ms   (goal p95 <= 8.3 ms, 120 Hz)\n", bench::median(med),
-                bench::median(p95));
-    std::printf("  frame work      median %6.2f ms   p95 %6.2f ms   (%.0f frames a run)\n", bench::median(workMed),
-                bench::median(workP95), bench::median(frames));
+    std::printf("home grid scrolling at %.0f px/s for %.0f s, %s, median of %zu runs\n", kSpeedPxPerS,
+        kSeconds, where, med.size());
+    std::printf("  frame interval  median %6.2f ms   p95 %6.2f ms   (goal p95 <= 8.3 ms, 120 Hz)\n",
+        bench::median(med), bench::median(p95));
+    std::printf("  frame work      median %6.2f ms   p95 %6.2f ms   (%.0f frames a run)\n",
+        bench::median(workMed), bench::median(workP95), bench::median(frames));
     if (!plain[0].empty()) {
         std::printf(
             "  plain cards, same harness: interval median %6.2f ms p95 %6.2f ms; work median %6.2f ms p95 "

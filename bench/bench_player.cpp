@@ -42,12 +42,12 @@ bool makeClip(const QString &out)
 {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc=size=1280x720:rate=25:duration=10"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=10"),
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                  QStringLiteral("veryfast"), QStringLiteral("-c:a"), QStringLiteral("aac"), out});
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("testsrc=size=1280x720:rate=25:duration=10"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=10"),
+            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+            QStringLiteral("veryfast"), QStringLiteral("-c:a"), QStringLiteral("aac"), out });
     return ffmpeg.waitForFinished(120000) && ffmpeg.exitCode() == 0;
 }
 
@@ -55,8 +55,8 @@ bool lit(const QImage &image)
 {
     if (image.isNull())
         return false;
-    return qGray(image.pixel(image.width() / 2, image.height() / 2)) > 40 ||
-           qGray(image.pixel(image.width() / 4, image.height() / 4)) > 40;
+    return qGray(image.pixel(image.width() / 2, image.height() / 2)) > 40
+        || qGray(image.pixel(image.width() / 4, image.height() / 4)) > 40;
 }
 
 // The address of one of the service's sample videos (the 854x480 file of
@@ -79,7 +79,8 @@ QString sampleVideoUrl(const QString &baseUrl)
         if (!details.is_object() || !details.contains("downloads") || !details["downloads"].is_array())
             continue;
         for (const Json &d : details["downloads"]) {
-            if (d.value("resolution", "") == "854x480" && d.contains("downloadUrl") && d["downloadUrl"].is_string())
+            if (d.value("resolution", "") == "854x480" && d.contains("downloadUrl")
+                && d["downloadUrl"].is_string())
                 return QString::fromStdString(d["downloadUrl"].get<std::string>());
         }
     }
@@ -139,7 +140,7 @@ double engineOneFrameMs(const QString &file)
     mpv_set_option_string(mpv, "hwdec", "no");
     mpv_initialize(mpv);
     const QByteArray path = file.toUtf8();
-    const char *cmd[] = {"loadfile", path.constData(), nullptr};
+    const char *cmd[] = { "loadfile", path.constData(), nullptr };
     QElapsedTimer timer;
     timer.start();
     mpv_command(mpv, cmd);
@@ -162,8 +163,9 @@ double mpvProgramMs(const QString &program, const QString &file)
     QProcess mpv;
     QElapsedTimer timer;
     timer.start();
-    mpv.start(program, {QStringLiteral("--no-config"), QStringLiteral("--vo=null"), QStringLiteral("--ao=null"),
-                        QStringLiteral("--frames=1"), QStringLiteral("--really-quiet"), file});
+    mpv.start(program,
+        { QStringLiteral("--no-config"), QStringLiteral("--vo=null"), QStringLiteral("--ao=null"),
+            QStringLiteral("--frames=1"), QStringLiteral("--really-quiet"), file });
     if (!mpv.waitForFinished(60000) || mpv.exitCode() != 0)
         return -1;
     return timer.nsecsElapsed() / 1e6;
@@ -515,7 +517,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < kRuns; ++i)
         streamed.push_back(playerFirstFrameMs(stream, true));
     std::printf("open to first picture of a stream over loopback (%s), median of %d runs\n",
-                qPrintable(QUrl(stream).path()), kRuns);
+        qPrintable(QUrl(stream).path()), kRuns);
     std::printf("  player (software view, offscreen)      %8.1f ms\n", median(streamed));
 
     playbackCost(dir.path(), rounds);

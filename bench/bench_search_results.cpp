@@ -7,11 +7,9 @@
 //   bench_search_results [--titles N]
 #include "bench_home_page.h"
 #include "bench_support.h"
-
 #include "features/main/presentation/search_page/search_result_page_state.h"
 
 #include <QProcess>
-
 #include <cstdio>
 
 namespace {
@@ -36,8 +34,8 @@ int child(const QString &mediaUrl)
     QQuickWindow window;
     window.resize(1312, 880);
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/DesktopSearchResultPage.qml")));
-    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(
-        component.createWithInitialProperties({ { QStringLiteral("extra"), QVariantList{ QStringLiteral("movies") } } })));
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        { { QStringLiteral("extra"), QVariantList { QStringLiteral("movies") } } })));
     if (!page) {
         std::fprintf(stderr, "bench_search_results: %s\n", qPrintable(component.errorString()));
         return 1;
@@ -71,7 +69,7 @@ int child(const QString &mediaUrl)
     bench::walkThroughAndBack(setY, end, contentHeight - viewHeight - 400, viewHeight);
     const double all = bench::memoryMb().first;
     std::printf("%.1f %.1f %.2f %.2f %zu %.1f\n", fed, scrolled, bench::median(intervals),
-                bench::percentile(intervals, 95), intervals.size(), all);
+        bench::percentile(intervals, 95), intervals.size(), all);
     return 0;
 }
 } // namespace
@@ -94,25 +92,28 @@ int main(int argc, char **argv)
     // Memory and frames offscreen (where the memory goal is set) and under
     // Xvfb (where the frame goal is: a real X server, software scene graph).
     bench::Xvfb xvfb;
-    std::vector<std::pair<const char *, QProcessEnvironment>> places { { "offscreen", bench::offscreenEnvironment() } };
+    std::vector<std::pair<const char *, QProcessEnvironment>> places { { "offscreen",
+        bench::offscreenEnvironment() } };
     if (!xvfb.display().isEmpty())
         places.push_back({ "xvfb", bench::xvfbEnvironment(xvfb.display()) });
     std::printf("desktop search results, %d titles, median of %d runs\n", g_titles, kRuns);
     for (auto &[where, env] : places) {
         env.insert(QStringLiteral("ORLAVO_BENCH_TITLES"), QString::number(g_titles));
         const auto columns = bench::childColumns(env, service.baseUrl(), kRuns, 6, 600000);
-        const std::vector<double> &fed = columns[0], &scrolled = columns[1], &med = columns[2], &p95 = columns[3],
-                                  &frames = columns[4], &all = columns[5];
+        const std::vector<double> &fed = columns[0], &scrolled = columns[1], &med = columns[2],
+                                  &p95 = columns[3], &frames = columns[4], &all = columns[5];
         if (fed.empty()) {
             std::printf("  %-10s no figures (the page did not load)\n", where);
             continue;
         }
-        std::printf("  %-10s resident memory  fed %6.1f MB   after scrolling %6.1f MB   after all and back %6.1f MB"
-                    "   (goal <= 200 offscreen)\n",
-                    where, bench::median(fed), bench::median(scrolled), bench::median(all));
-        std::printf("  %-10s scrolling at %.0f px/s: frame interval median %6.2f ms   p95 %6.2f ms   (goal p95 <= 8.3 ms "
-                    "under Xvfb; %.0f frames a run)\n",
-                    "", kSpeedPxPerS, bench::median(med), bench::median(p95), bench::median(frames));
+        std::printf(
+            "  %-10s resident memory  fed %6.1f MB   after scrolling %6.1f MB   after all and back %6.1f MB"
+            "   (goal <= 200 offscreen)\n",
+            where, bench::median(fed), bench::median(scrolled), bench::median(all));
+        std::printf(
+            "  %-10s scrolling at %.0f px/s: frame interval median %6.2f ms   p95 %6.2f ms   (goal p95 <= 8.3 ms "
+            "under Xvfb; %.0f frames a run)\n",
+            "", kSpeedPxPerS, bench::median(med), bench::median(p95), bench::median(frames));
     }
     if (xvfb.display().isEmpty())
         std::printf("  %-10s (Xvfb not installed)\n", "xvfb");

@@ -136,7 +136,8 @@ void keptAliveClients(int port, const std::string &path, int clients, int idle, 
     for (auto &t : threads)
         t.join();
     std::sort(answered.begin(), answered.end());
-    std::printf("%d kept-alive clients on /home for %d s beside %d idle connections:\n", clients, seconds, idle);
+    std::printf(
+        "%d kept-alive clients on /home for %d s beside %d idle connections:\n", clients, seconds, idle);
     std::printf("  requests per client: min %.0f, median %.0f, max %.0f; failed or timed out: %d\n",
         answered.front(), median(answered), answered.back(), failures.load());
 }

@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -54,7 +53,8 @@ Figures measure(const QProcessEnvironment &base, bool withBothForms)
 {
     QTemporaryDir home;
     QProcessEnvironment env = base;
-    for (const char *name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"})
+    for (const char *name :
+        { "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME" })
         env.insert(QString::fromLatin1(name), home.path());
     env.insert(QStringLiteral("ORLAVO_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
     env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
@@ -64,7 +64,7 @@ Figures measure(const QProcessEnvironment &base, bool withBothForms)
     softwareEnv.insert(QStringLiteral("ORLAVO_SCENEGRAPH"), QStringLiteral("software"));
     const QString app = QStringLiteral(ORLAVO_APP_BIN);
     const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
-    const QStringList appArgs {QStringLiteral("--window-size"), QStringLiteral("1600x1000")};
+    const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
     const QStringList bareSoftwareArgs { QStringLiteral("--software") };
 
     Figures f;

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -95,8 +94,7 @@ inline QProcessEnvironment xvfbEnvironment(const QString &display)
     return env;
 }
 
-class Xvfb
-{
+class Xvfb {
 public:
     Xvfb()
     {
@@ -104,9 +102,10 @@ public:
         if (program.isEmpty())
             return;
         // -displayfd 1: the server picks a free display and prints its number.
-        m_process.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                  QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                  QStringLiteral("1600x1000x24")});
+        m_process.start(program,
+            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                QStringLiteral("1600x1000x24") });
         if (!m_process.waitForStarted(5000))
             return;
         QElapsedTimer wait;
@@ -139,8 +138,7 @@ private:
 };
 
 // The stand-in service on a free port with a fresh data folder.
-class Service
-{
+class Service {
 public:
     Service()
     {
@@ -148,12 +146,13 @@ public:
             return;
         // Its log goes to a file: a pipe nobody drains would stall it once full.
         m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("service.log")));
-        m_process.start(QStringLiteral(ORLAVO_SERVICE_BIN), {QStringLiteral("--port"), QStringLiteral("0"),
-                                                             QStringLiteral("--data-dir"),
-                                                             m_dir.filePath(QStringLiteral("data"))});
+        m_process.start(QStringLiteral(ORLAVO_SERVICE_BIN),
+            { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                m_dir.filePath(QStringLiteral("data")) });
         if (!m_process.waitForStarted(5000))
             return;
-        static const QRegularExpression listening(QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+/)"));
+        static const QRegularExpression listening(
+            QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+/)"));
         QByteArray seen;
         QElapsedTimer wait;
         wait.start();

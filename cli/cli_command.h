@@ -2,7 +2,6 @@
 // Each command of orlavo-cli lives in its own cmd_*.cpp and registers itself
 // with a static CliCommandRegistrar, so commands are added without touching main.
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 
@@ -21,11 +20,10 @@ enum CliExit {
     ExitNoPermission = 77,
 };
 
-struct CliCommand
-{
+struct CliCommand {
     const char *name;
     const char *synopsis; // e.g. "decode RECORD"
-    const char *help;     // one line
+    const char *help; // one line
     // Runs inside a started QCoreApplication with settings already loaded;
     // args are the words after the command name. Returns the exit status.
     std::function<int(const QStringList &args)> run;
@@ -33,7 +31,6 @@ struct CliCommand
 
 std::vector<CliCommand> &cliCommands();
 
-struct CliCommandRegistrar
-{
+struct CliCommandRegistrar {
     explicit CliCommandRegistrar(CliCommand command) { cliCommands().push_back(std::move(command)); }
 };

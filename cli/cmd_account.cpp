@@ -16,9 +16,11 @@ int login(const QStringList &args)
     if (!expectCount(args, 1, "login PHONE"))
         return ExitUsage;
     const QString &phone = args[0];
-    return run([phone]() -> QCoro::Task<Json> {
-        co_return jsonOf(co_await locator().get<AuthenticationRepository>().login(phone));
-    }, Refusal::SignIn);
+    return run(
+        [phone]() -> QCoro::Task<Json> {
+            co_return jsonOf(co_await locator().get<AuthenticationRepository>().login(phone));
+        },
+        Refusal::SignIn);
 }
 
 int verify(const QStringList &args)
@@ -27,9 +29,11 @@ int verify(const QStringList &args)
         return ExitUsage;
     const QString &phone = args[0];
     const QString &code = args[1];
-    return run([phone, code]() -> QCoro::Task<Json> {
-        co_return jsonOf(co_await locator().get<AuthenticationRepository>().validateOTP(phone, code));
-    }, Refusal::SignIn);
+    return run(
+        [phone, code]() -> QCoro::Task<Json> {
+            co_return jsonOf(co_await locator().get<AuthenticationRepository>().validateOTP(phone, code));
+        },
+        Refusal::SignIn);
 }
 
 int logout(const QStringList &args)

@@ -6,7 +6,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -21,10 +20,11 @@ QString usageText()
 {
     auto commands = cliCommands();
     std::sort(commands.begin(), commands.end(),
-              [](const CliCommand &a, const CliCommand &b) { return qstrcmp(a.name, b.name) < 0; });
+        [](const CliCommand &a, const CliCommand &b) { return qstrcmp(a.name, b.name) < 0; });
     QString text = QStringLiteral("Commands:\n");
     for (const auto &c : commands)
-        text += QStringLiteral("  %1\n      %2\n").arg(QString::fromUtf8(c.synopsis), QString::fromUtf8(c.help));
+        text += QStringLiteral("  %1\n      %2\n")
+                    .arg(QString::fromUtf8(c.synopsis), QString::fromUtf8(c.help));
     return text;
 }
 } // namespace

@@ -71,7 +71,6 @@ void toggle(ServiceContext &ctx, const httplib::Request &req, httplib::Response 
     sendMessage(res, 200, messages::kDone);
 }
 
-
 // A soft-subtitled file's separate subtitles: Persian and English, the language in the name.
 Json subtitleUrls(const std::string &base, int64_t fileId)
 {

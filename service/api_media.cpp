@@ -74,8 +74,8 @@ bool tagMatches(const std::string &ifNoneMatch, const std::string &tag)
     return ifNoneMatch.find(tag) != std::string::npos;
 }
 
-void servePicture(PictureCache &cache, const httplib::Request &req, const std::string &folder,
-    httplib::Response &res)
+void servePicture(
+    PictureCache &cache, const httplib::Request &req, const std::string &folder, httplib::Response &res)
 {
     const std::string &key = req.path;
     const std::string tag = pictureTag(key);
@@ -244,12 +244,13 @@ void registerMediaRoutes(httplib::Server &server, ServiceContext &ctx)
     });
 
     // "<id>.srt" is the Persian file under its first name, kept for old links.
-    server.Get(R"(/subtitles/(\d{1,9})(\.fa|\.en)?\.srt)", [&ctx](const httplib::Request &req, httplib::Response &res) {
-        const Catalogue &c = ctx.store->catalogue();
-        const auto it = c.fileById.find(std::stoi(req.matches[1]));
-        if (it == c.fileById.end() || it->second.media != "subtitled.mkv")
-            return sendMessage(res, 404, messages::kNotFound);
-        const char *name = req.matches[2] == ".en" ? "subtitles.en.srt" : "subtitles.srt";
-        serveFile(ctx, req, res, ctx.mediaDir / name, "application/x-subrip; charset=utf-8");
-    });
+    server.Get(R"(/subtitles/(\d{1,9})(\.fa|\.en)?\.srt)",
+        [&ctx](const httplib::Request &req, httplib::Response &res) {
+            const Catalogue &c = ctx.store->catalogue();
+            const auto it = c.fileById.find(std::stoi(req.matches[1]));
+            if (it == c.fileById.end() || it->second.media != "subtitled.mkv")
+                return sendMessage(res, 404, messages::kNotFound);
+            const char *name = req.matches[2] == ".en" ? "subtitles.en.srt" : "subtitles.srt";
+            serveFile(ctx, req, res, ctx.mediaDir / name, "application/x-subrip; charset=utf-8");
+        });
 }

@@ -211,7 +211,8 @@ void registerSearchRoutes(httplib::Server &server, ServiceContext &ctx)
         Json movies = slice(c.newestMovies, more);
         Json tvshows = slice(c.newestSeries, more);
         Json history = Json::array();
-        for (const auto &s : userId != 0 ? ctx.store->recentSearches(userId, 10) : ctx.store->recentSearchesOverall(10))
+        for (const auto &s :
+            userId != 0 ? ctx.store->recentSearches(userId, 10) : ctx.store->recentSearchesOverall(10))
             history.push_back(s);
         sendJson(res,
             Json {

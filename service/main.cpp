@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <iostream>
 #include <pthread.h>
-#include <sys/socket.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -49,7 +49,8 @@ std::filesystem::path defaultMediaDir()
     const auto beside = binaryDir() / "media";
     const auto installed = binaryDir().parent_path() / "share" / "orlavo" / "media";
     std::error_code ec;
-    return std::filesystem::exists(beside, ec) || !std::filesystem::exists(installed, ec) ? beside : installed;
+    return std::filesystem::exists(beside, ec) || !std::filesystem::exists(installed, ec) ? beside
+                                                                                          : installed;
 }
 
 bool hasValidKey(const ServiceContext &ctx, const httplib::Request &req)

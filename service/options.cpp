@@ -36,7 +36,8 @@ bool parseRate(const std::string &text, double &out)
 const std::vector<OptionSpec> &specs()
 {
     static const std::vector<OptionSpec> list = {
-        { "--port", "N", "port to listen on; 0 picks a free port (default 8750, where the app looks by default)",
+        { "--port", "N",
+            "port to listen on; 0 picks a free port (default 8750, where the app looks by default)",
             [](ServiceOptions &o, const std::string &v) {
                 return parseNumber(v, o.port) && o.port >= 0 && o.port < 65536;
             } },
@@ -50,7 +51,8 @@ const std::vector<OptionSpec> &specs()
                 o.dataDir = v;
                 return !v.empty();
             } },
-        { "--media-dir", "DIR", "folder of the sample video files (default: 'media' beside the binary, else ../share/orlavo/media)",
+        { "--media-dir", "DIR",
+            "folder of the sample video files (default: 'media' beside the binary, else ../share/orlavo/media)",
             [](ServiceOptions &o, const std::string &v) {
                 o.mediaDir = v;
                 return !v.empty();

@@ -269,7 +269,8 @@ void Store::seedLibrary(int64_t userId)
     const int64_t now = nowMs();
     const auto put = [&](const char *table, const std::vector<const Title *> &titles) {
         Statement s(m_db->handle(),
-            (std::string("INSERT OR IGNORE INTO ") + table + "(user_id, title_id, kind, added_ms) VALUES (?, ?, ?, ?)")
+            (std::string("INSERT OR IGNORE INTO ") + table
+                + "(user_id, title_id, kind, added_ms) VALUES (?, ?, ?, ?)")
                 .c_str());
         int64_t at = now;
         for (const Title *t : titles)

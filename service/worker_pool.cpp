@@ -45,7 +45,8 @@ void WorkerPool::work()
             if (m_stopping)
                 break;
             ++m_idle;
-            const bool woken = m_wake.wait_for(lock, kIdleEnd, [this] { return !m_tasks.empty() || m_stopping; });
+            const bool woken
+                = m_wake.wait_for(lock, kIdleEnd, [this] { return !m_tasks.empty() || m_stopping; });
             --m_idle;
             if (!woken && m_workers > kKeptWorkers)
                 break;

@@ -5,12 +5,11 @@
 // connections (and by busy ones that never go idle). This pool starts a worker
 // whenever a connection arrives and none is free, up to a maximum, and lets
 // workers idle for a while go; only past the maximum do connections wait.
-#include <httplib.h>
-
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <httplib.h>
 #include <mutex>
 
 class WorkerPool : public httplib::TaskQueue {

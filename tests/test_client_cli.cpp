@@ -104,7 +104,8 @@ class ClientCli : public QObject {
         if (!process.waitForFinished(20000)) {
             process.kill();
             process.waitForFinished();
-            result.err = QStringLiteral("(killed after 20 s)\n") + QString::fromUtf8(process.readAllStandardError());
+            result.err
+                = QStringLiteral("(killed after 20 s)\n") + QString::fromUtf8(process.readAllStandardError());
             return result;
         }
         result.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -135,157 +136,162 @@ private Q_SLOTS:
 
         const QString movie = QString::fromUtf8(kMovie);
         QTest::newRow("login") << QStringList { "login", "09120000000" } << 200 << "{}"
-                     << "POST"
-                     << "/auth/phone?"
-                     << R"({"phone":"09120000000"})"
-                     << "=true";
-        QTest::newRow("verify") << QStringList { "verify", "0912", "1234" } << 200 << R"({"at":"A1","rt":"R1"})"
-                      << "POST"
-                      << "/auth/validate-otp?"
-                      << R"({"phone":"0912","otp":"1234"})"
-                      << "=true";
+                               << "POST"
+                               << "/auth/phone?"
+                               << R"({"phone":"09120000000"})"
+                               << "=true";
+        QTest::newRow("verify") << QStringList { "verify", "0912", "1234" } << 200
+                                << R"({"at":"A1","rt":"R1"})"
+                                << "POST"
+                                << "/auth/validate-otp?"
+                                << R"({"phone":"0912","otp":"1234"})"
+                                << "=true";
         QTest::newRow("init") << QStringList { "init" } << 200
-                    << R"({"genres":[{"id":1,"name":"Drama","faName":"درام"}]})"
-                    << "GET"
-                    << "/init?api=true"
-                    << ""
-                    << "InitModel";
+                              << R"({"genres":[{"id":1,"name":"Drama","faName":"درام"}]})"
+                              << "GET"
+                              << "/init?api=true"
+                              << ""
+                              << "InitModel";
         QTest::newRow("profile") << QStringList { "profile" } << 200 << R"({"user":{"username":"sara"}})"
-                       << "GET"
-                       << "/api/user?api=true"
-                       << ""
-                       << "ProfileModel";
+                                 << "GET"
+                                 << "/api/user?api=true"
+                                 << ""
+                                 << "ProfileModel";
         QTest::newRow("home") << QStringList { "home", "3" } << 200
-                    << R"({"homeContent":{"mixedContent":[)" + movie + R"(]},"scrollIndex":4})"
-                    << "GET"
-                    << "/home?api=true&scrollIndex=3"
-                    << ""
-                    << "HomeModel";
+                              << R"({"homeContent":{"mixedContent":[)" + movie + R"(]},"scrollIndex":4})"
+                              << "GET"
+                              << "/home?api=true&scrollIndex=3"
+                              << ""
+                              << "HomeModel";
         QTest::newRow("slideshow") << QStringList { "slideshow" } << 200 << R"([{"title":"S","imdb":"tt1"}])"
-                         << "GET"
-                         << "/home/slideshow?api=true"
-                         << ""
-                         << "[SlideshowModel]";
-        QTest::newRow("notifications") << QStringList { "notifications", "2" } << 200
-                             << R"({"notifications":[{"id":"1","title":"T"}]})"
-                             << "GET"
-                             << "/api/notification?api=true&scrollIndex=2"
-                             << ""
-                             << "[NotificationModel]";
+                                   << "GET"
+                                   << "/home/slideshow?api=true"
+                                   << ""
+                                   << "[SlideshowModel]";
+        QTest::newRow("notifications")
+            << QStringList { "notifications", "2" } << 200 << R"({"notifications":[{"id":"1","title":"T"}]})"
+            << "GET"
+            << "/api/notification?api=true&scrollIndex=2"
+            << ""
+            << "[NotificationModel]";
         QTest::newRow("title") << QStringList { "title", "movie", "tt1" } << 200
-                     << R"({"movie":)" + movie + R"(,"downloads":[]})"
-                     << "GET"
-                     << "/movie/tt1?api=files"
-                     << ""
-                     << "VideoContentModel";
+                               << R"({"movie":)" + movie + R"(,"downloads":[]})"
+                               << "GET"
+                               << "/movie/tt1?api=files"
+                               << ""
+                               << "VideoContentModel";
         QTest::newRow("comments") << QStringList { "comments", "tt1", "0" } << 200
-                        << R"({"commentList":[{"id":"5","comment":"c"}],"scrollIndex":1})"
-                        << "GET"
-                        << "/api/comments/tt1?scrollIndex=0&api=true"
-                        << ""
-                        << "CommentModel";
+                                  << R"({"commentList":[{"id":"5","comment":"c"}],"scrollIndex":1})"
+                                  << "GET"
+                                  << "/api/comments/tt1?scrollIndex=0&api=true"
+                                  << ""
+                                  << "CommentModel";
         QTest::newRow("answer with spoiler")
             << QStringList { "comment", "tt1", "hi there", "--spoiler", "--reply-to", "7" } << 200 << "{}"
             << "PUT"
             << "/api/comment"
             << R"({"imdbId":"tt1","comment":"hi there","spoilerAlert":true,"replyTo":"7"})"
             << "=true";
-        QTest::newRow("comment") << QStringList { "comment", "tt1", "hello" } << 200 << "{}"
-                       << "PUT"
-                       << "/api/comment"
-                       << R"({"imdbId":"tt1","comment":"hello","spoilerAlert":false,"replyTo":null})"
-                       << "=true";
+        QTest::newRow("comment")
+            << QStringList { "comment", "tt1", "hello" } << 200 << "{}"
+            << "PUT"
+            << "/api/comment"
+            << R"({"imdbId":"tt1","comment":"hello","spoilerAlert":false,"replyTo":null})"
+            << "=true";
         QTest::newRow("rate") << QStringList { "rate", "9", "tt1" } << 200 << "{}"
-                    << "PUT"
-                    << "/api/rate"
-                    << R"({"imdbId":"tt1","rating":"9"})"
-                    << "=true";
+                              << "PUT"
+                              << "/api/rate"
+                              << R"({"imdbId":"tt1","rating":"9"})"
+                              << "=true";
         QTest::newRow("favorite-add") << QStringList { "favorite-add", "movie", "tt1" } << 200 << "{}"
-                            << "PUT"
-                            << "/api/favorite"
-                            << R"({"type":"movie","imdbId":"tt1"})"
-                            << "=true";
-        QTest::newRow("favorite-remove") << QStringList { "favorite-remove", "movie", "tt1" } << 200 << "{}"
-                               << "DELETE"
-                               << "/api/favorite?type=movie&imdb_id=tt1"
-                               << "{}"
-                               << "=true";
-        QTest::newRow("wishlist-add") << QStringList { "wishlist-add", "tt2", "tvshow" } << 200 << "{}"
-                            << "PUT"
-                            << "/api/wishlist/tvshow"
-                            << R"({"imdbId":"tt2"})"
-                            << "=true";
-        QTest::newRow("wishlist-remove") << QStringList { "wishlist-remove", "tt1", "movie" } << 200 << "{}"
-                               << "DELETE"
-                               << "/api/wishlist/movie?imdb_id=tt1"
-                               << "{}"
-                               << "=true";
-        QTest::newRow("follow") << QStringList { "follow", "tvshow", "tt2" } << 200 << "{}"
-                      << "PUT"
-                      << "/api/follow?api=true"
-                      << R"({"type":"tvshow","imdbId":"tt2"})"
-                      << "=true";
-        QTest::newRow("unfollow") << QStringList { "unfollow", "tvshow", "tt2" } << 200 << "{}"
-                        << "DELETE"
-                        << "/api/follow?type=tvshow&imdb_id=tt2"
-                        << "{}"
-                        << "=true";
-        QTest::newRow("favorites") << QStringList { "favorites", "0" } << 200 << R"({"mixedContent":[)" + movie + "]}"
-                         << "GET"
-                         << "/api/favorite?scrollIndex=0"
-                         << ""
-                         << "FavoriteModel";
-        QTest::newRow("watching") << QStringList { "watching", "1" } << 200
-                        << R"({"watchingList":[{"imdbId":"tt1"}],"scrollIndex":2})"
-                        << "GET"
-                        << "/api/watching-list?scrollIndex=1"
-                        << ""
-                        << "WatchingListModel";
-        QTest::newRow("movie-watchlist") << QStringList { "movie-watchlist", "0" } << 200
-                               << R"({"movies":[)" + movie + "]}"
-                               << "GET"
-                               << "/api/wishlist/movie?scrollIndex=0"
-                               << ""
-                               << "WatchListModel";
-        QTest::newRow("tvshow-watchlist") << QStringList { "tvshow-watchlist", "5" } << 200 << "{}"
-                                << "GET"
-                                << "/api/wishlist/tvshow?scrollIndex=5"
-                                << ""
-                                << "WatchListModel";
-        QTest::newRow("delete-favorite") << QStringList { "delete-favorite", "tt1" } << 200 << "{}"
-                               << "DELETE"
-                               << "/api/favorite?imdb_id=tt1&api=true"
-                               << "{}"
-                               << "=true";
-        QTest::newRow("delete-movie-wishlist") << QStringList { "delete-movie-wishlist", "tt1" } << 200 << "{}"
-                                     << "DELETE"
-                                     << "/api/wishlist/movie?imdb_id=tt1&api=true"
-                                     << "{}"
-                                     << "=true";
-        QTest::newRow("delete-tvshow-wishlist") << QStringList { "delete-tvshow-wishlist", "tt2" } << 200 << "{}"
-                                      << "DELETE"
-                                      << "/api/wishlist/tvshow?imdb_id=tt2&api=true"
-                                      << "{}"
+                                      << "PUT"
+                                      << "/api/favorite"
+                                      << R"({"type":"movie","imdbId":"tt1"})"
                                       << "=true";
+        QTest::newRow("favorite-remove") << QStringList { "favorite-remove", "movie", "tt1" } << 200 << "{}"
+                                         << "DELETE"
+                                         << "/api/favorite?type=movie&imdb_id=tt1"
+                                         << "{}"
+                                         << "=true";
+        QTest::newRow("wishlist-add") << QStringList { "wishlist-add", "tt2", "tvshow" } << 200 << "{}"
+                                      << "PUT"
+                                      << "/api/wishlist/tvshow"
+                                      << R"({"imdbId":"tt2"})"
+                                      << "=true";
+        QTest::newRow("wishlist-remove") << QStringList { "wishlist-remove", "tt1", "movie" } << 200 << "{}"
+                                         << "DELETE"
+                                         << "/api/wishlist/movie?imdb_id=tt1"
+                                         << "{}"
+                                         << "=true";
+        QTest::newRow("follow") << QStringList { "follow", "tvshow", "tt2" } << 200 << "{}"
+                                << "PUT"
+                                << "/api/follow?api=true"
+                                << R"({"type":"tvshow","imdbId":"tt2"})"
+                                << "=true";
+        QTest::newRow("unfollow") << QStringList { "unfollow", "tvshow", "tt2" } << 200 << "{}"
+                                  << "DELETE"
+                                  << "/api/follow?type=tvshow&imdb_id=tt2"
+                                  << "{}"
+                                  << "=true";
+        QTest::newRow("favorites") << QStringList { "favorites", "0" } << 200
+                                   << R"({"mixedContent":[)" + movie + "]}"
+                                   << "GET"
+                                   << "/api/favorite?scrollIndex=0"
+                                   << ""
+                                   << "FavoriteModel";
+        QTest::newRow("watching") << QStringList { "watching", "1" } << 200
+                                  << R"({"watchingList":[{"imdbId":"tt1"}],"scrollIndex":2})"
+                                  << "GET"
+                                  << "/api/watching-list?scrollIndex=1"
+                                  << ""
+                                  << "WatchingListModel";
+        QTest::newRow("movie-watchlist")
+            << QStringList { "movie-watchlist", "0" } << 200 << R"({"movies":[)" + movie + "]}"
+            << "GET"
+            << "/api/wishlist/movie?scrollIndex=0"
+            << ""
+            << "WatchListModel";
+        QTest::newRow("tvshow-watchlist") << QStringList { "tvshow-watchlist", "5" } << 200 << "{}"
+                                          << "GET"
+                                          << "/api/wishlist/tvshow?scrollIndex=5"
+                                          << ""
+                                          << "WatchListModel";
+        QTest::newRow("delete-favorite") << QStringList { "delete-favorite", "tt1" } << 200 << "{}"
+                                         << "DELETE"
+                                         << "/api/favorite?imdb_id=tt1&api=true"
+                                         << "{}"
+                                         << "=true";
+        QTest::newRow("delete-movie-wishlist")
+            << QStringList { "delete-movie-wishlist", "tt1" } << 200 << "{}"
+            << "DELETE"
+            << "/api/wishlist/movie?imdb_id=tt1&api=true"
+            << "{}"
+            << "=true";
+        QTest::newRow("delete-tvshow-wishlist")
+            << QStringList { "delete-tvshow-wishlist", "tt2" } << 200 << "{}"
+            << "DELETE"
+            << "/api/wishlist/tvshow?imdb_id=tt2&api=true"
+            << "{}"
+            << "=true";
         QTest::newRow("search") << QStringList { "search",
             R"({"page":2,"type":"tvshows","query":"a b","genre":{"id":5},"dubbed":true})" }
-                      << 200 << R"({"items":[)" + movie + "]}"
-                      << "GET"
-                      << "/tvshows?scrollIndex=2&api=1&query=a%20b&genre=5&dubbed=true"
-                      << ""
-                      << "[MovieContent]";
+                                << 200 << R"({"items":[)" + movie + "]}"
+                                << "GET"
+                                << "/tvshows?scrollIndex=2&api=1&query=a%20b&genre=5&dubbed=true"
+                                << ""
+                                << "[MovieContent]";
         QTest::newRow("flash") << QStringList { "flash", "x y", "--start", "20" } << 200
-                     << R"({"movies":[)" + movie + "]}"
-                     << "GET"
-                     << "/flash/search/x%20y?api=true&limit=20&start=20"
-                     << ""
-                     << "TypingSearchModel";
+                               << R"({"movies":[)" + movie + "]}"
+                               << "GET"
+                               << "/flash/search/x%20y?api=true&limit=20&start=20"
+                               << ""
+                               << "TypingSearchModel";
         QTest::newRow("discover") << QStringList { "discover", "1" } << 200
-                        << R"({"searchHistory":["a"],"scrollIndex":2})"
-                        << "GET"
-                        << "/discover?scrollIndex=1"
-                        << ""
-                        << "DiscoverModel";
+                                  << R"({"searchHistory":["a"],"scrollIndex":2})"
+                                  << "GET"
+                                  << "/discover?scrollIndex=1"
+                                  << ""
+                                  << "DiscoverModel";
     }
 
     void commandSendsAndPrints()
@@ -353,8 +359,8 @@ private Q_SLOTS:
         const QStringList none;
         const QStringList unreachable { "--service-url", "http://127.0.0.1:1/" };
         const QStringList shortTimeout { "--request-timeout", "300" };
-        QTest::newRow("500 on a page") << QStringList { "home", "1" } << none << 500 << "{}" << 0 << false << 69
-                                       << "error: HTTP 500 from ";
+        QTest::newRow("500 on a page") << QStringList { "home", "1" } << none << 500 << "{}" << 0 << false
+                                       << 69 << "error: HTTP 500 from ";
         QTest::newRow("500 on a write") << QStringList { "rate", "5", "tt1" } << none << 500 << "{}" << 0
                                         << false << 69 << "error: HTTP 500 from ";
         QTest::newRow("404 on a title") << QStringList { "title", "movie", "tt1" } << none << 404 << "{}" << 0
@@ -362,23 +368,23 @@ private Q_SLOTS:
         QTest::newRow("400 on a removal") << QStringList { "delete-favorite", "tt1" } << none << 400 << "{}"
                                           << 0 << false << 69 << "error: HTTP 400 from ";
         QTest::newRow("dropped reply") << QStringList { "home", "1" } << none << 200
-                                       << R"({"homeContent":{"mixedContent":[]},"scrollIndex":2})" << 0 << true
-                                       << 69 << "error: no connection: ";
-        QTest::newRow("dropped write") << QStringList { "favorite-add", "movie", "tt1" } << none << 200
-                                       << R"({"ok":true,"more":"text"})" << 0 << true << 69
-                                       << "error: no connection: ";
-        QTest::newRow("nothing listening") << QStringList { "init" } << unreachable << 200 << "{}" << 0 << false
-                                           << 69 << "error: no connection: ";
+                                       << R"({"homeContent":{"mixedContent":[]},"scrollIndex":2})" << 0
+                                       << true << 69 << "error: no connection: ";
+        QTest::newRow("dropped write")
+            << QStringList { "favorite-add", "movie", "tt1" } << none << 200 << R"({"ok":true,"more":"text"})"
+            << 0 << true << 69 << "error: no connection: ";
+        QTest::newRow("nothing listening") << QStringList { "init" } << unreachable << 200 << "{}" << 0
+                                           << false << 69 << "error: no connection: ";
         QTest::newRow("401 on a read") << QStringList { "profile" } << none << 401 << "{}" << 0 << false << 77
                                        << "error: the service refused the sign-in (HTTP 401)";
-        QTest::newRow("401 on a write") << QStringList { "favorite-add", "movie", "tt1" } << none << 401 << "{}"
-                                        << 0 << false << 77
-                                        << "error: the service refused the sign-in (HTTP 401)";
+        QTest::newRow("401 on a write")
+            << QStringList { "favorite-add", "movie", "tt1" } << none << 401 << "{}" << 0 << false << 77
+            << "error: the service refused the sign-in (HTTP 401)";
         QTest::newRow("wrong code") << QStringList { "verify", "0912", "9999" } << none << 400
                                     << R"({"message":"کد نادرست است"})" << 0 << false << 77
                                     << "error: the service refused the sign-in (HTTP 400)";
-        QTest::newRow("sign-in service down") << QStringList { "verify", "0912", "1234" } << none << 503 << "{}"
-                                              << 0 << false << 69 << "error: HTTP 503 from ";
+        QTest::newRow("sign-in service down") << QStringList { "verify", "0912", "1234" } << none << 503
+                                              << "{}" << 0 << false << 69 << "error: HTTP 503 from ";
         QTest::newRow("malformed page") << QStringList { "home", "1" } << none << 200 << "[]" << 0 << false
                                         << 65 << "error: malformed reply";
         QTest::newRow("no history") << QStringList { "discover", "1" } << none << 200 << "{}" << 0 << false
@@ -407,7 +413,10 @@ private Q_SLOTS:
 
         const CliRun result = run(args, options);
         QVERIFY2(result.exit == exit,
-            qPrintable(QStringLiteral("exit %1, expected %2; stderr:\n%3").arg(result.exit).arg(exit).arg(result.err)));
+            qPrintable(QStringLiteral("exit %1, expected %2; stderr:\n%3")
+                           .arg(result.exit)
+                           .arg(exit)
+                           .arg(result.err)));
         QCOMPARE(result.out, QString());
         // The request layer's own lines come first; the last line is the one that explains.
         const QStringList lines = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -423,15 +432,18 @@ private Q_SLOTS:
     // when the file cannot be written.
     void downloadFailures_data()
     {
-        QTest::addColumn<QString>("path"); // on the transfer server; "-" for an address with nothing listening
+        QTest::addColumn<QString>(
+            "path"); // on the transfer server; "-" for an address with nothing listening
         QTest::addColumn<qint64>("cutAt"); // -1: the whole body
         QTest::addColumn<bool>("dirIsAFile");
         QTest::addColumn<int>("exit");
         QTest::addColumn<QString>("errStart");
 
         QTest::newRow("whole file") << "/files/movie.mp4?size=70000" << qint64(-1) << false << 0 << "";
-        QTest::newRow("404") << "/status/404" << qint64(-1) << false << 69 << "error: the server answered 404";
-        QTest::newRow("500") << "/status/500" << qint64(-1) << false << 69 << "error: the server answered 500";
+        QTest::newRow("404") << "/status/404" << qint64(-1) << false << 69
+                             << "error: the server answered 404";
+        QTest::newRow("500") << "/status/500" << qint64(-1) << false << 69
+                             << "error: the server answered 500";
         QTest::newRow("cut off") << "/files/movie.mp4?size=70000" << qint64(30000) << false << 69
                                  << "error: no connection: ";
         QTest::newRow("nothing listening") << "-" << qint64(-1) << false << 69 << "error: no connection: ";
@@ -457,11 +469,15 @@ private Q_SLOTS:
         }
         if (cutAt >= 0)
             files.cutNextBodyAt(cutAt);
-        const QString address = path == QLatin1String("-") ? QStringLiteral("http://127.0.0.1:1/x.mp4") : files.url(path);
+        const QString address
+            = path == QLatin1String("-") ? QStringLiteral("http://127.0.0.1:1/x.mp4") : files.url(path);
 
         const CliRun result = run({ QStringLiteral("download"), address, QStringLiteral("--dir"), target });
         QVERIFY2(result.exit == exit,
-            qPrintable(QStringLiteral("exit %1, expected %2; stderr:\n%3").arg(result.exit).arg(exit).arg(result.err)));
+            qPrintable(QStringLiteral("exit %1, expected %2; stderr:\n%3")
+                           .arg(result.exit)
+                           .arg(exit)
+                           .arg(result.err)));
         if (exit == 0) {
             QCOMPARE(result.out, target + QStringLiteral("/movie.mp4\n"));
             return;
@@ -476,7 +492,8 @@ private Q_SLOTS:
     // debug category adds the body.
     void replyBodiesOnlyInTheDebugLog()
     {
-        m_server.fallback({ 200, R"({"commentList":[{"id":"5","comment":"secret words"}],"scrollIndex":1})" });
+        m_server.fallback(
+            { 200, R"({"commentList":[{"id":"5","comment":"secret words"}],"scrollIndex":1})" });
         const QStringList args { QStringLiteral("comments"), QStringLiteral("tt1"), QStringLiteral("0") };
         const CliRun normal = run(args);
         QCOMPARE(normal.exit, 0);
@@ -487,7 +504,8 @@ private Q_SLOTS:
 
         const CliRun debug = run(args, {}, { QStringLiteral("QT_LOGGING_RULES=orlavo.verbose=true") });
         QCOMPARE(debug.exit, 0);
-        QVERIFY2(debug.err.contains(QStringLiteral("comments: {")) && debug.err.contains(QStringLiteral("secret words")),
+        QVERIFY2(debug.err.contains(QStringLiteral("comments: {"))
+                && debug.err.contains(QStringLiteral("secret words")),
             qPrintable(debug.err));
     }
 };

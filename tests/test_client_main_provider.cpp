@@ -147,7 +147,8 @@ private Q_SLOTS:
         provider.startGetHomeData();
         QTRY_VERIFY(!provider.isHomeLoading());
         QTest::qWait(100);
-        QCOMPARE(requestedPaths(), QStringList({ "/home/slideshow?api=true", "/home?api=true&scrollIndex=1" }));
+        QCOMPARE(
+            requestedPaths(), QStringList({ "/home/slideshow?api=true", "/home?api=true&scrollIndex=1" }));
         QCOMPARE(feedIds(provider), QStringList({ "tt1", "tt2" }));
         QVERIFY(!provider.homeFailed());
     }

@@ -1,19 +1,16 @@
 // The details screen as wired in the program, against the stand-in service:
 // a signed-in viewer comments, answers, rates and flips a flag, and each
 // shows up in what the service hands back next.
+#include "features/main/presentation/movie_details/movie_details_page_state.h"
 #include "service_http.h"
 #include "service_process.h"
 #include "service_sign_in.h"
 #include "ui_fakes.h"
 
-#include "features/main/presentation/movie_details/movie_details_page_state.h"
-
 #include <QtTest>
-
 #include <memory>
 
-class TestDetailsService : public QObject
-{
+class TestDetailsService : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
@@ -26,7 +23,7 @@ class TestDetailsService : public QObject
     {
         auto state = std::make_unique<MovieDetailsPageState>(MovieDetailsPageState::defaultBackend());
         QTest::qWait(50); // the token store answers
-        state->start(QVariantList{ m_type, m_imdbId });
+        state->start(QVariantList { m_type, m_imdbId });
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && !state->commentsLoading(), 10000); }();
         return state;
     }
@@ -34,7 +31,7 @@ class TestDetailsService : public QObject
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         QVERIFY(signInClient(*m_service, m_tokens.path()));
 
@@ -77,7 +74,8 @@ private slots:
         auto state = openPage();
         const QString text = QStringLiteral("نظر آزمایشی %1").arg(QDateTime::currentMSecsSinceEpoch());
         QSignalSpy sent(state.get(), &MovieDetailsPageState::commentSent);
-        QVERIFY(QCoro::waitFor(state->runSendComment(QStringLiteral("  ") + text + QStringLiteral("\n"), true, std::nullopt)));
+        QVERIFY(QCoro::waitFor(
+            state->runSendComment(QStringLiteral("  ") + text + QStringLiteral("\n"), true, std::nullopt)));
         QCOMPARE(sent.count(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!state->commentsLoading(), 10000);
 
@@ -102,7 +100,8 @@ private slots:
                 continue;
             const QVariantList answers = comments->data(at, MovieCommentsModel::RepliesRole).toList();
             for (const QVariant &answer : answers)
-                found = found || answer.toMap().value(QStringLiteral("text")).toString() == QStringLiteral("پاسخ");
+                found = found
+                    || answer.toMap().value(QStringLiteral("text")).toString() == QStringLiteral("پاسخ");
             QCOMPARE(comments->data(at, MovieCommentsModel::HasRepliesRole).toBool(), true);
         }
         QVERIFY(found);

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <stdexcept>
 
 namespace {
@@ -33,8 +32,7 @@ CommentModel page(const char *name)
     return CommentModel::fromJson(fixture(name));
 }
 
-template<class T>
-QCoro::Task<T> throwLater(int ms = 20)
+template <class T> QCoro::Task<T> throwLater(int ms = 20)
 {
     uifakes::PendingAnswer pending;
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
@@ -52,8 +50,7 @@ bool signInMessageShown()
 
 // The service, the token store and the router, answering a little later as
 // the network does. Each request is written down as "name(arg,arg)".
-class FakeCatalogue
-{
+class FakeCatalogue {
 public:
     QString token;
     // Answers of the title request, in turn; the last one repeats.
@@ -98,7 +95,8 @@ public:
         b.getComments = [this](QString id, qint64 cursor) {
             calls << QStringLiteral("getComments(%1,%2)").arg(id).arg(cursor);
             cursorsAsked << cursor;
-            const auto answer = commentPages.isEmpty() ? std::optional<CommentModel>() : commentPages.takeFirst();
+            const auto answer
+                = commentPages.isEmpty() ? std::optional<CommentModel>() : commentPages.takeFirst();
             return uifakes::later(answer);
         };
         b.sendComment = [this](QString id, QString text, bool spoiler, std::optional<QString> replyTo) {
@@ -138,14 +136,13 @@ const QString kSeriesId = QStringLiteral("tt0000077");
 void openAndSettle(MovieDetailsPageState &state, FakeCatalogue &fake, const QString &type, const QString &id)
 {
     QTRY_COMPARE(state.accessToken(), fake.token);
-    state.start(QVariantList{ type, id });
+    state.start(QVariantList { type, id });
     QTRY_VERIFY(!state.isLoading());
     QTRY_VERIFY(!state.commentsLoading());
 }
 } // namespace
 
-class TestDetailsState : public QObject
-{
+class TestDetailsState : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -171,7 +168,7 @@ private slots:
 
         openAndSettle(state, fake, QStringLiteral("movie"), kMovieId);
         QCOMPARE(fake.calls.mid(0, 2),
-            (QStringList{ QStringLiteral("getVideoContent(movie,tt0000041)"),
+            (QStringList { QStringLiteral("getVideoContent(movie,tt0000041)"),
                 QStringLiteral("getComments(tt0000041,0)") }));
         QVERIFY(state.hasContent());
         QVERIFY(state.isMovie());
@@ -329,7 +326,7 @@ private slots:
         fake.contents = { title("movie.json"), renamed };
         fake.contentMs = 80;
         MovieDetailsPageState state(fake.backend());
-        state.start(QVariantList{ QStringLiteral("movie"), kMovieId });
+        state.start(QVariantList { QStringLiteral("movie"), kMovieId });
         fake.contentMs = 10;
         state.getData(); // answers first, with the newer record
         QTRY_VERIFY(!state.isLoading());
@@ -354,9 +351,9 @@ private slots:
             << "favorite" << movie << false << "addToFavorite(movie,tt0000041)" << true;
         QTest::newRow("watch list false: add, imdbId first")
             << "watchList" << movie << true << "addWishlist(tt0000041,movie)" << true;
-        QTest::newRow("watch list signed out: nothing")
-            << "watchList" << movie << false << "" << false;
-        QTest::newRow("follow true: unfollow") << "follow" << movie << true << "unfollow(movie,tt0000041)" << false;
+        QTest::newRow("watch list signed out: nothing") << "watchList" << movie << false << "" << false;
+        QTest::newRow("follow true: unfollow")
+            << "follow" << movie << true << "unfollow(movie,tt0000041)" << false;
         QTest::newRow("follow signed out: nothing") << "follow" << movie << false << "" << true;
         QTest::newRow("no flags record: request, nothing to flip")
             << "favorite" << series << true << "addToFavorite(tvshow,tt0000077)" << false;
@@ -402,7 +399,7 @@ private slots:
             QVERIFY(signInMessageShown());
             QCOMPARE(flags.count(), 0);
         } else {
-            QCOMPARE(sent, QStringList{ expectedCall });
+            QCOMPARE(sent, QStringList { expectedCall });
             QVERIFY(!signInMessageShown());
         }
         QCOMPARE(flag(), flagAfter); // the answer changes nothing
@@ -425,7 +422,7 @@ private slots:
         QVERIFY(!state.onScrolled(1300, 1900, 600));
         QVERIFY(fake.calls.isEmpty());
         openAndSettle(state, fake, QStringLiteral("movie"), kMovieId);
-        QCOMPARE(fake.cursorsAsked, QList<qint64>{ 0 });
+        QCOMPARE(fake.cursorsAsked, QList<qint64> { 0 });
         QVERIFY(!scrollTo(1200)); // the layout after that page: it fills the view
 
         // Far from the end: nothing.
@@ -439,7 +436,7 @@ private slots:
         QVERIFY(!scrollTo(10));
         QVERIFY(!scrollTo(0));
         QTRY_VERIFY(!state.commentsLoading());
-        QCOMPARE(fake.cursorsAsked, (QList<qint64>{ 0, 5 }));
+        QCOMPARE(fake.cursorsAsked, (QList<qint64> { 0, 5 }));
 
         // That one failed: list and cursor kept; the page does not ask again
         // by itself, a layout change is no scroll, and scrolling waits 1 s.
@@ -453,7 +450,7 @@ private slots:
         QVERIFY(scrollTo(40));
         QVERIFY(!state.commentsFailed());
         QTRY_VERIFY(!state.commentsLoading());
-        QCOMPARE(fake.cursorsAsked, (QList<qint64>{ 0, 5, 5 }));
+        QCOMPARE(fake.cursorsAsked, (QList<qint64> { 0, 5, 5 }));
         QCOMPARE(state.comments()->rowCount(), 4);
 
         // A null cursor ends paging however far the viewer scrolls.
@@ -481,7 +478,7 @@ private slots:
         QVERIFY(!state.retryComments());
         QTRY_VERIFY(!state.commentsLoading());
         QVERIFY(!state.commentsFailed());
-        QCOMPARE(fake.cursorsAsked, (QList<qint64>{ 0, 0 }));
+        QCOMPARE(fake.cursorsAsked, (QList<qint64> { 0, 0 }));
         QCOMPARE(state.comments()->rowCount(), 3);
     }
 
@@ -493,14 +490,15 @@ private slots:
         fake.commentPages = { page("comments_page1.json"), page("comments_last.json") };
         MovieDetailsPageState state(fake.backend());
         QVERIFY(state.comments());
-        QAbstractItemModelTester tester(state.comments(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            state.comments(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_COMPARE(state.accessToken(), fake.token);
-        state.start(QVariantList{ QStringLiteral("movie"), kMovieId });
+        state.start(QVariantList { QStringLiteral("movie"), kMovieId });
         // The first page is on its way when a sent comment reloads the list.
         state.reloadComments();
         QTRY_VERIFY(!state.commentsLoading());
         QTest::qWait(40);
-        QCOMPARE(fake.cursorsAsked, (QList<qint64>{ 0, 0 }));
+        QCOMPARE(fake.cursorsAsked, (QList<qint64> { 0, 0 }));
         // Only the answer of the reload is shown, once.
         QCOMPARE(state.comments()->rowCount(), 1);
         QVERIFY(!state.canFetchMoreComments());
@@ -577,11 +575,12 @@ private slots:
         QTest::newRow("blank does nothing") << "  \n\t " << false << QVariant() << "";
         QTest::newRow("empty does nothing") << "" << true << QVariant(QStringLiteral("c1")) << "";
         QTest::newRow("trimmed new comment")
-            << "  خوب بود \n" << false << QVariant() << "sendComment(tt0000041,خوب بود,plain,null)";
+            << "  خوب بود \n"
+            << false << QVariant() << "sendComment(tt0000041,خوب بود,plain,null)";
         QTest::newRow("spoiler box ticked")
             << "پایانش" << true << QVariant() << "sendComment(tt0000041,پایانش,spoiler,null)";
-        QTest::newRow("answer carries the comment id")
-            << "موافقم" << false << QVariant(QStringLiteral("c2")) << "sendComment(tt0000041,موافقم,plain,c2)";
+        QTest::newRow("answer carries the comment id") << "موافقم" << false << QVariant(QStringLiteral("c2"))
+                                                       << "sendComment(tt0000041,موافقم,plain,c2)";
     }
     void sendComment()
     {
@@ -674,11 +673,16 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<bool>("mobile");
         QTest::addColumn<QString>("expectedPath");
-        QTest::newRow("genre of a movie") << "genre" << "movie" << false << "/desktop-search-result";
-        QTest::newRow("genre of a series") << "genre" << "tvshow" << false << "/desktop-search-result";
-        QTest::newRow("country on desktop") << "country" << "movie" << false << "/desktop-search-result";
-        QTest::newRow("language on desktop") << "language" << "tvshow" << false << "/desktop-search-result";
-        QTest::newRow("country on mobile") << "country" << "tvshow" << true << "/mobile-search-result";
+        QTest::newRow("genre of a movie") << "genre"
+                                          << "movie" << false << "/desktop-search-result";
+        QTest::newRow("genre of a series") << "genre"
+                                           << "tvshow" << false << "/desktop-search-result";
+        QTest::newRow("country on desktop") << "country"
+                                            << "movie" << false << "/desktop-search-result";
+        QTest::newRow("language on desktop") << "language"
+                                             << "tvshow" << false << "/desktop-search-result";
+        QTest::newRow("country on mobile") << "country"
+                                           << "tvshow" << true << "/mobile-search-result";
     }
     void searchJumps()
     {
@@ -693,7 +697,8 @@ private slots:
         MovieDetailsPageState state(fake.backend());
         state.setMobile(mobile);
         openAndSettle(state, fake, type, kMovieId);
-        const SearchTypeEnum kind = type == QStringLiteral("movie") ? SearchTypeEnum::movies : SearchTypeEnum::tvshows;
+        const SearchTypeEnum kind
+            = type == QStringLiteral("movie") ? SearchTypeEnum::movies : SearchTypeEnum::tvshows;
 
         if (jump == QStringLiteral("genre"))
             state.openGenre(0);
@@ -701,14 +706,14 @@ private slots:
             state.openCountry(1);
         else
             state.openLanguage(0);
-        QCOMPARE(fake.pushedPaths, QStringList{ expectedPath });
+        QCOMPARE(fake.pushedPaths, QStringList { expectedPath });
         const QVariantList args = fake.pushedArguments.at(0).toList();
         QCOMPARE(args.at(0).value<SearchTypeEnum>(), kind);
 
         if (jump == QStringLiteral("genre")) {
             QCOMPARE(args.size(), 2);
             const BaseInitModel genre = args.at(1).value<BaseInitModel>();
-            QCOMPARE(genre.toJson(), (Json{ { "id", 3 }, { "name", nullptr }, { "faName", "درام" } }));
+            QCOMPARE(genre.toJson(), (Json { { "id", 3 }, { "name", nullptr }, { "faName", "درام" } }));
             return;
         }
         QCOMPARE(args.size(), 4);
@@ -719,10 +724,12 @@ private slots:
         QCOMPARE(param.page, qint64(mobile ? 1 : 0));
         QCOMPARE(param.type, mobile ? std::optional<SearchTypeEnum>(kind) : std::nullopt);
         const Json expected = jump == QStringLiteral("country")
-            ? Json{ { "id", 7 }, { "name", "France" }, { "faName", "فرانسه" } }
-            : Json{ { "id", 2 }, { "name", "Persian" }, { "faName", "فارسی" } };
-        const auto &chosen = jump == QStringLiteral("country") ? param.userSelectedCountry : param.userSelectedLanguage;
-        const auto &other = jump == QStringLiteral("country") ? param.userSelectedLanguage : param.userSelectedCountry;
+            ? Json { { "id", 7 }, { "name", "France" }, { "faName", "فرانسه" } }
+            : Json { { "id", 2 }, { "name", "Persian" }, { "faName", "فارسی" } };
+        const auto &chosen
+            = jump == QStringLiteral("country") ? param.userSelectedCountry : param.userSelectedLanguage;
+        const auto &other
+            = jump == QStringLiteral("country") ? param.userSelectedLanguage : param.userSelectedCountry;
         QVERIFY(chosen.has_value());
         QCOMPARE(chosen->toJson(), expected);
         QVERIFY(!other.has_value());
@@ -750,7 +757,8 @@ private slots:
         QCOMPARE(inserted.count(), 0); // no empty batch
         model.append(page("comments_page1.json").commentList);
 
-        const auto role = [&](int row, MovieCommentsModel::Role r) { return model.data(model.index(row), r); };
+        const auto role
+            = [&](int row, MovieCommentsModel::Role r) { return model.data(model.index(row), r); };
         // No answer list: the Persian zero and no toggle.
         QCOMPARE(role(0, MovieCommentsModel::ReplyCountTextRole).toString(), QStringLiteral("۰"));
         QCOMPARE(role(0, MovieCommentsModel::HasRepliesRole).toBool(), false);
@@ -776,7 +784,8 @@ private slots:
         // Answers name the comment's author; each has its own spoiler flag.
         const QVariantList answers = role(2, MovieCommentsModel::RepliesRole).toList();
         QCOMPARE(answers.size(), 2);
-        QCOMPARE(answers.at(0).toMap().value(QStringLiteral("replyToText")).toString(), QStringLiteral("پاسخ به نیما"));
+        QCOMPARE(answers.at(0).toMap().value(QStringLiteral("replyToText")).toString(),
+            QStringLiteral("پاسخ به نیما"));
         QCOMPARE(answers.at(0).toMap().value(QStringLiteral("isSpoiler")).toBool(), true);
         QCOMPARE(answers.at(1).toMap().value(QStringLiteral("isSpoiler")).toBool(), false);
         QCOMPARE(role(2, MovieCommentsModel::TextRole).toString(), QString());
@@ -803,7 +812,7 @@ private slots:
         fake.commentPages = { page("comments_page1.json") };
         auto *state = new MovieDetailsPageState(fake.backend());
         QTRY_COMPARE(state->accessToken(), fake.token);
-        state->start(QVariantList{ QStringLiteral("movie"), kMovieId });
+        state->start(QVariantList { QStringLiteral("movie"), kMovieId });
         state->submitRating(5);
         state->sendComment(QStringLiteral("x"), false, QVariant());
         delete state;

@@ -3,6 +3,9 @@
 // opens and closes an answers block, and opens the rate popup and the
 // write-comment sheet. With ORLAVO_SHOTS_DIR set it also saves pictures of
 // each step there.
+#include "config/app_styles.h"
+#include "config/settings.h"
+#include "features/main/presentation/movie_details/movie_details_page_state.h"
 #include "qml_probe.h"
 #include "qt_quick_leak_suppressions.h"
 #include "service_http.h"
@@ -11,10 +14,6 @@
 #include "tinted_image_provider.h"
 #include "ui_fakes.h"
 
-#include "config/app_styles.h"
-#include "config/settings.h"
-#include "features/main/presentation/movie_details/movie_details_page_state.h"
-
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -22,7 +21,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <memory>
 
 void qml_register_types_Orlavo_Core();
@@ -33,8 +31,7 @@ const QUrl kPageFile(QStringLiteral("qrc:/qt/qml/Orlavo/DesktopMovieDetailsPage.
 
 const QString kSourceRoot = QStringLiteral(ORLAVO_TEST_DATA "/../..");
 
-struct Pick
-{
+struct Pick {
     QString type;
     QString imdbId;
 };
@@ -48,7 +45,8 @@ bool hasAnswersAndSpoiler(const Json &page)
     for (const Json &c : page["commentList"]) {
         if (c.contains("replyList") && c["replyList"].is_array() && !c["replyList"].empty())
             answers = true;
-        if (c.contains("components") && c["components"].is_object() && c["components"].value("spoilerAlert", false))
+        if (c.contains("components") && c["components"].is_object()
+            && c["components"].value("spoilerAlert", false))
             spoiler = true;
     }
     return answers && spoiler;
@@ -71,8 +69,7 @@ struct DetailsWindow {
 using qmlprobe::allItems;
 using qmlprobe::byName;
 
-class TestDetailsView : public QObject
-{
+class TestDetailsView : public QObject {
     Q_OBJECT
     qmlprobe::QmlWarnings m_warnings;
     uifakes::CrashReportsInTempDir m_reports;
@@ -97,7 +94,7 @@ private slots:
         qml_register_types_Orlavo();
         QVERIFY(AppStyles::useShippedFonts(kSourceRoot + QStringLiteral("/assets/fonts")));
 
-        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         QVERIFY(signInClient(*m_service, m_tokens.path()));
 
@@ -114,8 +111,9 @@ private slots:
                                                           : type != QStringLiteral("movie");
                     const std::string id = node[idKey].get<std::string>();
                     if (wanted && m_picks.size() < 2
-                        && hasAnswersAndSpoiler(http.getJson("/api/comments/" + id + "?scrollIndex=0&api=true")))
-                        m_picks << Pick{ type, QString::fromStdString(id) };
+                        && hasAnswersAndSpoiler(
+                            http.getJson("/api/comments/" + id + "?scrollIndex=0&api=true")))
+                        m_picks << Pick { type, QString::fromStdString(id) };
                 }
                 if (node.is_structured())
                     for (const Json &child : node)
@@ -184,9 +182,10 @@ private slots:
         // Scroll the comments into view for the picture.
         auto *scroll = byName(root, "detailsScroll");
         QQuickItem *section = byName(root, "commentsSection");
-        const qreal target = section->mapToItem(scroll->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
-        scroll->setProperty("contentY",
-            qMin(target - 20, scroll->property("contentHeight").toReal() - scroll->height()));
+        const qreal target
+            = section->mapToItem(scroll->property("contentItem").value<QQuickItem *>(), QPointF(0, 0)).y();
+        scroll->setProperty(
+            "contentY", qMin(target - 20, scroll->property("contentHeight").toReal() - scroll->height()));
         shoot(view, QStringLiteral("details-%1-comments.png").arg(title.type));
 
         // A tap reveals a covered text, a second tap covers it again.
@@ -201,7 +200,8 @@ private slots:
             }
         }
         QVERIFY(spoiler);
-        const QPoint centre = spoiler->mapToScene(QPointF(spoiler->width() / 2, spoiler->height() / 2)).toPoint();
+        const QPoint centre
+            = spoiler->mapToScene(QPointF(spoiler->width() / 2, spoiler->height() / 2)).toPoint();
         QTest::mouseClick(&view, Qt::LeftButton, {}, centre);
         QTRY_COMPARE(spoiler->property("covered").toBool(), false);
         QTest::qWait(500);
@@ -222,7 +222,8 @@ private slots:
             return n;
         };
         QCOMPARE(yellowStars(), state->userRate());
-        QCOMPARE(byName(window, "rateValue")->property("text").toString(), QString::number(state->userRate()));
+        QCOMPARE(
+            byName(window, "rateValue")->property("text").toString(), QString::number(state->userRate()));
         // The third star from the left: three yellow stars and the value 3.
         QList<QQuickItem *> stars = byName(window, "rateStars")->childItems();
         std::sort(stars.begin(), stars.end(), [](QQuickItem *a, QQuickItem *b) { return a->x() < b->x(); });
@@ -305,14 +306,15 @@ private slots:
         const Pick title = m_picks.at(0); // a movie: it has a play control
         QStringList arguments;
         if (fault == QLatin1String("fail"))
-            arguments = QStringList{ QStringLiteral("--fail-rate"), QStringLiteral("1") };
+            arguments = QStringList { QStringLiteral("--fail-rate"), QStringLiteral("1") };
         else
-            arguments = QStringList{ QStringLiteral("--malformed"), QStringLiteral("/movie/") + title.imdbId,
+            arguments = QStringList { QStringLiteral("--malformed"), QStringLiteral("/movie/") + title.imdbId,
                 QStringLiteral("--malformed"), QStringLiteral("/api/comments/") + title.imdbId };
         ServiceProcess faulty(arguments);
         QVERIFY2(faulty.isRunning(), qPrintable(faulty.errorString()));
         const auto titleRequests = [&] {
-            return int(faulty.logText().count(QStringLiteral("GET /movie/") + title.imdbId + QLatin1Char(' ')));
+            return int(
+                faulty.logText().count(QStringLiteral("GET /movie/") + title.imdbId + QLatin1Char(' ')));
         };
         const AppSettings healthy = AppSettings::current();
         AppSettings broken = healthy;

@@ -3,8 +3,8 @@
 // never started, one that fills the disk mid-way stops with its bytes kept,
 // and neither leaves a file under its final name. The app's queue and
 // `orlavo-cli download` both.
-#include "features/main/data/data_source/local/video_storage.h"
 #include "downloads_test_server.h"
+#include "features/main/data/data_source/local/video_storage.h"
 #include "features/main/presentation/downloads/downloads_page_state.h"
 #include "features/main/presentation/provider/download_manager_provider.h"
 #include "test_paths.h"

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 QByteArray readFile(const QString &path)
@@ -54,15 +54,18 @@ private Q_SLOTS:
                                                          << ".._.._x";
         QTest::newRow("encoded backslash") << "https://cdn.example/v/a%5Cb.mp4"
                                            << "a_b.mp4";
-        QTest::newRow("line break and escape")
-            << "https://cdn.example/v/a%0Ab%1B%5B31m.mp4" << "a_b_[31m.mp4";
+        QTest::newRow("line break and escape") << "https://cdn.example/v/a%0Ab%1B%5B31m.mp4"
+                                               << "a_b_[31m.mp4";
         QTest::newRow("tab, DEL and a C1 control") << "https://cdn.example/v/%09x%7Fy%C2%85.mp4"
                                                    << "_x_y_.mp4";
         QTest::newRow("direction override and line separator")
-            << "https://cdn.example/v/a%E2%80%AEb%E2%80%A8c.mp4" << "a_b_c.mp4";
-        QTest::newRow("Persian joiner kept") << "https://cdn.example/v/%D9%85%DB%8C%E2%80%8C%D8%B1%D9%88%D9%85.mp4"
-                                             << QStringLiteral("می\u200Cروم.mp4");
-        QTest::newRow("the parts folder's name") << "https://cdn.example/v/.partial" << "_partial";
+            << "https://cdn.example/v/a%E2%80%AEb%E2%80%A8c.mp4"
+            << "a_b_c.mp4";
+        QTest::newRow("Persian joiner kept")
+            << "https://cdn.example/v/%D9%85%DB%8C%E2%80%8C%D8%B1%D9%88%D9%85.mp4"
+            << QStringLiteral("می\u200Cروم.mp4");
+        QTest::newRow("the parts folder's name") << "https://cdn.example/v/.partial"
+                                                 << "_partial";
         QTest::newRow("decodes to ..") << "https://cdn.example/v/%2E%2E" << QString();
         QTest::newRow("decodes to .") << "https://cdn.example/v/%2e" << QString();
         QTest::newRow("ends with a slash") << "https://cdn.example/v/" << QString();
@@ -95,14 +98,15 @@ private Q_SLOTS:
             persian += QStringLiteral("فیلم سینمایی بسیار طولانی ");
         persian.truncate(300);
         QTest::newRow("300 Persian characters") << persian + QStringLiteral(".mp4") << ".mp4";
-        QTest::newRow("300 Latin letters") << QString(300, QLatin1Char('a')) + QStringLiteral(".mkv") << ".mkv";
+        QTest::newRow("300 Latin letters")
+            << QString(300, QLatin1Char('a')) + QStringLiteral(".mkv") << ".mkv";
         QString faces;
         for (int i = 0; i < 80; ++i)
             faces += QStringLiteral("\U0001F600");
         QTest::newRow("four-byte characters at the cut") << faces + QStringLiteral(".mp4") << ".mp4";
         QTest::newRow("no extension") << QString(300, QLatin1Char('b')) << "";
-        QTest::newRow("an extension too long to keep") << QStringLiteral("x.") + QString(300, QLatin1Char('y'))
-                                                       << "";
+        QTest::newRow("an extension too long to keep")
+            << QStringLiteral("x.") + QString(300, QLatin1Char('y')) << "";
     }
 
     void longNames()
@@ -115,7 +119,8 @@ private Q_SLOTS:
         const QString local = DownloadManager::localFileName(address(name)).value_or(QString());
         QVERIFY(local.toUtf8().size() <= DownloadManager::kMaxNameBytes);
         QVERIFY(local.endsWith(extension));
-        QVERIFY2(name.startsWith(local.left(40)), qPrintable(local)); // the start of the name, whole characters
+        QVERIFY2(
+            name.startsWith(local.left(40)), qPrintable(local)); // the start of the name, whole characters
         QCOMPARE(QString::fromUtf8(local.toUtf8()), local); // no half character
         QCOMPARE(DownloadManager::localFileName(address(name)).value_or(QString()), local);
 
@@ -284,7 +289,8 @@ private Q_SLOTS:
         QVERIFY(!manager.findFile(QStringLiteral("movie.mp4")));
         QCOMPARE(entries(dir.path()), QStringList());
         QCOMPARE(entries(dir.filePath(QStringLiteral(".partial"))), QStringList { "movie.mp4" });
-        QVERIFY(readFile(dir.filePath(QStringLiteral(".partial/movie.mp4"))) == DownloadsTestServer::bytes(size / 2));
+        QVERIFY(readFile(dir.filePath(QStringLiteral(".partial/movie.mp4")))
+            == DownloadsTestServer::bytes(size / 2));
 
         server.setRangeSupport(rangeSupport);
         server.setVersion(version);
@@ -349,19 +355,18 @@ private Q_SLOTS:
         persian.truncate(300);
         const QString longLatin(290, QLatin1Char('a'));
 
-        QTest::newRow("X.part, then X") << QStringList { "movie.mp4.part", "movie.mp4" }
-                                        << QStringList { "movie.mp4.part", "movie.mp4" };
-        QTest::newRow("X, then X.part") << QStringList { "movie.mp4", "movie.mp4.part" }
-                                        << QStringList { "movie.mp4", "movie.mp4.part" };
-        QTest::newRow("300-character Persian name") << QStringList { persian + QStringLiteral(".mp4") }
-                                                    << QStringList { "*.mp4" };
-        QTest::newRow("long names differing at the end")
-            << QStringList { longLatin + QStringLiteral("1.mkv"), longLatin + QStringLiteral("2.mkv") }
-            << QStringList { "*.mkv", "*.mkv" };
-        QTest::newRow("line break and escape") << QStringList { QStringLiteral("a\nb\x1b[0m.mp4") }
-                                               << QStringList { "a_b_[0m.mp4" };
-        QTest::newRow("the parts folder's name, then a file") << QStringList { ".partial", "x.mp4" }
-                                                              << QStringList { "_partial", "x.mp4" };
+        QTest::newRow("X.part, then X")
+            << QStringList { "movie.mp4.part", "movie.mp4" } << QStringList { "movie.mp4.part", "movie.mp4" };
+        QTest::newRow("X, then X.part")
+            << QStringList { "movie.mp4", "movie.mp4.part" } << QStringList { "movie.mp4", "movie.mp4.part" };
+        QTest::newRow("300-character Persian name")
+            << QStringList { persian + QStringLiteral(".mp4") } << QStringList { "*.mp4" };
+        QTest::newRow("long names differing at the end") << QStringList { longLatin + QStringLiteral("1.mkv"),
+            longLatin + QStringLiteral("2.mkv") } << QStringList { "*.mkv", "*.mkv" };
+        QTest::newRow("line break and escape")
+            << QStringList { QStringLiteral("a\nb\x1b[0m.mp4") } << QStringList { "a_b_[0m.mp4" };
+        QTest::newRow("the parts folder's name, then a file")
+            << QStringList { ".partial", "x.mp4" } << QStringList { "_partial", "x.mp4" };
     }
 
     void namesOnDisk()
@@ -375,8 +380,9 @@ private Q_SLOTS:
         QStringList onDisk;
         for (qsizetype i = 0; i < names.size(); ++i) {
             const qint64 size = 1000 + 777 * i;
-            addresses << server.url(QStringLiteral("/files/") + QString::fromLatin1(QUrl::toPercentEncoding(names[i]))
-                + QStringLiteral("?size=") + QString::number(size));
+            addresses << server.url(QStringLiteral("/files/")
+                + QString::fromLatin1(QUrl::toPercentEncoding(names[i])) + QStringLiteral("?size=")
+                + QString::number(size));
             const int requests = server.fileRequests();
             const DownloadOutcome outcome = run(manager, addresses.last());
             QVERIFY2(outcome.path, qPrintable(outcome.error));

@@ -26,7 +26,8 @@ using qmlprobe::byName;
 int lightPixelsIn(QQuickWindow *window, QQuickItem *item)
 {
     const QImage shot = window->grabWindow();
-    const QRect area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect() & shot.rect();
+    const QRect area
+        = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect() & shot.rect();
     int light = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {

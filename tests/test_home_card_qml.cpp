@@ -10,7 +10,6 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QtTest>
-
 #include <memory>
 
 void qml_register_types_Orlavo_Core();
@@ -53,8 +52,7 @@ void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
 }
 } // namespace
 
-class TestHomeCardQml : public QObject
-{
+class TestHomeCardQml : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -74,9 +72,12 @@ private slots:
         const QVariant none;
         // 148: a card of the default offscreen window, which is also its
         // smallest; 120: narrower still.
-        QTest::newRow("three groups, narrow card") << 120.0 << QVariant(8.4) << QVariant("N/A") << QVariant("7.9") << 3;
-        QTest::newRow("three groups, default card") << 148.0 << QVariant(8.4) << QVariant("N/A") << QVariant("7.9") << 3;
-        QTest::newRow("three groups, wide card") << 420.0 << QVariant(8.4) << QVariant("71") << QVariant("7.9") << 3;
+        QTest::newRow("three groups, narrow card")
+            << 120.0 << QVariant(8.4) << QVariant("N/A") << QVariant("7.9") << 3;
+        QTest::newRow("three groups, default card")
+            << 148.0 << QVariant(8.4) << QVariant("N/A") << QVariant("7.9") << 3;
+        QTest::newRow("three groups, wide card")
+            << 420.0 << QVariant(8.4) << QVariant("71") << QVariant("7.9") << 3;
         QTest::newRow("two groups") << 140.0 << none << QVariant("N/A") << QVariant("7.9") << 2;
         QTest::newRow("a value longer than the card")
             << 140.0 << QVariant("12345678901234567890123") << none << none << 1;

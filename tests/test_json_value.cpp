@@ -2,8 +2,7 @@
 
 #include <QtTest>
 
-class TestJsonValue : public QObject
-{
+class TestJsonValue : public QObject {
     Q_OBJECT
 private slots:
     void keepsKeyOrderAndNumberKinds()

@@ -4,13 +4,6 @@
 // title and the player and back, never leaving the phone set; the bottom bar
 // switches sections and keeps the snack bars above it. Any QML warning fails
 // the run.
-#include "qml_probe.h"
-#include "root_view_probe.h"
-#include "service_http.h"
-#include "service_process.h"
-#include "tinted_image_provider.h"
-#include "ui_fakes.h"
-
 #include "config/app_colors.h"
 #include "config/di.h"
 #include "config/router/router.h"
@@ -19,6 +12,12 @@
 #include "core/network/http_client.h"
 #include "core/widgets/snack_bar_queue.h"
 #include "page_registry.h"
+#include "qml_probe.h"
+#include "root_view_probe.h"
+#include "service_http.h"
+#include "service_process.h"
+#include "tinted_image_provider.h"
+#include "ui_fakes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,7 +27,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
-
 #include <functional>
 #include <memory>
 
@@ -59,7 +57,8 @@ QString firstOfKind(const ServiceProcess &service, const std::string &kind)
     std::function<void(const Json &)> visit = [&](const Json &node) {
         if (!found.isEmpty())
             return;
-        if (node.is_object() && node.contains("type") && node["type"].is_string() && node["type"].get<std::string>() == kind) {
+        if (node.is_object() && node.contains("type") && node["type"].is_string()
+            && node["type"].get<std::string>() == kind) {
             const char *idKey = node.contains("imdbId") ? "imdbId" : "imdb_id";
             if (node.contains(idKey) && node[idKey].is_string())
                 found = QString::fromStdString(node[idKey].get<std::string>());
@@ -79,8 +78,7 @@ bool inPhoneSet(const QString &path)
 }
 } // namespace
 
-class TestMobileRootViewQml : public QObject
-{
+class TestMobileRootViewQml : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
     qmlprobe::QmlWarnings m_warnings;
@@ -102,7 +100,8 @@ class TestMobileRootViewQml : public QObject
     void tapShownPart(QQuickItem *item)
     {
         QVERIFY(item);
-        const QRectF shown = windowRect(item).intersected(QRectF(0, 0, m_window->width(), m_window->height() - 64));
+        const QRectF shown
+            = windowRect(item).intersected(QRectF(0, 0, m_window->width(), m_window->height() - 64));
         QVERIFY(!shown.isEmpty());
         QTest::mouseClick(m_window, Qt::LeftButton, {}, shown.center().toPoint());
     }
@@ -142,7 +141,7 @@ private slots:
     void initTestCase()
     {
         qputenv("HOME", m_home.path().toUtf8());
-        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
 
         AppSettings settings = AppSettings::defaults();
@@ -164,8 +163,10 @@ private slots:
         router.setMobileLayout(true);
         router.setInitialLocation(QString());
         QCOMPARE(router.initialLocation(), QStringLiteral("/splash"));
-        connect(&router, &Router::stackChanged, this, [this] { m_shown << Router::instance().currentPath(); });
-        QObject::connect(&locator().get<HttpClient>(), &HttpClient::unauthorized, &router, &Router::goToSignIn);
+        connect(
+            &router, &Router::stackChanged, this, [this] { m_shown << Router::instance().currentPath(); });
+        QObject::connect(
+            &locator().get<HttpClient>(), &HttpClient::unauthorized, &router, &Router::goToSignIn);
 
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -190,7 +191,7 @@ private slots:
     {
         Router &router = Router::instance();
         // Signed out: the splash probes, asks for the profile, is refused.
-        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-login" }, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList { "/mobile-login" }, 10000);
         QVERIFY(m_shown.startsWith(QStringLiteral("/splash")));
         QTRY_VERIFY(shownNamed(m_window, "phoneField"));
         QVERIFY(shownText(m_window, QStringLiteral("شماره همراه خود را وارد کنید")));
@@ -218,17 +219,18 @@ private slots:
 
         typeInto("phoneField", QStringLiteral("09123456789"));
         press(QStringLiteral("دریافت کد تایید"));
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-login", "/mobile-otp-verification" }));
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-login", "/mobile-otp-verification" }));
         QTRY_VERIFY(shownText(m_window, QStringLiteral("کد تایید ارسال شده را وارد کنید")));
         settle();
 
         // "تغییر شماره همراه" closes the code page; the number is still there.
         click(shownText(m_window, QStringLiteral("تغییر شماره همراه")));
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-login" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-login" });
         settle();
-        QCOMPARE(shownNamed(m_window, "phoneField")->property("text").toString(), QStringLiteral("09123456789"));
+        QCOMPARE(
+            shownNamed(m_window, "phoneField")->property("text").toString(), QStringLiteral("09123456789"));
         press(QStringLiteral("دریافت کد تایید"));
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-login", "/mobile-otp-verification" }));
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-login", "/mobile-otp-verification" }));
         settle();
 
         // The first box has the keyboard; the code goes to the number of the route.
@@ -236,12 +238,12 @@ private slots:
         // In a text box Backspace edits: the page stays.
         QTest::keyClick(m_window, Qt::Key_Backspace);
         QTest::qWait(200);
-        QCOMPARE(router.paths(), (QStringList{ "/mobile-login", "/mobile-otp-verification" }));
+        QCOMPARE(router.paths(), (QStringList { "/mobile-login", "/mobile-otp-verification" }));
         shoot(QStringLiteral("t-code-page.png"));
         for (const QChar c : QStringLiteral("1234"))
             QTest::keyClick(m_window, c.toLatin1());
         press(QStringLiteral("تایید"));
-        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-main" }, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList { "/mobile-main" }, 10000);
         QVERIFY(!QCoro::waitFor(AppData::getAccessToken()).isEmpty());
 
         // Home: slides, cards and the bottom bar; a card opens the title above the shell.
@@ -254,20 +256,22 @@ private slots:
         shownNamed(m_window, "homeScroll")->setProperty("contentY", 360);
         settle();
         tapShownPart(shownNamed(m_window, "homeCard"));
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-main", "/mobile-movie-details" }));
         settle();
         QVERIFY(!shownNamed(m_window, "bottomNavBar"));
 
-        router.go(QStringLiteral("/video-player"), QVariantList{ true, QStringLiteral("/nonexistent/file.mp4") });
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details", "/video-player" }));
+        router.go(
+            QStringLiteral("/video-player"), QVariantList { true, QStringLiteral("/nonexistent/file.mp4") });
+        QTRY_COMPARE(
+            router.paths(), (QStringList { "/mobile-main", "/mobile-movie-details", "/video-player" }));
         settle();
         router.backRoute();
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-main", "/mobile-movie-details" }));
         settle();
         // Closing the player asks for the desktop title bar: the phone set has none.
         QVERIFY(!shownText(m_window, QStringLiteral("Orlavo")));
         router.backRoute();
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
         QTRY_VERIFY(shownNamed(m_window, "bottomNavBar"));
 
         for (const QString &path : m_shown)
@@ -279,10 +283,10 @@ private slots:
         Router &router = Router::instance();
         settle();
         click(shownText(m_window, QStringLiteral("جستجو")));
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-search" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-search" });
         settle();
         click(shownText(m_window, QStringLiteral("پروفایل")));
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-profile" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-profile" });
         settle();
 
         const QString text = QStringLiteral("لطفا به حساب کاربری خود وارد شوید.");
@@ -290,12 +294,13 @@ private slots:
         QTRY_VERIFY(shownText(m_window, text));
         QQuickItem *bar = shownNamed(m_window, "bottomNavBar");
         QVERIFY(bar);
-        QTRY_VERIFY(qAbs(windowRect(shownNamed(m_window, "snackBar")).bottom() - windowRect(bar).top()) < 0.5);
+        QTRY_VERIFY(
+            qAbs(windowRect(shownNamed(m_window, "snackBar")).bottom() - windowRect(bar).top()) < 0.5);
         while (SnackBarQueue::instance().isVisible())
             SnackBarQueue::instance().closeSnackBar();
 
         click(shownText(m_window, QStringLiteral("خانه")));
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
         for (const QString &path : m_shown)
             QVERIFY2(inPhoneSet(path), qPrintable(path));
     }
@@ -305,8 +310,9 @@ private slots:
         Router &router = Router::instance();
         const QString movie = firstOfKind(*m_service, "movie");
         QVERIFY(!movie.isEmpty());
-        router.go(QStringLiteral("/mobile-movie-details"), QVariantList{ QStringLiteral("movie"), movie });
-        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "playControl") && shownNamed(m_window, "playControl")->isEnabled(), 10000);
+        router.go(QStringLiteral("/mobile-movie-details"), QVariantList { QStringLiteral("movie"), movie });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shownNamed(m_window, "playControl") && shownNamed(m_window, "playControl")->isEnabled(), 10000);
         QVERIFY(shownText(m_window, QStringLiteral("ژانر فیلم")));
         QVERIFY(!shownNamed(m_window, "allEpisodesHeader"));
         settle();
@@ -314,12 +320,13 @@ private slots:
         QTRY_VERIFY(shownNamed(m_window, "playMovie"));
         settle();
         click(shownNamed(m_window, "playMovie"));
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details", "/video-player" }));
+        QTRY_COMPARE(
+            router.paths(), (QStringList { "/mobile-main", "/mobile-movie-details", "/video-player" }));
         settle();
         router.backRoute();
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-main", "/mobile-movie-details" }));
         router.backRoute();
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
         settle();
     }
 
@@ -376,9 +383,10 @@ private slots:
         Router &router = Router::instance();
         const QString series = firstOfKind(*m_service, "tvshow");
         QVERIFY(!series.isEmpty());
-        router.go(QStringLiteral("/mobile-movie-details"), QVariantList{ QStringLiteral("tvshow"), series });
+        router.go(QStringLiteral("/mobile-movie-details"), QVariantList { QStringLiteral("tvshow"), series });
         QTRY_VERIFY_WITH_TIMEOUT(qmlprobe::byName(m_window->contentItem(), "allEpisodesHeader")
-                && isShown(qmlprobe::byName(m_window->contentItem(), "allEpisodesHeader")), 10000);
+                && isShown(qmlprobe::byName(m_window->contentItem(), "allEpisodesHeader")),
+            10000);
         QVERIFY(!shownNamed(m_window, "playControl"));
         QQuickItem *body = qmlprobe::byName(m_window->contentItem(), "episodesBody");
         QVERIFY(body);
@@ -403,7 +411,7 @@ private slots:
         QTRY_VERIFY(body->height() > 0);
         QTRY_VERIFY(shownNamed(m_window, "seasonChip"));
         router.backRoute();
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
         for (const QString &path : m_shown)
             QVERIFY2(inPhoneSet(path), qPrintable(path));
     }
@@ -411,7 +419,7 @@ private slots:
     void storyOpensFromTheHomeThumbnailsAndClosesByPullingDown()
     {
         Router &router = Router::instance();
-        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QCOMPARE(router.paths(), QStringList { "/mobile-main" });
         // Signed in: the announcements are there, as thumbnails under the slides.
         QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "storyThumbnail"), 10000);
         QQuickItem *scroll = shownNamed(m_window, "homeScroll");
@@ -419,7 +427,7 @@ private slots:
         scroll->setProperty("contentY", scroll->property("originY"));
         settle();
         click(shownNamed(m_window, "storyThumbnail"));
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-story" }));
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-main", "/mobile-story" }));
         QTRY_VERIFY(shownNamed(m_window, "storyMarks"));
         QVERIFY(shownNamed(m_window, "storyTitle"));
         settle();
@@ -449,21 +457,22 @@ private slots:
             QTest::mouseMove(m_window, at, 16);
         }
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, at, 16);
-        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList{ "/mobile-main" }, 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList { "/mobile-main" }, 1500);
     }
 
     // On the home slides a tap opens the title; a drag down the page does not.
     void slideOpensOnATapNotOnADrag()
     {
         Router &router = Router::instance();
-        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QCOMPARE(router.paths(), QStringList { "/mobile-main" });
         QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "mobileSlides"), 10000);
         QQuickItem *scroll = shownNamed(m_window, "homeScroll");
         QVERIFY(scroll);
         scroll->setProperty("contentY", scroll->property("originY"));
         settle();
         QQuickItem *slides = shownNamed(m_window, "mobileSlides");
-        const QRectF box = windowRect(slides).intersected(QRectF(0, 0, m_window->width(), m_window->height() - 64));
+        const QRectF box
+            = windowRect(slides).intersected(QRectF(0, 0, m_window->width(), m_window->height() - 64));
         QVERIFY(box.height() > 200);
         QPoint at(int(box.center().x()), int(box.top()) + 40);
         QTest::mousePress(m_window, Qt::LeftButton, {}, at);
@@ -473,14 +482,14 @@ private slots:
         }
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, at, 16);
         QTest::qWait(600);
-        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QCOMPARE(router.paths(), QStringList { "/mobile-main" });
         settle();
 
         QTest::mouseClick(m_window, Qt::LeftButton, {}, box.center().toPoint());
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", "/mobile-movie-details" }));
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-main", "/mobile-movie-details" }));
         settle();
         router.backRoute();
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
         settle();
     }
 
@@ -491,11 +500,14 @@ private slots:
         QTest::addColumn<QVariant>("extra");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        const QVariant title = QVariantList{ QStringLiteral("movie"), QStringLiteral("tt0") };
+        const QVariant title = QVariantList { QStringLiteral("movie"), QStringLiteral("tt0") };
         QTest::newRow("story, Esc") << "/mobile-story" << QVariant(0) << int(Qt::Key_Escape) << 0;
-        QTest::newRow("details, Alt+Left") << "/mobile-movie-details" << title << int(Qt::Key_Left) << int(Qt::AltModifier);
-        QTest::newRow("watch list, Backspace") << "/mobile-watchlist" << QVariant() << int(Qt::Key_Backspace) << 0;
-        QTest::newRow("downloads, the back key") << "/mobile-downloads" << QVariant() << int(Qt::Key_Back) << 0;
+        QTest::newRow("details, Alt+Left")
+            << "/mobile-movie-details" << title << int(Qt::Key_Left) << int(Qt::AltModifier);
+        QTest::newRow("watch list, Backspace")
+            << "/mobile-watchlist" << QVariant() << int(Qt::Key_Backspace) << 0;
+        QTest::newRow("downloads, the back key")
+            << "/mobile-downloads" << QVariant() << int(Qt::Key_Back) << 0;
     }
     void backKeysCloseThePushedPages()
     {
@@ -504,12 +516,12 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         Router &router = Router::instance();
-        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QCOMPARE(router.paths(), QStringList { "/mobile-main" });
         router.go(path, extra);
-        QTRY_COMPARE(router.paths(), (QStringList{ "/mobile-main", path }));
+        QTRY_COMPARE(router.paths(), (QStringList { "/mobile-main", path }));
         settle();
         QTest::keyClick(m_window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
         settle();
     }
 
@@ -540,14 +552,16 @@ private slots:
         const QString movie = firstOfKind(*m_service, "movie");
         const QString series = firstOfKind(*m_service, "tvshow");
         QVERIFY(!movie.isEmpty() && !series.isEmpty());
-        const QList<rootview::WalkStop> stops{
+        const QList<rootview::WalkStop> stops {
             { "/mobile-main", {}, "homeCard" },
             { "/mobile-search", {}, nullptr },
             { "/mobile-profile", {}, nullptr },
-            { "/mobile-movie-details", QVariantList{ QStringLiteral("movie"), movie }, "titleName" },
-            { "/mobile-movie-details", QVariantList{ QStringLiteral("tvshow"), series }, "allEpisodesHeader" },
-            { "/mobile-search-result", QVariantList{ QVariant(), QVariant(), QStringLiteral("a") }, nullptr },
-            { "/mobile-search-filter", QVariantMap{}, "filterConfirm" },
+            { "/mobile-movie-details", QVariantList { QStringLiteral("movie"), movie }, "titleName" },
+            { "/mobile-movie-details", QVariantList { QStringLiteral("tvshow"), series },
+                "allEpisodesHeader" },
+            { "/mobile-search-result", QVariantList { QVariant(), QVariant(), QStringLiteral("a") },
+                nullptr },
+            { "/mobile-search-filter", QVariantMap {}, "filterConfirm" },
             { "/mobile-favorites", {}, nullptr },
             { "/mobile-watchlist", {}, nullptr },
             { "/mobile-downloads", {}, nullptr },
@@ -557,13 +571,10 @@ private slots:
             return;
         Router &router = Router::instance();
         router.go(QStringLiteral("/mobile-main"), {}, true);
-        QTRY_COMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QTRY_COMPARE(router.paths(), QStringList { "/mobile-main" });
     }
 
-    void noQmlWarnings()
-    {
-        QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.text()));
-    }
+    void noQmlWarnings() { QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.text())); }
 
     void cleanupTestCase()
     {

@@ -33,8 +33,7 @@ struct StoryFixture {
 };
 } // namespace
 
-class TestMobileScreens : public QObject
-{
+class TestMobileScreens : public QObject {
     Q_OBJECT
 
 private slots:
@@ -44,12 +43,13 @@ private slots:
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("signIn");
         QTest::newRow("desktop, from a title in the shell")
-            << false << QStringList{ "/desktop-main", "/desktop-movie-details" } << "/desktop-login";
+            << false << QStringList { "/desktop-main", "/desktop-movie-details" } << "/desktop-login";
         QTest::newRow("phone, from a title above the shell")
-            << true << QStringList{ "/mobile-main", "/mobile-movie-details" } << "/mobile-login";
+            << true << QStringList { "/mobile-main", "/mobile-movie-details" } << "/mobile-login";
         QTest::newRow("phone, from the player")
-            << true << QStringList{ "/mobile-main", "/mobile-movie-details", "/video-player" } << "/mobile-login";
-        QTest::newRow("phone, from the splash") << true << QStringList{ "/splash" } << "/mobile-login";
+            << true << QStringList { "/mobile-main", "/mobile-movie-details", "/video-player" }
+            << "/mobile-login";
+        QTest::newRow("phone, from the splash") << true << QStringList { "/splash" } << "/mobile-login";
     }
     void refusedSignInGoesToTheRunningSetsSignIn()
     {
@@ -61,13 +61,13 @@ private slots:
         router.setInitialLocation(before.first());
         router.start();
         for (const QString &path : before.mid(1))
-            router.go(path, QVariantList{ QStringLiteral("movie"), QStringLiteral("tt1") });
+            router.go(path, QVariantList { QStringLiteral("movie"), QStringLiteral("tt1") });
         QCOMPARE(router.paths(), before);
 
         router.goToSignIn();
-        QCOMPARE(router.paths(), QStringList{ signIn });
+        QCOMPARE(router.paths(), QStringList { signIn });
         router.backRoute();
-        QCOMPARE(router.paths(), QStringList{ signIn });
+        QCOMPARE(router.paths(), QStringList { signIn });
     }
 
     void phoneSetStartsAtItsSplash()
@@ -94,16 +94,17 @@ private slots:
         QCOMPARE(BottomNavState::entries().at(2).text, QStringLiteral("پروفایل"));
 
         // A title above the shell covers the bar and leaves its highlight.
-        router.go(QStringLiteral("/mobile-movie-details"), QVariantList{ QStringLiteral("movie"), QStringLiteral("tt1") });
+        router.go(QStringLiteral("/mobile-movie-details"),
+            QVariantList { QStringLiteral("movie"), QStringLiteral("tt1") });
         QVERIFY(!router.isShellOnTop());
         QCOMPARE(nav.highlightedIndex(), 0);
 
         nav.tapIndex(1);
-        QCOMPARE(router.paths(), QStringList{ "/mobile-search" });
+        QCOMPARE(router.paths(), QStringList { "/mobile-search" });
         QVERIFY(router.isShellOnTop());
         QCOMPARE(nav.highlightedIndex(), 1);
         router.backRoute();
-        QCOMPARE(router.paths(), QStringList{ "/mobile-search" });
+        QCOMPARE(router.paths(), QStringList { "/mobile-search" });
 
         // The section shown: nothing to do.
         QSignalSpy changes(&router, &Router::stackChanged);
@@ -111,10 +112,10 @@ private slots:
         QCOMPARE(changes.size(), 0);
 
         nav.tapIndex(2);
-        QCOMPARE(router.paths(), QStringList{ "/mobile-profile" });
+        QCOMPARE(router.paths(), QStringList { "/mobile-profile" });
         QCOMPARE(nav.highlightedIndex(), 2);
         nav.tapIndex(0);
-        QCOMPARE(router.paths(), QStringList{ "/mobile-main" });
+        QCOMPARE(router.paths(), QStringList { "/mobile-main" });
         QCOMPARE(nav.highlightedIndex(), 0);
 
         // Signing out and in again builds the shell anew, on home.
@@ -144,7 +145,7 @@ private slots:
             QCOMPARE(f.backs, 0);
             QVERIFY(QMetaObject::invokeMethod(&story.storyTimer(), "timeout", Qt::DirectConnection));
         }
-        QCOMPARE(shown, (QStringList{ "t2", "t3", "t4" }));
+        QCOMPARE(shown, (QStringList { "t2", "t3", "t4" }));
         QCOMPARE(f.backs, 1);
         QCOMPARE(restarts.size(), 3);
         // Nothing more once closed.
@@ -210,11 +211,12 @@ private slots:
         // Successive scroll updates: (offset, movement since the last one).
         QTest::addColumn<QList<QPointF>>("updates");
         QTest::addColumn<int>("backs");
-        QTest::newRow("stops at 60") << QList<QPointF>{ { -20, -20 }, { -40, -20 }, { -60, -20 } } << 0;
-        QTest::newRow("stops at 80") << QList<QPointF>{ { -40, -40 }, { -80, -40 } } << 0;
-        QTest::newRow("passes 80") << QList<QPointF>{ { -40, -40 }, { -80, -40 }, { -81, -1 } } << 1;
-        QTest::newRow("keeps pulling past 80") << QList<QPointF>{ { -90, -90 }, { -120, -30 }, { -150, -30 } } << 1;
-        QTest::newRow("moving back up beyond 80") << QList<QPointF>{ { -100, 5 }, { -90, 10 } } << 0;
+        QTest::newRow("stops at 60") << QList<QPointF> { { -20, -20 }, { -40, -20 }, { -60, -20 } } << 0;
+        QTest::newRow("stops at 80") << QList<QPointF> { { -40, -40 }, { -80, -40 } } << 0;
+        QTest::newRow("passes 80") << QList<QPointF> { { -40, -40 }, { -80, -40 }, { -81, -1 } } << 1;
+        QTest::newRow("keeps pulling past 80")
+            << QList<QPointF> { { -90, -90 }, { -120, -30 }, { -150, -30 } } << 1;
+        QTest::newRow("moving back up beyond 80") << QList<QPointF> { { -100, 5 }, { -90, 10 } } << 0;
     }
     void pullingDownPastEightyPixelsCloses()
     {

@@ -286,15 +286,17 @@ void TestNetworkHostile::transferRedirects()
 
     NetworkTestServer files;
     NetworkTestServer other;
-    const std::string location
-        = target == QLatin1String("other") ? other.baseUrl().toStdString() + "movie.mp4" : target.toStdString();
+    const std::string location = target == QLatin1String("other")
+        ? other.baseUrl().toStdString() + "movie.mp4"
+        : target.toStdString();
     files.on("/movie.mp4", [location](const RecordedRequest &) {
         TestResponse r { 302, "", "text/plain" };
         r.headers = { { "Location", location } };
         return r;
     });
-    other.on("/movie.mp4",
-        [](const RecordedRequest &) { return TestResponse { 200, "0123456789", "application/octet-stream" }; });
+    other.on("/movie.mp4", [](const RecordedRequest &) {
+        return TestResponse { 200, "0123456789", "application/octet-stream" };
+    });
 
     QTemporaryDir dir;
     DownloadManager manager(dir.path());

@@ -402,7 +402,6 @@ void TestNetworkRequests::deadlineCoversSlowServer()
     QVERIFY(next.value);
 }
 
-
 void TestNetworkRequests::shutdownEndsWaitingCallers()
 {
     NetworkFixture f(10000);

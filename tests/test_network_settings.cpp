@@ -198,9 +198,10 @@ void TestNetworkSettings::layoutFromFileEnvironmentOrOption_data()
 
     QTest::newRow("default desktop") << "" << QStringList() << QStringList() << 0;
     QTest::newRow("file") << "layout=mobile\n" << QStringList() << QStringList() << 1;
-    QTest::newRow("env over file") << "layout=mobile\n" << QStringList { "ORLAVO_LAYOUT=desktop" } << QStringList() << 0;
-    QTest::newRow("option over env")
-        << "" << QStringList { "ORLAVO_LAYOUT=desktop" } << QStringList { "--layout", "mobile" } << 1;
+    QTest::newRow("env over file") << "layout=mobile\n"
+                                   << QStringList { "ORLAVO_LAYOUT=desktop" } << QStringList() << 0;
+    QTest::newRow("option over env") << "" << QStringList { "ORLAVO_LAYOUT=desktop" }
+                                     << QStringList { "--layout", "mobile" } << 1;
     QTest::newRow("case and blanks") << "" << QStringList { "ORLAVO_LAYOUT= Mobile " } << QStringList() << 1;
     QTest::newRow("unknown value") << "" << QStringList() << QStringList { "--layout", "tablet" } << -1;
 }
@@ -237,7 +238,8 @@ void TestNetworkSettings::malformedValues_data()
     QTest::newRow("empty client key option")
         << "" << QStringList() << QStringList { "--client-key", " " } << "--client-key";
     QTest::newRow("option decoder name with a blank")
-        << "" << QStringList() << QStringList { "--hardware-decoding", "vaapi copy" } << "--hardware-decoding";
+        << "" << QStringList() << QStringList { "--hardware-decoding", "vaapi copy" }
+        << "--hardware-decoding";
 }
 
 void TestNetworkSettings::playbackSettings_data()
@@ -247,11 +249,12 @@ void TestNetworkSettings::playbackSettings_data()
     QTest::addColumn<QString>("hwdec");
     QTest::addColumn<bool>("autoplay");
     QTest::newRow("defaults") << "" << QStringList() << "auto-safe" << true;
-    QTest::newRow("file turns both off") << "hardwareDecoding=no\nautoplayNextEpisode=false\n" << QStringList()
-                                         << "no" << false;
+    QTest::newRow("file turns both off") << "hardwareDecoding=no\nautoplayNextEpisode=false\n"
+                                         << QStringList() << "no" << false;
     QTest::newRow("option over file")
         << "hardwareDecoding=no\nautoplayNextEpisode=false\n"
-        << QStringList { "--hardware-decoding", "auto-safe", "--autoplay-next-episode", "true" } << "auto-safe" << true;
+        << QStringList { "--hardware-decoding", "auto-safe", "--autoplay-next-episode", "true" }
+        << "auto-safe" << true;
 }
 
 void TestNetworkSettings::playbackSettings()
@@ -296,9 +299,8 @@ void TestNetworkSettings::savedValuesGoToTheStateFile_data()
     QTest::newRow("documented file") << true << QStringList() << QStringList() << false;
     QTest::newRow("no config file at all") << false << QStringList() << QStringList() << false;
     QTest::newRow("ORLAVO_CONFIG") << true << QStringList { "ORLAVO_CONFIG=@other" } << QStringList() << true;
-    QTest::newRow("--config over ORLAVO_CONFIG")
-        << true << QStringList { "ORLAVO_CONFIG=/nonexistent.conf" } << QStringList { "--config", "@other" }
-        << true;
+    QTest::newRow("--config over ORLAVO_CONFIG") << true << QStringList { "ORLAVO_CONFIG=/nonexistent.conf" }
+                                                 << QStringList { "--config", "@other" } << true;
 }
 
 // A value the program saves (the player's volume) lands in its own state

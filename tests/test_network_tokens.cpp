@@ -304,7 +304,8 @@ void TestNetworkTokens::renewalByTheCliIsUsedByTheApp()
     });
 
     // Signed in with the CLI; the app reads the same store.
-    runCli(cliHome.path(), f.server.baseUrl(), { QStringLiteral("verify"), QStringLiteral("09123456789"), QStringLiteral("1234") });
+    runCli(cliHome.path(), f.server.baseUrl(),
+        { QStringLiteral("verify"), QStringLiteral("09123456789"), QStringLiteral("1234") });
     const QString tokenFile = tokenFileUnder(cliHome.path());
     QVERIFY2(!tokenFile.isEmpty(), "the CLI kept the tokens in a file");
     AppData::useFileStoreIn(QFileInfo(tokenFile).absolutePath());

@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <clocale>
 #include <memory>
 
@@ -54,8 +53,7 @@ bool hasInk(const QImage &image)
 }
 } // namespace
 
-class PlayerEngineTest : public QObject
-{
+class PlayerEngineTest : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QString m_plain;
@@ -142,7 +140,8 @@ private slots:
         QCOMPARE(stage.state->subtitleOn(), withSubtitles);
         QCOMPARE(stage.state->videoFile()->subtitleOn, withSubtitles);
         // The track is really on: not flagged default, yet picked.
-        QCOMPARE(player->engineProperty(QStringLiteral("sid")).toString() != QLatin1String("no"), withSubtitles);
+        QCOMPARE(
+            player->engineProperty(QStringLiteral("sid")).toString() != QLatin1String("no"), withSubtitles);
         if (!withSubtitles)
             return;
         stage.state->toggleSubtitle();
@@ -161,8 +160,10 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("embedding");
-        QTest::newRow("Persian: right to left") << QStringLiteral("سلام، به اورلاوو خوش آمدید.") << QStringLiteral("\u202B");
-        QTest::newRow("Latin: left to right") << QStringLiteral("Hello, Orlavo (test).") << QStringLiteral("\u202A");
+        QTest::newRow("Persian: right to left")
+            << QStringLiteral("سلام، به اورلاوو خوش آمدید.") << QStringLiteral("\u202B");
+        QTest::newRow("Latin: left to right")
+            << QStringLiteral("Hello, Orlavo (test).") << QStringLiteral("\u202A");
     }
     void subtitleLinesTakeTheDirectionOfTheirText()
     {
@@ -171,8 +172,8 @@ private slots:
         const QString srt = QStringLiteral("1\n00:00:00,000 --> 00:00:01,500\n") + line
             + QStringLiteral("\n\n2\n00:00:02,000 --> 00:00:03,500\n") + embedding + line
             + QStringLiteral("\u202C\n\n");
-        const QString clip = PlayerMedia::makeClipWithCues(
-            m_dir.path(), QStringLiteral("cues-%1.mkv").arg(QTest::currentDataTag()[0] == 'P' ? 1 : 2), srt.toUtf8(), 4);
+        const QString clip = PlayerMedia::makeClipWithCues(m_dir.path(),
+            QStringLiteral("cues-%1.mkv").arg(QTest::currentDataTag()[0] == 'P' ? 1 : 2), srt.toUtf8(), 4);
         QVERIFY(!clip.isEmpty());
         PlayerStage stage;
         stage.window.resize(960, 540);
@@ -192,7 +193,8 @@ private slots:
             return;
         if (const QString shots = qEnvironmentVariable("ORLAVO_SHOTS_DIR"); !shots.isEmpty()) {
             QDir().mkpath(shots);
-            plain.save(shots + QStringLiteral("/subtitle-%1.png").arg(QTest::currentDataTag()[0] == 'P' ? 1 : 2));
+            plain.save(
+                shots + QStringLiteral("/subtitle-%1.png").arg(QTest::currentDataTag()[0] == 'P' ? 1 : 2));
         }
         QVERIFY(plain == embedded);
     }
@@ -291,9 +293,8 @@ private slots:
         MpvPlayer *player = stage.state->player();
         if (!keepOpen)
             player->setEngineProperty(QStringLiteral("keep-open"), QStringLiteral("no"));
-        const auto enginePosition = [player] {
-            return player->engineProperty(QStringLiteral("time-pos")).toString().toDouble();
-        };
+        const auto enginePosition
+            = [player] { return player->engineProperty(QStringLiteral("time-pos")).toString().toDouble(); };
         const auto enginePaused = [player] {
             return player->engineProperty(QStringLiteral("pause")).toString() == QLatin1String("yes");
         };
@@ -374,7 +375,7 @@ private slots:
     {
         PlayerStage stage;
         QSignalSpy loaded(stage.state->player(), &MpvPlayer::fileLoaded);
-        stage.state->start(QVariantList{false, QVariantMap{}});
+        stage.state->start(QVariantList { false, QVariantMap {} });
         QTest::qWait(500);
         QVERIFY(loaded.isEmpty());
         QVERIFY(!stage.state->hasSubtitleTrack());
@@ -384,7 +385,7 @@ private slots:
     {
         PlayerStage stage;
         QSignalSpy failed(stage.state->player(), &MpvPlayer::openFailed);
-        stage.state->start(QVariantList{true, m_dir.path() + QStringLiteral("/absent.mp4")});
+        stage.state->start(QVariantList { true, m_dir.path() + QStringLiteral("/absent.mp4") });
         QVERIFY(failed.wait(10000));
         QVERIFY(!stage.state->player()->loaded());
     }

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QtTest>
-
 #include <clocale>
 
 namespace {
@@ -16,8 +15,7 @@ bool libmpvMapped()
 }
 } // namespace
 
-class PlayerLoaderTest : public QObject
-{
+class PlayerLoaderTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -37,11 +35,11 @@ private slots:
         {
             PlayerStage stage;
             QSignalSpy failed(stage.state->player(), &MpvPlayer::openFailed);
-            stage.state->start(QVariantList{true, QStringLiteral("/nowhere/film.mp4")});
+            stage.state->start(QVariantList { true, QStringLiteral("/nowhere/film.mp4") });
             QCOMPARE(failed.size(), 1);
             const QString message = failed.first().first().toString();
             QVERIFY2(message.contains(QLatin1String("video engine is not available"))
-                         && message.contains(QLatin1String("libmpv-absent.so.0")),
+                    && message.contains(QLatin1String("libmpv-absent.so.0")),
                 qPrintable(message));
             QVERIFY(!stage.state->player()->handle());
             QVERIFY(!stage.state->player()->loaded());

@@ -30,8 +30,7 @@ const QString kPath = QString::fromLatin1(Mpris::kObjectPath);
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 } // namespace
 
-class PlayerMprisTest : public QObject
-{
+class PlayerMprisTest : public QObject {
     Q_OBJECT
     PrivateBus m_bus { QStringLiteral("mpris-test-client") }; // the test's client connection
     QTemporaryDir m_dir;
@@ -92,15 +91,17 @@ private slots:
         MpvPlayer *player = stage->state->player();
         QVERIFY(!nameOnBus());
         QSignalSpy loaded(player, &MpvPlayer::fileLoaded);
-        const QVariantMap entry{{QStringLiteral("downloadUrl"), m_clip}, {QStringLiteral("title"), QStringLiteral("فیلم آزمایشی")}};
-        stage->state->start(QVariantList{false, entry});
+        const QVariantMap entry { { QStringLiteral("downloadUrl"), m_clip },
+            { QStringLiteral("title"), QStringLiteral("فیلم آزمایشی") } };
+        stage->state->start(QVariantList { false, entry });
         QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
         QVERIFY(stage->state->mpris() && stage->state->mpris()->isRegistered());
         QVERIFY(nameOnBus());
 
         QCOMPARE(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")).toString(),
-                 QStringLiteral("Orlavo"));
-        QTRY_COMPARE(property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+            QStringLiteral("Orlavo"));
+        QTRY_COMPARE(
+            property(kPlayer, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
         QCOMPARE(property(kPlayer, QStringLiteral("CanGoNext")).toBool(), false);
         QCOMPARE(property(kPlayer, QStringLiteral("CanGoPrevious")).toBool(), false);
         QCOMPARE(property(kPlayer, QStringLiteral("CanSeek")).toBool(), true);
@@ -122,22 +123,22 @@ private slots:
         call(kPlayer, QStringLiteral("Pause"));
         QTRY_VERIFY(player->paused());
         call(kPlayer, QStringLiteral("SetPosition"),
-             {QVariant::fromValue(Mpris::trackId()), QVariant::fromValue(qlonglong(12'000'000))});
+            { QVariant::fromValue(Mpris::trackId()), QVariant::fromValue(qlonglong(12'000'000)) });
         QTRY_COMPARE(int(player->position()), 12);
         QTRY_COMPARE(property(kPlayer, QStringLiteral("Position")).toLongLong() / 1'000'000, 12LL);
         call(kPlayer, QStringLiteral("SetPosition"),
-             {QVariant::fromValue(QDBusObjectPath(QStringLiteral("/elsewhere"))),
-              QVariant::fromValue(qlonglong(2'000'000))});
+            { QVariant::fromValue(QDBusObjectPath(QStringLiteral("/elsewhere"))),
+                QVariant::fromValue(qlonglong(2'000'000)) });
         QTest::qWait(200);
         QCOMPARE(int(player->position()), 12);
         // Seek is relative.
-        call(kPlayer, QStringLiteral("Seek"), {QVariant::fromValue(qlonglong(-5'000'000))});
+        call(kPlayer, QStringLiteral("Seek"), { QVariant::fromValue(qlonglong(-5'000'000)) });
         QTRY_COMPARE(int(player->position()), 7);
 
         // Volume is 0..1 on the bus and 0..100 in the player.
-        QDBusMessage set = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Set"));
-        set.setArguments({kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.4))});
+        QDBusMessage set = QDBusMessage::createMethodCall(
+            kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+        set.setArguments({ kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.4)) });
         QDBusPendingCall pending = m_bus.connection().asyncCall(set);
         QTRY_VERIFY(pending.isFinished());
         QCOMPARE(player->volume(), 40);
@@ -157,11 +158,12 @@ private slots:
         // A second page gets the name again.
         PlayerStage next;
         QSignalSpy loadedAgain(next.state->player(), &MpvPlayer::fileLoaded);
-        next.state->start(QVariantList{true, m_clip});
+        next.state->start(QVariantList { true, m_clip });
         QVERIFY(loadedAgain.wait(20000) || !loadedAgain.isEmpty());
         QVERIFY(nameOnBus());
         // A local file shows its file name.
-        const QVariantMap localMetadata = qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata")));
+        const QVariantMap localMetadata
+            = qdbus_cast<QVariantMap>(property(kPlayer, QStringLiteral("Metadata")));
         QCOMPARE(localMetadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("clip.mkv"));
         QVERIFY(!localMetadata.contains(QStringLiteral("mpris:artUrl")));
     }

@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <clocale>
 #include <cmath>
 #include <memory>
@@ -35,8 +34,7 @@ int shownSeconds(const QString &label)
 }
 } // namespace
 
-class TestPlayerPageQml : public QObject
-{
+class TestPlayerPageQml : public QObject {
     Q_OBJECT
     qmlprobe::QmlWarnings m_warnings;
     QTemporaryDir m_dir;
@@ -48,8 +46,8 @@ class TestPlayerPageQml : public QObject
         if (clip.isEmpty())
             clip = m_clip;
         AppProviders::instance().toolBarProvider()->setIsShow(true);
-        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"), {{QStringLiteral("extra"), QVariantList{true, clip}}},
-                               QSize(640, 400));
+        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"),
+            { { QStringLiteral("extra"), QVariantList { true, clip } } }, QSize(640, 400));
         QVERIFY2(p.page, qPrintable(p.loader.errorString()));
         p.state = p.page->findChild<VideoPlayerState *>();
         QVERIFY(p.state);
@@ -86,7 +84,8 @@ class TestPlayerPageQml : public QObject
     {
         const double to = bar->property("to").toDouble();
         const double travel = bar->property("availableWidth").toDouble() - handle->width();
-        const double x = bar->property("leftPadding").toDouble() + seconds / to * travel + handle->width() / 2;
+        const double x
+            = bar->property("leftPadding").toDouble() + seconds / to * travel + handle->width() / 2;
         return bar->mapToScene(QPointF(x, handle->y() + handle->height() / 2)).toPoint();
     }
 
@@ -187,7 +186,7 @@ private slots:
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
         QQuickItem *icon = p.item("volumeIcon");
-        for (const char *name : {"seekBar", "volumeSlider"}) {
+        for (const char *name : { "seekBar", "volumeSlider" }) {
             QQuickItem *bar = p.item(name);
             QQuickItem *handle = bar->property("handle").value<QQuickItem *>();
             QVERIFY(handle);
@@ -201,8 +200,7 @@ private slots:
     // once they hide it goes back down to the bottom of the picture.
     void subtitlesStandAboveTheShownControls()
     {
-        const QString clip = PlayerMedia::makeClipWithCues(
-            m_dir.path(), QStringLiteral("line.mkv"),
+        const QString clip = PlayerMedia::makeClipWithCues(m_dir.path(), QStringLiteral("line.mkv"),
             QByteArray("1\n00:00:00,000 --> 00:00:20,000\nسلام، به اورلاوو خوش آمدید.\n\n"), 20);
         QVERIFY(!clip.isEmpty());
         OpenPage p;
@@ -226,16 +224,19 @@ private slots:
         };
         showControls(p);
         QTRY_VERIFY(lineBottom() > 0);
-        QTRY_VERIFY2(lineBottom() < seekTop(), qPrintable(QStringLiteral("%1 %2").arg(lineBottom()).arg(seekTop())));
+        QTRY_VERIFY2(
+            lineBottom() < seekTop(), qPrintable(QStringLiteral("%1 %2").arg(lineBottom()).arg(seekTop())));
         p.page->setProperty("controlsShown", false); // as after 5 s without a movement
-        QTRY_VERIFY2(lineBottom() > seekTop(), qPrintable(QStringLiteral("%1 %2").arg(lineBottom()).arg(seekTop())));
+        QTRY_VERIFY2(
+            lineBottom() > seekTop(), qPrintable(QStringLiteral("%1 %2").arg(lineBottom()).arg(seekTop())));
     }
 
     // The two skip buttons show one picture, the forward one mirrored.
     void forwardSkipIsTheBackSkipMirrored()
     {
         // On a black picture the buttons' pictures are their glyphs alone.
-        const QString dark = PlayerMedia::makeClipWithCues(m_dir.path(), QStringLiteral("dark.mkv"), QByteArray(), 5);
+        const QString dark
+            = PlayerMedia::makeClipWithCues(m_dir.path(), QStringLiteral("dark.mkv"), QByteArray(), 5);
         QVERIFY(!dark.isEmpty());
         OpenPage p;
         open(p, dark);
@@ -265,7 +266,8 @@ private slots:
         const int ink = differing(back, black);
         const int asIs = differing(back, forward);
         const int mirrored = differing(back.mirrored(true, false), forward);
-        const QString figures = QStringLiteral("ink %1, as is %2, mirrored %3").arg(ink).arg(asIs).arg(mirrored);
+        const QString figures
+            = QStringLiteral("ink %1, as is %2, mirrored %3").arg(ink).arg(asIs).arg(mirrored);
         // Mirrored, the picture is the other one; as it is, it reads the
         // other way: most of its lines lie elsewhere.
         QVERIFY2(mirrored * 4 < asIs, qPrintable(figures));
@@ -294,7 +296,7 @@ private slots:
             showControls(p);
             QQuickItem *button = p.item("playButton");
             QTest::mouseClick(p.window(), Qt::LeftButton, {},
-                              button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
         }
         QTRY_VERIFY(!enginePaused(p.player));
         QTRY_VERIFY(enginePosition(p.player) < 3);
@@ -316,7 +318,8 @@ private slots:
             return;
         // The engine is there and the page shows it, as the viewer waits to see.
         const auto arrivedAt = [&p](double seconds) {
-            return std::abs(enginePosition(p.player) - seconds) <= 1 && std::abs(p.player->position() - seconds) <= 1;
+            return std::abs(enginePosition(p.player) - seconds) <= 1
+                && std::abs(p.player->position() - seconds) <= 1;
         };
         // s is 60 at the end: ← goes to 45 and plays on, as before the end.
         QTest::keyClick(p.window(), Qt::Key_Left);
@@ -447,11 +450,11 @@ private slots:
         // While held, the time label follows the thumb, not the engine.
         QVERIFY(bar->property("pressed").toBool());
         QVERIFY2(std::abs(shownSeconds(label->property("text").toString()) - target) <= 1,
-                 qPrintable(label->property("text").toString()));
+            qPrintable(label->property("text").toString()));
         QTest::mouseRelease(w, Qt::LeftButton, {}, to);
 
         QTRY_VERIFY2(std::abs(enginePosition(p.player) - target) <= 1,
-                     qPrintable(QString::number(enginePosition(p.player))));
+            qPrintable(QString::number(enginePosition(p.player))));
         // Paused stays paused; from the end it plays on, as before the end.
         QTRY_COMPARE(enginePaused(p.player), !fromTheEnd);
         QVERIFY(std::abs(shownSeconds(label->property("text").toString()) - target) <= 2);

@@ -6,8 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestPlayerResume : public QObject
-{
+class TestPlayerResume : public QObject {
     Q_OBJECT
 
 private slots:
@@ -66,16 +65,21 @@ private slots:
     {
         QTest::addColumn<QVariant>("arguments");
         QTest::addColumn<QString>("key");
-        const QVariantMap record{{QStringLiteral("id"), QStringLiteral("42")}};
-        QTest::newRow("listed file") << QVariant(QVariantList{false, QVariantMap{{QStringLiteral("id"), QStringLiteral("m9")}, {QStringLiteral("downloadUrl"), QStringLiteral("http://h/a.mp4?sig=1")}}})
+        const QVariantMap record { { QStringLiteral("id"), QStringLiteral("42") } };
+        QTest::newRow("listed file") << QVariant(QVariantList { false,
+            QVariantMap { { QStringLiteral("id"), QStringLiteral("m9") },
+                { QStringLiteral("downloadUrl"), QStringLiteral("http://h/a.mp4?sig=1") } } })
                                      << QStringLiteral("file:m9");
-        QTest::newRow("local file of a record") << QVariant(QVariantList{true, QStringLiteral("/d/a.mp4"), record})
-                                                << QStringLiteral("file:42");
-        QTest::newRow("local file alone") << QVariant(QVariantList{true, QStringLiteral("/d/a.mp4")})
+        QTest::newRow("local file of a record")
+            << QVariant(QVariantList { true, QStringLiteral("/d/a.mp4"), record })
+            << QStringLiteral("file:42");
+        QTest::newRow("local file alone") << QVariant(QVariantList { true, QStringLiteral("/d/a.mp4") })
                                           << QStringLiteral("address:/d/a.mp4");
-        QTest::newRow("episode address") << QVariant(QVariantList{false, QVariantMap{{QStringLiteral("downloadUrl"), QStringLiteral("http://h/e1.mkv?token=x&t=2")}}})
+        QTest::newRow("episode address") << QVariant(QVariantList { false,
+            QVariantMap {
+                { QStringLiteral("downloadUrl"), QStringLiteral("http://h/e1.mkv?token=x&t=2") } } })
                                          << QStringLiteral("address:http://h/e1.mkv");
-        QTest::newRow("nothing to play") << QVariant(QVariantList{false, QVariant()}) << QString();
+        QTest::newRow("nothing to play") << QVariant(QVariantList { false, QVariant() }) << QString();
     }
     void resumeKeys()
     {

@@ -10,6 +10,7 @@
 #include "features/main/presentation/video_player/video_player_state.h"
 #include "player_media.h"
 #include "player_page_probe.h"
+#include "qml_probe.h"
 #include "seasons_fakes.h"
 #include "service_http.h"
 #include "service_process.h"
@@ -20,12 +21,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "qml_probe.h"
-
 #include <clocale>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,12 +68,11 @@ Json seriesWithTwoEpisodes(const ServiceProcess &service)
 
 QVariantMap streamed(const QString &address)
 {
-    return {{QStringLiteral("downloadUrl"), address}, {QStringLiteral("dubbed"), QStringLiteral("0")}};
+    return { { QStringLiteral("downloadUrl"), address }, { QStringLiteral("dubbed"), QStringLiteral("0") } };
 }
 } // namespace
 
-class TestPlayerResumeQml : public QObject
-{
+class TestPlayerResumeQml : public QObject {
     Q_OBJECT
     std::unique_ptr<qmlprobe::QmlWarnings> m_warnings; // QML warnings fail the case that printed them
     QTemporaryDir m_dir;
@@ -86,8 +83,8 @@ class TestPlayerResumeQml : public QObject
     // Opens the page on `arguments` and waits until the file plays.
     void open(OpenPage &p, const QVariant &arguments)
     {
-        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"), {{QStringLiteral("extra"), arguments}},
-                               QSize(640, 400));
+        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"),
+            { { QStringLiteral("extra"), arguments } }, QSize(640, 400));
         QVERIFY2(p.page, qPrintable(p.loader.errorString()));
         p.state = p.page->findChild<VideoPlayerState *>();
         QVERIFY(p.state);
@@ -141,7 +138,8 @@ private slots:
 
     void filmResumesWhereItWasLeft()
     {
-        const QVariant args = QVariantList{true, m_film, QVariantMap{{QStringLiteral("id"), QStringLiteral("77")}}};
+        const QVariant args
+            = QVariantList { true, m_film, QVariantMap { { QStringLiteral("id"), QStringLiteral("77") } } };
         {
             OpenPage p;
             open(p, args);
@@ -177,7 +175,7 @@ private slots:
     // Watched to 97 % and played again: from the start, without a bar.
     void watchedFilmStartsFromZero()
     {
-        const QVariant args = QVariantList{true, m_film};
+        const QVariant args = QVariantList { true, m_film };
         {
             OpenPage p;
             open(p, args);
@@ -200,7 +198,8 @@ private slots:
     // from the beginning, without the bar.
     void placeIsNotUsedWhenTurnedOff()
     {
-        const QVariant args = QVariantList{true, m_film, QVariantMap{{QStringLiteral("id"), QStringLiteral("78")}}};
+        const QVariant args
+            = QVariantList { true, m_film, QVariantMap { { QStringLiteral("id"), QStringLiteral("78") } } };
         {
             OpenPage p;
             open(p, args);
@@ -233,7 +232,8 @@ private slots:
         // Test mode shares one folder between runs: leftovers of another run
         // must not count as this run's.
         const auto setAside = [&path] {
-            return QDir(QFileInfo(path).absolutePath()).entryList({ QFileInfo(path).fileName() + QStringLiteral(".damaged-*") });
+            return QDir(QFileInfo(path).absolutePath())
+                .entryList({ QFileInfo(path).fileName() + QStringLiteral(".damaged-*") });
         };
         for (const QString &name : setAside())
             QFile::remove(QFileInfo(path).absolutePath() + QLatin1Char('/') + name);
@@ -242,7 +242,7 @@ private slots:
         file.resize(file.size() / 2);
         file.close();
 
-        const QVariant args = QVariantList{true, m_film};
+        const QVariant args = QVariantList { true, m_film };
         {
             OpenPage p;
             open(p, args);
@@ -267,7 +267,8 @@ private slots:
     void subtitleChoiceFollowsTheTitle()
     {
         const auto argsFor = [](const QString &file, const QString &title) {
-            return QVariant(QVariantList{false, streamed(file), QVariantMap{{QStringLiteral("titleId"), title}}});
+            return QVariant(
+                QVariantList { false, streamed(file), QVariantMap { { QStringLiteral("titleId"), title } } });
         };
         {
             OpenPage p;
@@ -280,13 +281,13 @@ private slots:
             QVERIFY(!p.state->subtitleOn());
             p.state->close();
         }
-        struct Case
-        {
+        struct Case {
             QString file;
             QString title;
             bool on;
         };
-        const QList<Case> cases{{m_subbedB, QStringLiteral("t1"), false}, {m_subbedA, QStringLiteral("t2"), true}};
+        const QList<Case> cases { { m_subbedB, QStringLiteral("t1"), false },
+            { m_subbedA, QStringLiteral("t2"), true } };
         for (const Case &c : cases) {
             OpenPage p;
             open(p, argsFor(c.file, c.title));
@@ -356,7 +357,7 @@ private slots:
     // place read from the engine moves; nothing holds it paused at 0).
     void nextEpisodeFromTheServicePlays()
     {
-        ServiceProcess service({QStringLiteral("--quiet")});
+        ServiceProcess service({ QStringLiteral("--quiet") });
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         const Json series = seriesWithTwoEpisodes(service);
         QVERIFY(!series.is_null());
@@ -383,10 +384,9 @@ private slots:
     // The cancel control stops the countdown; nothing else starts.
     void cancelledCountdownPlaysNothing()
     {
-        const QVariant args = QVariantList{
-            false, streamed(m_subbedA),
+        const QVariant args = QVariantList { false, streamed(m_subbedA),
             PlayerRoute::extras(QStringLiteral("601"), QStringLiteral("s6"),
-                                {{QStringLiteral("قسمت دو"), QStringLiteral("602"), m_subbedB}})};
+                { { QStringLiteral("قسمت دو"), QStringLiteral("602"), m_subbedB } }) };
         OpenPage p;
         open(p, args);
         if (QTest::currentTestFailed())

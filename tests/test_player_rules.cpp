@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class PlayerRulesTest : public QObject
-{
+class PlayerRulesTest : public QObject {
     Q_OBJECT
 private slots:
     void skipBack_data()

@@ -34,8 +34,9 @@ void addDecodeRows()
                               << QByteArray() << QByteArray("not JSON");
     QTest::newRow("empty input") << QStringList { "decode", "HomeModel" } << QByteArray() << 65
                                  << QByteArray() << QByteArray("not JSON");
-    QTest::newRow("number beyond a double") << QStringList{"decode", "MovieContent"} << QByteArray(R"({"imdb_rate": 1e400})")
-                                            << 65 << QByteArray() << QByteArray("not JSON");
+    QTest::newRow("number beyond a double")
+        << QStringList { "decode", "MovieContent" } << QByteArray(R"({"imdb_rate": 1e400})") << 65
+        << QByteArray() << QByteArray("not JSON");
     QTest::newRow("trailing text") << QStringList { "decode", "ProfileModel" } << QByteArray("{} {}") << 65
                                    << QByteArray() << QByteArray("not JSON");
     QTest::newRow("invalid UTF-8") << QStringList { "decode", "ProfileModel" }

@@ -13,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 extern void qml_register_types_Orlavo_Core();
@@ -25,7 +24,9 @@ QImage bands(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     for (int x = 0; x < width; ++x) {
-        const QRgb c = x < width / 3 ? qRgb(255, 0, 0) : x < 2 * width / 3 ? qRgb(0, 255, 0) : qRgb(0, 0, 255);
+        const QRgb c = x < width / 3 ? qRgb(255, 0, 0)
+            : x < 2 * width / 3      ? qRgb(0, 255, 0)
+                                     : qRgb(0, 0, 255);
         for (int y = 0; y < height; ++y)
             image.setPixel(x, y, c);
     }
@@ -41,8 +42,7 @@ std::string png(const QImage &image)
     return bytes.toStdString();
 }
 
-struct Loaded
-{
+struct Loaded {
     QImage image;
     QString error;
     int finishedCount = 0;
@@ -50,8 +50,7 @@ struct Loaded
 
 } // namespace
 
-class TestRoundedImage : public QObject
-{
+class TestRoundedImage : public QObject {
     Q_OBJECT
 
 private slots:
@@ -106,18 +105,18 @@ private slots:
         QTest::addColumn<QRgb>("centre");
         QTest::addColumn<bool>("cornersCut");
         // Wide picture in a square box: only the middle band is left.
-        QTest::newRow("wide into square") << QSize(300, 100) << QSize(100, 100) << 12.0 << QSize(100, 100)
-                                          << qRgb(0, 255, 0) << true;
+        QTest::newRow("wide into square")
+            << QSize(300, 100) << QSize(100, 100) << 12.0 << QSize(100, 100) << qRgb(0, 255, 0) << true;
         // Downscaled to cover a portrait box.
         QTest::newRow("downscaled") << QSize(900, 600) << QSize(120, 160) << 12.0 << QSize(120, 160)
                                     << qRgb(0, 255, 0) << true;
-        QTest::newRow("square corners") << QSize(300, 100) << QSize(100, 100) << 0.0 << QSize(100, 100)
-                                        << qRgb(0, 255, 0) << false;
+        QTest::newRow("square corners")
+            << QSize(300, 100) << QSize(100, 100) << 0.0 << QSize(100, 100) << qRgb(0, 255, 0) << false;
         // A radius beyond half the box is a circle, not an error.
         QTest::newRow("huge radius") << QSize(90, 90) << QSize(40, 40) << 500.0 << QSize(40, 40)
                                      << qRgb(0, 255, 0) << true;
-        QTest::newRow("height from aspect") << QSize(300, 150) << QSize(100, 0) << 8.0 << QSize(100, 50)
-                                            << qRgb(0, 255, 0) << true;
+        QTest::newRow("height from aspect")
+            << QSize(300, 150) << QSize(100, 0) << 8.0 << QSize(100, 50) << qRgb(0, 255, 0) << true;
     }
     void coverAndCorners()
     {
@@ -134,7 +133,7 @@ private slots:
         QCOMPARE(out.pixel(out.width() / 2, out.height() / 2), centre);
         const int w = out.width() - 1;
         const int h = out.height() - 1;
-        for (const QPoint corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h)})
+        for (const QPoint corner : { QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h) })
             QCOMPARE(qAlpha(out.pixel(corner)), cornersCut ? 0 : 255);
         // The middle of each edge stays (a circle's only just touches it).
         QVERIFY(qAlpha(out.pixel(out.width() / 2, 0)) > 200);
@@ -153,10 +152,10 @@ private slots:
     {
         NetworkTestServer server;
         server.on("/poster.png", [](const RecordedRequest &) {
-            return TestResponse{200, png(bands(300, 400)), "image/png", 0};
+            return TestResponse { 200, png(bands(300, 400)), "image/png", 0 };
         });
         server.on("/slow.png", [](const RecordedRequest &) {
-            return TestResponse{200, png(bands(30, 40)), "image/png", 3000};
+            return TestResponse { 200, png(bands(30, 40)), "image/png", 3000 };
         });
         QTemporaryDir cacheDir;
         ImageCacheFactory cache(cacheDir.path());
@@ -165,7 +164,8 @@ private slots:
         RoundedImageProvider provider(&engine);
         const QString base = server.baseUrl();
 
-        const Loaded poster = load(provider, rounded_image::buildId(QUrl(base + "poster.png"), 12, 150), {300, 400});
+        const Loaded poster
+            = load(provider, rounded_image::buildId(QUrl(base + "poster.png"), 12, 150), { 300, 400 });
         QCOMPARE(poster.finishedCount, 1);
         QCOMPARE(poster.error, QString());
         QCOMPARE(poster.image.size(), QSize(300, 400));
@@ -175,17 +175,19 @@ private slots:
         // 6 in from the corner is still outside the curve.
         QCOMPARE(qAlpha(poster.image.pixel(6, 2)), 0);
 
-        const Loaded missing = load(provider, rounded_image::buildId(QUrl(base + "none.png"), 12, 150), {300, 400});
+        const Loaded missing
+            = load(provider, rounded_image::buildId(QUrl(base + "none.png"), 12, 150), { 300, 400 });
         QCOMPARE(missing.finishedCount, 1);
         QVERIFY(!missing.error.isEmpty());
         QVERIFY(missing.image.isNull());
 
-        const Loaded cancelled = load(provider, rounded_image::buildId(QUrl(base + "slow.png"), 4, 30), {30, 40},
-                                      /*cancelAfterMs=*/100);
+        const Loaded cancelled
+            = load(provider, rounded_image::buildId(QUrl(base + "slow.png"), 4, 30), { 30, 40 },
+                /*cancelAfterMs=*/100);
         QCOMPARE(cancelled.finishedCount, 1);
         QVERIFY(!cancelled.error.isEmpty());
 
-        const Loaded bad = load(provider, QStringLiteral("12/100/ftp%3A%2F%2Fh%2Fa.png"), {10, 10});
+        const Loaded bad = load(provider, QStringLiteral("12/100/ftp%3A%2F%2Fh%2Fa.png"), { 10, 10 });
         QCOMPARE(bad.finishedCount, 1);
         QVERIFY(!bad.error.isEmpty());
     }
@@ -196,7 +198,7 @@ private slots:
     {
         NetworkTestServer server;
         server.on("/upload/poster.png", [](const RecordedRequest &) {
-            return TestResponse{200, png(bands(300, 400)), "image/png", 0};
+            return TestResponse { 200, png(bands(300, 400)), "image/png", 0 };
         });
         QQmlEngine engine;
         QQmlComponent component(&engine);
@@ -204,9 +206,9 @@ private slots:
                                             "Image { property string url; width: 150; height: 200;"
                                             " sourceSize: Qt.size(150, 200);"
                                             " source: RoundedImages.source(url, 12, width) }"),
-                          QUrl());
+            QUrl());
         std::unique_ptr<QObject> image(component.createWithInitialProperties(
-            {{QStringLiteral("url"), server.baseUrl() + QStringLiteral("upload/poster.png")}}));
+            { { QStringLiteral("url"), server.baseUrl() + QStringLiteral("upload/poster.png") } }));
         QVERIFY2(image, qPrintable(component.errorString()));
         QVERIFY(image->property("source").toUrl().scheme() == QLatin1String("image"));
         QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), int(QQuickImage_Ready), 10000);
@@ -231,7 +233,8 @@ private:
             response->cancel();
         }
         // A response that never finishes shows as a count of 0.
-        [[maybe_unused]] const bool answered = QTest::qWaitFor([&] { return result.finishedCount > 0; }, 10000);
+        [[maybe_unused]] const bool answered
+            = QTest::qWaitFor([&] { return result.finishedCount > 0; }, 10000);
         QTest::qWait(50); // a second finished() would land here
         result.error = response->errorString();
         if (result.error.isEmpty()) {

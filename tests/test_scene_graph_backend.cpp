@@ -28,8 +28,7 @@ int runs(const QTemporaryDir &dir)
 }
 } // namespace
 
-class TestSceneGraphBackend : public QObject
-{
+class TestSceneGraphBackend : public QObject {
     Q_OBJECT
 
 private slots:
@@ -39,16 +38,33 @@ private slots:
         QTest::addColumn<QString>("forced");
         QTest::addColumn<QString>("renderer");
         QTest::addColumn<Backend>("expected");
-        QTest::newRow("gpu") << "xcb" << "" << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << Backend::OpenGL;
-        QTest::newRow("nvidia") << "wayland" << "" << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << Backend::OpenGL;
-        QTest::newRow("llvmpipe") << "xcb" << "" << "llvmpipe (LLVM 15.0.6, 256 bits)" << Backend::Software;
-        QTest::newRow("softpipe") << "xcb" << "" << "softpipe" << Backend::Software;
-        QTest::newRow("no opengl") << "xcb" << "" << "" << Backend::Software;
-        QTest::newRow("forced opengl on cpu") << "xcb" << "opengl" << "llvmpipe (LLVM 15.0.6, 256 bits)"
-                                              << Backend::OpenGL;
-        QTest::newRow("forced software on gpu") << "xcb" << "Software" << "AMD Radeon RX 6600" << Backend::Software;
-        QTest::newRow("unknown force ignored") << "xcb" << "vulkan" << "AMD Radeon RX 6600" << Backend::OpenGL;
-        QTest::newRow("offscreen") << "offscreen" << "opengl" << "AMD Radeon RX 6600" << Backend::Software;
+        QTest::newRow("gpu") << "xcb"
+                             << ""
+                             << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << Backend::OpenGL;
+        QTest::newRow("nvidia") << "wayland"
+                                << ""
+                                << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << Backend::OpenGL;
+        QTest::newRow("llvmpipe") << "xcb"
+                                  << ""
+                                  << "llvmpipe (LLVM 15.0.6, 256 bits)" << Backend::Software;
+        QTest::newRow("softpipe") << "xcb"
+                                  << ""
+                                  << "softpipe" << Backend::Software;
+        QTest::newRow("no opengl") << "xcb"
+                                   << ""
+                                   << "" << Backend::Software;
+        QTest::newRow("forced opengl on cpu") << "xcb"
+                                              << "opengl"
+                                              << "llvmpipe (LLVM 15.0.6, 256 bits)" << Backend::OpenGL;
+        QTest::newRow("forced software on gpu") << "xcb"
+                                                << "Software"
+                                                << "AMD Radeon RX 6600" << Backend::Software;
+        QTest::newRow("unknown force ignored") << "xcb"
+                                               << "vulkan"
+                                               << "AMD Radeon RX 6600" << Backend::OpenGL;
+        QTest::newRow("offscreen") << "offscreen"
+                                   << "opengl"
+                                   << "AMD Radeon RX 6600" << Backend::Software;
     }
     void decide()
     {

@@ -1,18 +1,17 @@
 // Each search page itself (its real QML and state) against the stand-in
 // service: the texts a viewer reads are drawn, lists fill from the service,
 // and the page raises no QML warning.
+#include "features/main/presentation/search_page/search_filter_page_state.h"
+#include "features/main/presentation/search_page/search_filters.h"
+#include "features/main/presentation/search_page/search_page_state.h"
+#include "features/main/presentation/search_page/search_result_page_state.h"
+#include "features/main/presentation/search_page/typing_search_page_state.h"
 #include "qml_probe.h"
 #include "qml_service_case.h"
 #include "qt_quick_leak_suppressions.h"
 #include "service_http.h"
 #include "service_process.h"
 #include "ui_qml_loader.h"
-
-#include "features/main/presentation/search_page/search_filter_page_state.h"
-#include "features/main/presentation/search_page/search_filters.h"
-#include "features/main/presentation/search_page/search_page_state.h"
-#include "features/main/presentation/search_page/search_result_page_state.h"
-#include "features/main/presentation/search_page/typing_search_page_state.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -73,8 +72,7 @@ void scrollBy(QQuickItem *scroll, double dy)
 
 } // namespace
 
-class TestSearchPagesQml : public QObject
-{
+class TestSearchPagesQml : public QObject {
     Q_OBJECT
     QmlServiceCase m_case;
 
@@ -101,10 +99,12 @@ private slots:
         auto *state = page->findChild<SearchPageState *>();
         QVERIFY(state);
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
-        QTRY_COMPARE(missing(page, { QStringLiteral("آخرین جستجوهای من"), QStringLiteral("پاک کردن"), QStringLiteral("wolf"),
-                                     QStringLiteral("ژانرهای برتر"), QStringLiteral("کمدی"), QStringLiteral("رمانتیک"),
-                                     QStringLiteral("جدیدترین فیلمها"), QStringLiteral("جدیدترین سریالها") }),
-                     QStringList());
+        QTRY_COMPARE(
+            missing(page,
+                { QStringLiteral("آخرین جستجوهای من"), QStringLiteral("پاک کردن"), QStringLiteral("wolf"),
+                    QStringLiteral("ژانرهای برتر"), QStringLiteral("کمدی"), QStringLiteral("رمانتیک"),
+                    QStringLiteral("جدیدترین فیلمها"), QStringLiteral("جدیدترین سریالها") }),
+            QStringList());
         QVERIFY(state->movies()->count() > 0 && state->tvshows()->count() > 0);
         // The field takes the keys when the page opens.
         QVERIFY(qmlprobe::byName(page, "searchField")->hasFocus());
@@ -121,8 +121,10 @@ private slots:
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchPageState *>();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
-        QTRY_COMPARE(missing(page, { QStringLiteral("ژانرهای برتر"), QStringLiteral("کمدی"), QStringLiteral("جدیدترین فیلمها") }),
-                     QStringList());
+        QTRY_COMPARE(missing(page,
+                         { QStringLiteral("ژانرهای برتر"), QStringLiteral("کمدی"),
+                             QStringLiteral("جدیدترین فیلمها") }),
+            QStringList());
         QCOMPARE(drawnTexts(page, QStringLiteral("آخرین جستجوهای من")), 0);
     }
 
@@ -130,13 +132,16 @@ private slots:
     {
         UiQmlLoader loader;
         QQuickItem *page = loader.load(QStringLiteral("DesktopTypingSearchPage.qml"),
-                                       { { QStringLiteral("extra"), QStringLiteral("a") } }, QSize(1200, 800));
+            { { QStringLiteral("extra"), QStringLiteral("a") } }, QSize(1200, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<TypingSearchPageState *>();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading(), 10000);
-        QVERIFY(state->movies()->count() > 0 && state->tvshows()->count() > 0 && state->people()->count() > 0);
-        QTRY_COMPARE(missing(page, { QStringLiteral("فیلم ها"), QStringLiteral("سریال ها"), QStringLiteral("هنرمندان") }),
-                     QStringList());
+        QVERIFY(
+            state->movies()->count() > 0 && state->tvshows()->count() > 0 && state->people()->count() > 0);
+        QTRY_COMPARE(
+            missing(
+                page, { QStringLiteral("فیلم ها"), QStringLiteral("سریال ها"), QStringLiteral("هنرمندان") }),
+            QStringList());
         QCOMPARE(drawnNamed(page, "kindArrow"), 2);
         // The lists lay their rows out on a later frame than the headings.
         QTRY_VERIFY(drawnNamed(page, "rowName") > 0);
@@ -209,17 +214,19 @@ private slots:
     void desktopResultsPage()
     {
         UiQmlLoader loader;
-        const QVariantList arguments{ QStringLiteral("movies"), QVariant(), QString(),
-                                      QVariantMap{ { QStringLiteral("page"), 0 }, { QStringLiteral("dubbed"), true } } };
+        const QVariantList arguments { QStringLiteral("movies"), QVariant(), QString(),
+            QVariantMap { { QStringLiteral("page"), 0 }, { QStringLiteral("dubbed"), true } } };
         QQuickItem *page = loader.load(QStringLiteral("DesktopSearchResultPage.qml"),
-                                       { { QStringLiteral("extra"), arguments } }, QSize(1200, 800));
+            { { QStringLiteral("extra"), arguments } }, QSize(1200, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchResultPageState *>();
         // Opened after the first frame; the first page has come back.
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->param().page == 2, 10000);
         QVERIFY(state->results()->count() > 0);
-        QTRY_COMPARE(missing(page, { QStringLiteral("جستجوی پیشرفته"), QStringLiteral("فیلم ها"), QStringLiteral("دوبله") }),
-                     QStringList());
+        QTRY_COMPARE(
+            missing(page,
+                { QStringLiteral("جستجوی پیشرفته"), QStringLiteral("فیلم ها"), QStringLiteral("دوبله") }),
+            QStringList());
         QTRY_VERIFY(drawnNamed(page, "cardName") > 0);
         QTRY_VERIFY(drawnNamed(page, "searchRatingsLine") > 0);
         // Removing the chip reloads without the condition.
@@ -237,9 +244,9 @@ private slots:
     void mobileResultsInFlashMode()
     {
         UiQmlLoader loader;
-        const QVariantList arguments{ QVariant(), QVariant(), QStringLiteral("a") };
+        const QVariantList arguments { QVariant(), QVariant(), QStringLiteral("a") };
         QQuickItem *page = loader.load(QStringLiteral("MobileSearchResultPage.qml"),
-                                       { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
+            { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchResultPageState *>();
         QTRY_VERIFY_WITH_TIMEOUT(state->isFlash() && !state->isLoading(), 10000);
@@ -255,18 +262,20 @@ private slots:
         BaseInitModel genre;
         genre.id = 1;
         genre.faName = QStringLiteral("ژانر یک");
-        const QVariantList arguments{ QVariant::fromValue(SearchTypeEnum::tvshows), QVariant::fromValue(genre) };
+        const QVariantList arguments { QVariant::fromValue(SearchTypeEnum::tvshows),
+            QVariant::fromValue(genre) };
         QQuickItem *page = loader.load(QStringLiteral("MobileSearchResultPage.qml"),
-                                       { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
+            { { QStringLiteral("extra"), arguments } }, QSize(400, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchResultPageState *>();
         QTRY_VERIFY_WITH_TIMEOUT(!state->isLoading() && state->param().page == 2, 10000);
         QVERIFY(!state->isFlash());
         QCOMPARE(state->param().type, SearchTypeEnum::tvshows);
         QCOMPARE(state->param().genre->id, 1);
-        QTRY_COMPARE(missing(page, { QStringLiteral("جستجو بر اساس فیلترهای زیر"), QStringLiteral("سریال ها"),
-                                     QStringLiteral("ژانر یک") }),
-                     QStringList());
+        QTRY_COMPARE(missing(page,
+                         { QStringLiteral("جستجو بر اساس فیلترهای زیر"), QStringLiteral("سریال ها"),
+                             QStringLiteral("ژانر یک") }),
+            QStringList());
     }
 
     void filterPages_data()
@@ -274,27 +283,32 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("desktop") << QStringLiteral("DesktopSearchFilterPage.qml")
-                                 << QStringList{ QStringLiteral("جستجوی پیشرفته"), QStringLiteral("جستجو در"), QStringLiteral("فیلمها"),
-                                                 QStringLiteral("سریالها"), QStringLiteral("ژانر"), QStringLiteral("ترتیب نمایش"),
-                                                 QStringLiteral("امتیاز IMDB"), QStringLiteral("امتیاز کاربران"),
-                                                 QStringLiteral("کشور سازنده"), QStringLiteral("زبان"), QStringLiteral("دوبله فارسی"),
-                                                 QStringLiteral("زیرنویس فارسی"), QStringLiteral("جستجو"), QStringLiteral("7"),
-                                                 QStringLiteral("جستجو بر اساس فیلتر های زیر:"), QStringLiteral("امتیاز IMDB: 7"),
-                                                 QStringLiteral("انتخاب کنید") };
+                                 << QStringList { QStringLiteral("جستجوی پیشرفته"),
+                                        QStringLiteral("جستجو در"), QStringLiteral("فیلمها"),
+                                        QStringLiteral("سریالها"), QStringLiteral("ژانر"),
+                                        QStringLiteral("ترتیب نمایش"), QStringLiteral("امتیاز IMDB"),
+                                        QStringLiteral("امتیاز کاربران"), QStringLiteral("کشور سازنده"),
+                                        QStringLiteral("زبان"), QStringLiteral("دوبله فارسی"),
+                                        QStringLiteral("زیرنویس فارسی"), QStringLiteral("جستجو"),
+                                        QStringLiteral("7"), QStringLiteral("جستجو بر اساس فیلتر های زیر:"),
+                                        QStringLiteral("امتیاز IMDB: 7"), QStringLiteral("انتخاب کنید") };
         QTest::newRow("mobile") << QStringLiteral("MobileSearchFilterPage.qml")
-                                << QStringList{ QStringLiteral("فیلتر ها"), QStringLiteral("فیلمها"), QStringLiteral("ژانر"),
-                                                QStringLiteral("امتیاز IMDB"), QStringLiteral("دوبله فارسی"), QStringLiteral("7"),
-                                                QStringLiteral("دیدن نتایج") };
+                                << QStringList { QStringLiteral("فیلتر ها"), QStringLiteral("فیلمها"),
+                                       QStringLiteral("ژانر"), QStringLiteral("امتیاز IMDB"),
+                                       QStringLiteral("دوبله فارسی"), QStringLiteral("7"),
+                                       QStringLiteral("دیدن نتایج") };
     }
     void filterPages()
     {
         QFETCH(QString, file);
         QFETCH(QStringList, texts);
         UiQmlLoader loader;
-        const QVariantMap param{ { QStringLiteral("page"), 1 },
-                                 { QStringLiteral("userSelectedIMDBrate"), QVariantMap{ { QStringLiteral("id"), 3 }, { QStringLiteral("name"), QStringLiteral("7") } } } };
+        const QVariantMap param { { QStringLiteral("page"), 1 },
+            { QStringLiteral("userSelectedIMDBrate"),
+                QVariantMap {
+                    { QStringLiteral("id"), 3 }, { QStringLiteral("name"), QStringLiteral("7") } } } };
         QQuickItem *page = loader.load(file, { { QStringLiteral("extra"), param } },
-                                       file.startsWith(QLatin1String("Mobile")) ? QSize(400, 900) : QSize(1200, 800));
+            file.startsWith(QLatin1String("Mobile")) ? QSize(400, 900) : QSize(1200, 800));
         QVERIFY2(page, qPrintable(loader.errorString()));
         auto *state = page->findChild<SearchFilterPageState *>();
         QVERIFY(state);

@@ -2,19 +2,17 @@
 // logging each request's address: what a genre tile, a country from a
 // title's details and the typing-search arrow make the results page ask,
 // and that each filter of the advanced search narrows what comes back.
+#include "features/main/presentation/movie_details/movie_details_page_state.h"
+#include "features/main/presentation/search_page/search_page_state.h"
+#include "features/main/presentation/search_page/search_result_page_state.h"
+#include "features/main/presentation/search_page/typing_search_page_state.h"
 #include "service_http.h"
 #include "service_process.h"
 #include "service_sign_in.h"
 #include "ui_fakes.h"
 
-#include "features/main/presentation/movie_details/movie_details_page_state.h"
-#include "features/main/presentation/search_page/search_page_state.h"
-#include "features/main/presentation/search_page/search_result_page_state.h"
-#include "features/main/presentation/search_page/typing_search_page_state.h"
-
 #include <QRegularExpression>
 #include <QtTest>
-
 #include <memory>
 
 namespace {
@@ -24,8 +22,7 @@ struct Push {
 };
 } // namespace
 
-class TestSearchService : public QObject
-{
+class TestSearchService : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
@@ -34,8 +31,8 @@ class TestSearchService : public QObject
     // The search addresses the service saw, client key left out.
     QStringList searchesSeen() const
     {
-        static const QRegularExpression line(QStringLiteral(R"(^GET (/(?:movies|tvshows)\?\S*) \d+)"),
-                                             QRegularExpression::MultilineOption);
+        static const QRegularExpression line(
+            QStringLiteral(R"(^GET (/(?:movies|tvshows)\?\S*) \d+)"), QRegularExpression::MultilineOption);
         QStringList seen;
         for (const QRegularExpressionMatch &m : line.globalMatch(m_service->logText()))
             seen << m.captured(1);
@@ -54,7 +51,7 @@ class TestSearchService : public QObject
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--log-queries") });
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--log-queries") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         QVERIFY(signInClient(*m_service, m_tokens.path()));
     }
@@ -72,7 +69,7 @@ private slots:
         QList<Push> pushes;
         SearchPageState::Backend b = SearchPageState::defaultBackend();
         b.initGenres = [genres] { return std::optional<QList<BaseInitModel>>(genres); };
-        b.push = [&](const QString &path, const QVariant &args) { pushes << Push{ path, args }; };
+        b.push = [&](const QString &path, const QVariant &args) { pushes << Push { path, args }; };
         SearchPageState page(b);
         page.start();
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 10000);
@@ -87,7 +84,7 @@ private slots:
 
         const auto results = openResults(pushes.at(0).arguments);
         QCOMPARE(searchesSeen().last(),
-                 QStringLiteral("/movies?scrollIndex=1&api=1&query=&genre=%1").arg(*page.genres().at(tile).id));
+            QStringLiteral("/movies?scrollIndex=1&api=1&query=&genre=%1").arg(*page.genres().at(tile).id));
         QVERIFY(results->results()->count() > 0);
         for (const MovieContent &t : results->results()->titles())
             QCOMPARE(t.type, QStringLiteral("movie"));
@@ -100,11 +97,12 @@ private slots:
         const Json page = http.getJson("/movies?scrollIndex=1&api=1");
         QList<Push> pushes;
         MovieDetailsPageState::Backend b = MovieDetailsPageState::defaultBackend();
-        b.push = [&](const QString &path, const QVariant &args) { pushes << Push{ path, args }; };
+        b.push = [&](const QString &path, const QVariant &args) { pushes << Push { path, args }; };
         for (const Json &t : page["items"]) {
-            const std::string id = t.contains("imdbId") ? t["imdbId"].get<std::string>() : t["imdb_id"].get<std::string>();
+            const std::string id
+                = t.contains("imdbId") ? t["imdbId"].get<std::string>() : t["imdb_id"].get<std::string>();
             MovieDetailsPageState details(b);
-            details.start(QVariantList{ QStringLiteral("movie"), QString::fromStdString(id) });
+            details.start(QVariantList { QStringLiteral("movie"), QString::fromStdString(id) });
             QTRY_VERIFY_WITH_TIMEOUT(!details.isLoading(), 10000);
             QTRY_VERIFY_WITH_TIMEOUT(!details.commentsLoading(), 10000);
             if (details.countries().isEmpty())
@@ -117,8 +115,10 @@ private slots:
         const auto results = openResults(pushes.at(0).arguments);
         const QString seen = searchesSeen().last();
         // Among movies, from page 1, with the country's id and the empty text.
-        QVERIFY2(QRegularExpression(QStringLiteral(R"(^/movies\?scrollIndex=1&api=1&query=&country=\d+$)")).match(seen).hasMatch(),
-                 qPrintable(seen));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^/movies\?scrollIndex=1&api=1&query=&country=\d+$)"))
+                     .match(seen)
+                     .hasMatch(),
+            qPrintable(seen));
         QVERIFY(results->results()->count() > 0);
         QVERIFY(results->param().page == 2);
         results->onScrolled(0, 5000, 800);
@@ -131,7 +131,7 @@ private slots:
     {
         QList<Push> pushes;
         TypingSearchPageState::Backend b = TypingSearchPageState::defaultBackend();
-        b.push = [&](const QString &path, const QVariant &args) { pushes << Push{ path, args }; };
+        b.push = [&](const QString &path, const QVariant &args) { pushes << Push { path, args }; };
         TypingSearchPageState typing(b);
         typing.open(QStringLiteral("a"));
         QTRY_VERIFY_WITH_TIMEOUT(!typing.isLoading(), 10000);
@@ -170,17 +170,19 @@ private slots:
         // Ids taken from the first title, so the filter matches something.
         const Json &first = all["items"][0];
         const auto firstId = [&](const char *key) {
-            return first.contains(key) && !first[key].empty() ? first[key][0]["id"].get<qint64>() : qint64(-1);
+            return first.contains(key) && !first[key].empty() ? first[key][0]["id"].get<qint64>()
+                                                              : qint64(-1);
         };
         QString q = query;
         if (q.contains(QLatin1String("%1")))
-            q = q.arg(firstId(query.startsWith(QLatin1String("genre"))     ? "genreList"
-                              : query.startsWith(QLatin1String("country")) ? "countryList"
-                                                                           : "languageList"));
+            q = q.arg(firstId(query.startsWith(QLatin1String("genre")) ? "genreList"
+                    : query.startsWith(QLatin1String("country"))       ? "countryList"
+                                                                       : "languageList"));
         const Json some = http.getJson("/movies?scrollIndex=1&api=1&" + q.toStdString());
         QVERIFY(some["total"].is_number());
         const qint64 narrowed = some["total"].get<qint64>();
-        QVERIFY2(narrowed < total, qPrintable(QStringLiteral("%1: %2 of %3").arg(q).arg(narrowed).arg(total)));
+        QVERIFY2(
+            narrowed < total, qPrintable(QStringLiteral("%1: %2 of %3").arg(q).arg(narrowed).arg(total)));
         if (query.startsWith(QLatin1String("genre")) || query.startsWith(QLatin1String("country"))
             || query.startsWith(QLatin1String("language")))
             QVERIFY(narrowed > 0);

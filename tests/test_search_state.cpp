@@ -12,7 +12,6 @@
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
-
 #include <stdexcept>
 
 using OptGenres = std::optional<QList<BaseInitModel>>;
@@ -55,8 +54,7 @@ BaseInitModel entry(std::optional<qint64> id, const QString &faName, const QStri
     return e;
 }
 
-template<class T>
-QCoro::Task<T> throwLater(int ms = 20)
+template <class T> QCoro::Task<T> throwLater(int ms = 20)
 {
     uifakes::PendingAnswer pending;
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
@@ -67,7 +65,9 @@ QStringList chipTexts(const QVariantList &chips)
 {
     QStringList texts;
     for (const QVariant &c : chips)
-        texts << c.toMap().value(QStringLiteral("text")).toString() + (c.toMap().value(QStringLiteral("removable")).toBool() ? QString() : QStringLiteral("(fixed)"));
+        texts << c.toMap().value(QStringLiteral("text")).toString()
+                + (c.toMap().value(QStringLiteral("removable")).toBool() ? QString()
+                                                                         : QStringLiteral("(fixed)"));
     return texts;
 }
 
@@ -102,7 +102,7 @@ struct Recorder {
             return flashReply ? flashReply(int(flashes.size()), text, start)
                               : uifakes::later(std::optional<TypingSearchModel>(TypingSearchModel()));
         };
-        b.push = [this](const QString &path, const QVariant &args) { pushes << Push{ path, args }; };
+        b.push = [this](const QString &path, const QVariant &args) { pushes << Push { path, args }; };
         b.pushForResult = [this](const QString &, const QVariant &args) {
             filterArguments << args;
             return uifakes::later(filterResult);
@@ -133,8 +133,7 @@ void settle(SearchResultPageState &state)
 
 } // namespace
 
-class TestSearchState : public QObject
-{
+class TestSearchState : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
 
@@ -148,18 +147,16 @@ private slots:
         QTest::addColumn<OptGenres>("init");
         QTest::addColumn<QList<QVariant>>("ids"); // per tile, null when none
         const QVariant none;
-        QTest::newRow("no init record") << OptGenres()
-                                        << QList<QVariant>{ none, none, none, none, none, none };
-        QTest::newRow("last of one name wins")
-            << OptGenres(QList<BaseInitModel>{ entry(3, QStringLiteral("کمدی")),
-                                                                         entry(9, QStringLiteral("کمدی")) })
-            << QList<QVariant>{ 9, none, none, none, none, none };
+        QTest::newRow("no init record")
+            << OptGenres() << QList<QVariant> { none, none, none, none, none, none };
+        QTest::newRow("last of one name wins") << OptGenres(
+            QList<BaseInitModel> { entry(3, QStringLiteral("کمدی")), entry(9, QStringLiteral("کمدی")) })
+                                               << QList<QVariant> { 9, none, none, none, none, none };
         QTest::newRow("exact names, any order")
-            << OptGenres(QList<BaseInitModel>{
-                   entry(7, QStringLiteral("رمانتیک")), entry(1, QStringLiteral("اکشن")),
-                   entry(2, QStringLiteral("درام ")), entry(4, QStringLiteral("علمی-تخیلی")),
-                   entry(5, QStringLiteral("ترسناک")) })
-            << QList<QVariant>{ none, 4, 5, 1, none, 7 };
+            << OptGenres(QList<BaseInitModel> { entry(7, QStringLiteral("رمانتیک")),
+                   entry(1, QStringLiteral("اکشن")), entry(2, QStringLiteral("درام ")),
+                   entry(4, QStringLiteral("علمی-تخیلی")), entry(5, QStringLiteral("ترسناک")) })
+            << QList<QVariant> { none, 4, 5, 1, none, 7 };
     }
     void genreTilesTakeInitIds()
     {
@@ -169,7 +166,7 @@ private slots:
         SearchPageState::Backend b;
         b.initGenres = [init] { return init; };
         b.discover = [](qint64) { return uifakes::later(std::optional<DiscoverModel>()); };
-        b.push = [&](const QString &path, const QVariant &args) { pushes << Push{ path, args }; };
+        b.push = [&](const QString &path, const QVariant &args) { pushes << Push { path, args }; };
         SearchPageState state(b);
         state.start();
         QCOMPARE(state.genres().size(), 6);
@@ -205,15 +202,17 @@ private slots:
             b.push = [](const QString &, const QVariant &) {};
             SearchPageState state(b);
             state.setMobile(mobile);
-            QAbstractItemModelTester tester(state.movies(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            QAbstractItemModelTester tester(
+                state.movies(), QAbstractItemModelTester::FailureReportingMode::QtTest);
             QVERIFY(state.isLoading());
             state.start();
             state.start();
             QTRY_VERIFY(!state.isLoading());
-            QCOMPARE(asked, QList<qint64>{ 1 });
+            QCOMPARE(asked, QList<qint64> { 1 });
             QCOMPARE(state.movies()->count(), 1);
             QCOMPARE(state.tvshows()->count(), 0);
-            QCOMPARE(state.searchHistory(), (QStringList{ QStringLiteral("باران"), QStringLiteral("wolf") }));
+            QCOMPARE(
+                state.searchHistory(), (QStringList { QStringLiteral("باران"), QStringLiteral("wolf") }));
             QCOMPARE(state.historyVisible(), !mobile);
             state.clearHistory();
             QVERIFY(!state.historyVisible());
@@ -232,7 +231,7 @@ private slots:
                     return throwLater<std::optional<DiscoverModel>>();
                 return uifakes::later(kind == 0 ? std::optional<DiscoverModel>()
                                                 : std::optional<DiscoverModel>(DiscoverModel::fromJson(
-                                                      Json::parse(R"({"searchHistory":[]})"))));
+                                                    Json::parse(R"({"searchHistory":[]})"))));
             };
             b.push = [](const QString &, const QVariant &) {};
             SearchPageState state(b);
@@ -252,12 +251,13 @@ private slots:
         QTest::addColumn<QVariant>("arguments");
         QTest::newRow("desktop empty") << false << QString() << QString() << QVariant();
         QTest::newRow("desktop spaces") << false << QStringLiteral("   ") << QString() << QVariant();
-        QTest::newRow("desktop as typed") << false << QStringLiteral("  wolf ") << QStringLiteral("/desktop-typing-search")
-                                          << QVariant(QStringLiteral("  wolf "));
+        QTest::newRow("desktop as typed")
+            << false << QStringLiteral("  wolf ") << QStringLiteral("/desktop-typing-search")
+            << QVariant(QStringLiteral("  wolf "));
         QTest::newRow("mobile spaces") << true << QStringLiteral(" \t") << QString() << QVariant();
         QTest::newRow("mobile as typed")
             << true << QStringLiteral(" باران") << QStringLiteral("/mobile-search-result")
-            << QVariant(QVariantList{ QVariant(), QVariant(), QStringLiteral(" باران") });
+            << QVariant(QVariantList { QVariant(), QVariant(), QStringLiteral(" باران") });
     }
     void searchPageSubmit()
     {
@@ -267,7 +267,7 @@ private slots:
         QFETCH(QVariant, arguments);
         QList<Push> pushes;
         SearchPageState::Backend b;
-        b.push = [&](const QString &p, const QVariant &a) { pushes << Push{ p, a }; };
+        b.push = [&](const QString &p, const QVariant &a) { pushes << Push { p, a }; };
         SearchPageState state(b);
         state.setMobile(mobile);
         int focusDropped = 0;
@@ -292,12 +292,14 @@ private slots:
         b.flashSearch = [&](QString text, qint64 start) {
             asked << qMakePair(text, start);
             // First reply: 5 movies and no series; later ones empty.
-            return uifakes::later(std::optional<TypingSearchModel>(asked.size() == 1 ? flash(5, 0, 2) : flash(0, 0)));
+            return uifakes::later(
+                std::optional<TypingSearchModel>(asked.size() == 1 ? flash(5, 0, 2) : flash(0, 0)));
         };
         b.push = [](const QString &, const QVariant &) {};
         b.back = [] {};
         TypingSearchPageState state(b);
-        QAbstractItemModelTester tester(state.movies(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            state.movies(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         state.open(QStringLiteral(" wolf "));
         QVERIFY(state.fullPageLoading());
         QTRY_VERIFY(!state.isLoading());
@@ -309,8 +311,9 @@ private slots:
             QTRY_VERIFY(!state.isLoading());
         }
         QCOMPARE(state.start(), 60);
-        QCOMPARE(asked, (QList<QPair<QString, qint64>>{ { QStringLiteral(" wolf "), 0 }, { QStringLiteral(" wolf "), 20 },
-                                                         { QStringLiteral(" wolf "), 40 } }));
+        QCOMPARE(asked,
+            (QList<QPair<QString, qint64>> { { QStringLiteral(" wolf "), 0 },
+                { QStringLiteral(" wolf "), 20 }, { QStringLiteral(" wolf "), 40 } }));
 
         state.setText(QStringLiteral("  "));
         QVERIFY(!state.submit());
@@ -330,8 +333,9 @@ private slots:
         TypingSearchPageState::Backend b;
         b.flashSearch = [](QString text, qint64) {
             // The old text answers last.
-            return uifakes::later(std::optional<TypingSearchModel>(flash(text == QLatin1String("old") ? 3 : 1, 1)),
-                                  text == QLatin1String("old") ? 120 : 20);
+            return uifakes::later(
+                std::optional<TypingSearchModel>(flash(text == QLatin1String("old") ? 3 : 1, 1)),
+                text == QLatin1String("old") ? 120 : 20);
         };
         b.push = [](const QString &, const QVariant &) {};
         b.back = [] {};
@@ -356,7 +360,7 @@ private slots:
             m.tvshows = { title(QStringLiteral("tt2"), "movie") };
             return uifakes::later(std::optional<TypingSearchModel>(m));
         };
-        b.push = [&](const QString &p, const QVariant &a) { pushes << Push{ p, a }; };
+        b.push = [&](const QString &p, const QVariant &a) { pushes << Push { p, a }; };
         b.back = [&] { ++backs; };
         TypingSearchPageState state(b);
         state.open(QStringLiteral("x"));
@@ -372,8 +376,10 @@ private slots:
         QCOMPARE(searchfilters::kindFrom(pushes.at(0).arguments.toList().at(0)), SearchTypeEnum::tvshows);
         QCOMPARE(searchfilters::kindFrom(pushes.at(1).arguments.toList().at(0)), SearchTypeEnum::movies);
         // The column decides the kind, not the title's own type.
-        QCOMPARE(pushes.at(2).arguments, QVariant(QVariantList{ QStringLiteral("movie"), QStringLiteral("tt1") }));
-        QCOMPARE(pushes.at(3).arguments, QVariant(QVariantList{ QStringLiteral("tvshow"), QStringLiteral("tt2") }));
+        QCOMPARE(pushes.at(2).arguments,
+            QVariant(QVariantList { QStringLiteral("movie"), QStringLiteral("tt1") }));
+        QCOMPARE(pushes.at(3).arguments,
+            QVariant(QVariantList { QStringLiteral("tvshow"), QStringLiteral("tt2") }));
         QCOMPARE(backs, 1);
     }
 
@@ -398,29 +404,35 @@ private slots:
         const QVariant movies = searchfilters::toVariant(SearchTypeEnum::movies);
         const QVariant tvshows = searchfilters::toVariant(SearchTypeEnum::tvshows);
 
-        QTest::newRow("desktop genre tile") << false << QVariant(QVariantList{ movies, comedy }) << false << QString()
-                                            << QStringLiteral("movies 1 q= genre=12");
-        QTest::newRow("mobile genre tile") << true << QVariant(QVariantList{ movies, comedy }) << false << QString()
-                                           << QStringLiteral("movies 1 q=null genre=12");
-        QTest::newRow("typing-search arrow") << false << QVariant(QVariantList{ tvshows }) << false << QString()
-                                             << QStringLiteral("tvshows 1 q= genre=null");
-        QTest::newRow("mobile text") << true << QVariant(QVariantList{ QVariant(), QVariant(), QStringLiteral("wolf") })
+        QTest::newRow("desktop genre tile") << false << QVariant(QVariantList { movies, comedy }) << false
+                                            << QString() << QStringLiteral("movies 1 q= genre=12");
+        QTest::newRow("mobile genre tile") << true << QVariant(QVariantList { movies, comedy }) << false
+                                           << QString() << QStringLiteral("movies 1 q=null genre=12");
+        QTest::newRow("typing-search arrow") << false << QVariant(QVariantList { tvshows }) << false
+                                             << QString() << QStringLiteral("tvshows 1 q= genre=null");
+        QTest::newRow("mobile text") << true
+                                     << QVariant(
+                                            QVariantList { QVariant(), QVariant(), QStringLiteral("wolf") })
                                      << true << QStringLiteral("wolf") << QStringLiteral("flash wolf 0");
-        QTest::newRow("desktop text") << false << QVariant(QVariantList{ QVariant(), QVariant(), QStringLiteral(" wolf") })
-                                      << false << QStringLiteral(" wolf") << QStringLiteral("tvshows 1 q= wolf genre=null");
+        QTest::newRow("desktop text")
+            << false << QVariant(QVariantList { QVariant(), QVariant(), QStringLiteral(" wolf") }) << false
+            << QStringLiteral(" wolf") << QStringLiteral("tvshows 1 q= wolf genre=null");
         QTest::newRow("desktop details country")
-            << false << QVariant(QVariantList{ movies, QVariant(), QString(), QVariant::fromValue(country) }) << false
-            << QString() << QStringLiteral("movies 1 q= genre=null country=77");
+            << false << QVariant(QVariantList { movies, QVariant(), QString(), QVariant::fromValue(country) })
+            << false << QString() << QStringLiteral("movies 1 q= genre=null country=77");
         QTest::newRow("mobile details country")
-            << true << QVariant(QVariantList{ tvshows, QVariant(), QString(), QVariant::fromValue(mobileCountry) })
+            << true
+            << QVariant(QVariantList { tvshows, QVariant(), QString(), QVariant::fromValue(mobileCountry) })
             << false << QString() << QStringLiteral("tvshows 1 q=null genre=null country=77");
         // As a JSON start argument gives them: texts and maps.
-        QTest::newRow("plain values")
-            << false
-            << QVariant(QVariantList{ QStringLiteral("movies"), QVariantMap{ { QStringLiteral("id"), 5 }, { QStringLiteral("faName"), QStringLiteral("درام") } } })
-            << false << QString() << QStringLiteral("movies 1 q= genre=5");
-        QTest::newRow("kind of another type") << false << QVariant(QVariantList{ 42, QStringLiteral("x") }) << false
-                                              << QString() << QStringLiteral("tvshows 1 q= genre=null");
+        QTest::newRow("plain values") << false
+                                      << QVariant(QVariantList { QStringLiteral("movies"),
+                                             QVariantMap { { QStringLiteral("id"), 5 },
+                                                 { QStringLiteral("faName"), QStringLiteral("درام") } } })
+                                      << false << QString() << QStringLiteral("movies 1 q= genre=5");
+        QTest::newRow("kind of another type")
+            << false << QVariant(QVariantList { 42, QStringLiteral("x") }) << false << QString()
+            << QStringLiteral("tvshows 1 q= genre=null");
     }
     void resultsRouteForms()
     {
@@ -446,7 +458,8 @@ private slots:
             QCOMPARE(rec.flashes.size(), 0);
             const SearchParam &p = rec.searches.at(0);
             seen = QStringLiteral("%1 %2 q=%3 genre=%4")
-                       .arg(p.type == SearchTypeEnum::movies ? QStringLiteral("movies") : QStringLiteral("tvshows"))
+                       .arg(p.type == SearchTypeEnum::movies ? QStringLiteral("movies")
+                                                             : QStringLiteral("tvshows"))
                        .arg(p.page)
                        .arg(p.query ? *p.query : QStringLiteral("null"))
                        .arg(p.genre && p.genre->id ? QString::number(*p.genre->id) : QStringLiteral("null"));
@@ -472,17 +485,17 @@ private slots:
         p.dubbed = true;
         p.subtitle = true;
         QCOMPARE(chipTexts(searchfilters::chips(p)),
-                 (QStringList{ QStringLiteral("سریال ها(fixed)"), QStringLiteral("جستجو: wolf"), QStringLiteral("درام"),
-                               QStringLiteral("newest"), QStringLiteral("امتیاز IMDB: 7"),
-                               QStringLiteral("امتیاز کاربران: 5"), QStringLiteral("کشور سازنده: ایران"),
-                               QStringLiteral("زبان: فارسی"), QStringLiteral("دوبله"), QStringLiteral("زیرنویس فارسی") }));
+            (QStringList { QStringLiteral("سریال ها(fixed)"), QStringLiteral("جستجو: wolf"),
+                QStringLiteral("درام"), QStringLiteral("newest"), QStringLiteral("امتیاز IMDB: 7"),
+                QStringLiteral("امتیاز کاربران: 5"), QStringLiteral("کشور سازنده: ایران"),
+                QStringLiteral("زبان: فارسی"), QStringLiteral("دوبله"), QStringLiteral("زیرنویس فارسی") }));
         // Conditions that show no chip: an empty text, false flags, the text in flash mode.
         SearchParam q;
         q.type = SearchTypeEnum::movies;
         q.query = QString();
         q.dubbed = false;
         q.subtitle = false;
-        QCOMPARE(chipTexts(searchfilters::chips(q)), QStringList{ QStringLiteral("فیلم ها(fixed)") });
+        QCOMPARE(chipTexts(searchfilters::chips(q)), QStringList { QStringLiteral("فیلم ها(fixed)") });
         QCOMPARE(chipTexts(searchfilters::chips(p, false)).size(), 9);
         QVERIFY(!searchfilters::clear(p, QStringLiteral("type")));
     }
@@ -494,8 +507,10 @@ private slots:
         QTest::addColumn<bool>("mobile");
         QTest::addColumn<QString>("key");
         for (const bool mobile : { false, true })
-            for (const char *key : { "query", "genre", "order", "imdbRate", "usersRate", "country", "language", "dubbed", "subtitle" })
-                QTest::addRow("%s %s", mobile ? "mobile" : "desktop", key) << mobile << QString::fromLatin1(key);
+            for (const char *key : { "query", "genre", "order", "imdbRate", "usersRate", "country",
+                     "language", "dubbed", "subtitle" })
+                QTest::addRow("%s %s", mobile ? "mobile" : "desktop", key)
+                    << mobile << QString::fromLatin1(key);
     }
     void chipRemoval()
     {
@@ -516,7 +531,7 @@ private slots:
         rec.searchReply = [](int, SearchParam) { return uifakes::later(titles(QStringLiteral("t"), 3)); };
         SearchResultPageState state(rec.resultBackend());
         state.setMobile(mobile);
-        state.open(QVariantList{ QVariant(), QVariant(), QString(), QVariant::fromValue(p) });
+        state.open(QVariantList { QVariant(), QVariant(), QString(), QVariant::fromValue(p) });
         settle(state);
         state.setFieldText(QStringLiteral("wolf"));
         QVERIFY(state.submit());
@@ -549,7 +564,7 @@ private slots:
         Recorder rec;
         SearchResultPageState state(rec.resultBackend());
         state.setMobile(true);
-        state.open(QVariantList{ QVariant(), QVariant(), QStringLiteral("wolf") });
+        state.open(QVariantList { QVariant(), QVariant(), QStringLiteral("wolf") });
         QVERIFY(state.fullPageLoading());
         settle(state);
         QVERIFY(state.isFlash());
@@ -560,7 +575,8 @@ private slots:
         QVERIFY(!state.onScrolled(1150, 2000, 800));
 
         // Kind only (and the null kind comes back as movies): still flash.
-        const SearchParam copy = searchfilters::paramFrom(QVariant::fromValue(searchfilters::copyOf(state.param()))).value();
+        const SearchParam copy
+            = searchfilters::paramFrom(QVariant::fromValue(searchfilters::copyOf(state.param()))).value();
         QCOMPARE(copy.type, SearchTypeEnum::movies);
         rec.filterResult = QVariant::fromValue(copy);
         QCoro::waitFor(state.runOpenFilter());
@@ -605,7 +621,7 @@ private slots:
             state.setMobile(mobile);
             int focusDropped = 0;
             connect(&state, &SearchResultPageState::focusReleaseRequested, this, [&] { ++focusDropped; });
-            state.open(QVariantList{ searchfilters::toVariant(SearchTypeEnum::movies) });
+            state.open(QVariantList { searchfilters::toVariant(SearchTypeEnum::movies) });
             settle(state);
             state.setFieldText(QStringLiteral("   "));
             QVERIFY(!state.submit());
@@ -626,11 +642,12 @@ private slots:
     {
         Recorder rec;
         rec.searchReply = [](int call, SearchParam) {
-            return uifakes::later(titles(call == 1 ? QStringLiteral("old") : QStringLiteral("new"), call == 1 ? 5 : 2),
-                                  call == 1 ? 150 : 20);
+            return uifakes::later(
+                titles(call == 1 ? QStringLiteral("old") : QStringLiteral("new"), call == 1 ? 5 : 2),
+                call == 1 ? 150 : 20);
         };
         SearchResultPageState state(rec.resultBackend());
-        state.open(QVariantList{ searchfilters::toVariant(SearchTypeEnum::movies) });
+        state.open(QVariantList { searchfilters::toVariant(SearchTypeEnum::movies) });
         state.setFieldText(QStringLiteral("new"));
         state.submit();
         QTest::qWait(300);
@@ -656,8 +673,9 @@ private slots:
         auto backend = rec.resultBackend();
         backend.clock = [&now] { return now; };
         SearchResultPageState state(backend);
-        QAbstractItemModelTester tester(state.results(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        state.open(QVariantList{ searchfilters::toVariant(SearchTypeEnum::movies) });
+        QAbstractItemModelTester tester(
+            state.results(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        state.open(QVariantList { searchfilters::toVariant(SearchTypeEnum::movies) });
         QVERIFY(state.fullPageLoading());
         settle(state);
         state.onScrolled(0, 3000, 800);
@@ -696,10 +714,11 @@ private slots:
     void filterDropDowns()
     {
         InitModel init;
-        init.genres = QList<BaseInitModel>{ entry(1, QStringLiteral("درام")), entry(2, QStringLiteral("اکشن")) };
-        init.orderList = QList<BaseInitModel>{ entry(1, QString(), QStringLiteral("newest")) };
-        init.countries = QList<BaseInitModel>{ entry(4, QStringLiteral("ایران")) };
-        init.languages = QList<BaseInitModel>{};
+        init.genres
+            = QList<BaseInitModel> { entry(1, QStringLiteral("درام")), entry(2, QStringLiteral("اکشن")) };
+        init.orderList = QList<BaseInitModel> { entry(1, QString(), QStringLiteral("newest")) };
+        init.countries = QList<BaseInitModel> { entry(4, QStringLiteral("ایران")) };
+        init.languages = QList<BaseInitModel> {};
         SearchFilterPageState::Backend b;
         b.initModel = [init] { return std::optional<InitModel>(init); };
         QList<QVariant> returned;
@@ -716,7 +735,7 @@ private slots:
         state.open(QVariant::fromValue(searchfilters::copyOf(p)));
 
         QCOMPARE(state.choices(QStringLiteral("genre")),
-                 (QStringList{ QStringLiteral("هیچکدام"), QStringLiteral("درام"), QStringLiteral("اکشن") }));
+            (QStringList { QStringLiteral("هیچکدام"), QStringLiteral("درام"), QStringLiteral("اکشن") }));
         QCOMPARE(state.chosenIndex(QStringLiteral("genre")), 2);
         QCOMPARE(state.choices(QStringLiteral("imdbRate")).at(4), QStringLiteral("7"));
         QCOMPARE(state.chosenIndex(QStringLiteral("imdbRate")), 4);
@@ -757,7 +776,7 @@ private slots:
         QVERIFY(!state.param().genre);
         QCOMPARE(state.chosenIndex(QStringLiteral("usersRate")), 1);
         for (const char *field : { "genre", "order", "country", "language" })
-            QCOMPARE(state.choices(QString::fromLatin1(field)), QStringList{ QStringLiteral("هیچکدام") });
+            QCOMPARE(state.choices(QString::fromLatin1(field)), QStringList { QStringLiteral("هیچکدام") });
         // The copy turned the missing kind into movies.
         QCOMPARE(state.kind(), QStringLiteral("movies"));
     }
@@ -813,13 +832,14 @@ private slots:
         p.subtitle = true;
         state.open(QVariant::fromValue(p));
         QCOMPARE(chipTexts(state.chips()),
-                 (QStringList{ QStringLiteral("فیلم ها(fixed)"), QStringLiteral("جستجو: wolf"), QStringLiteral("زیرنویس فارسی") }));
+            (QStringList { QStringLiteral("فیلم ها(fixed)"), QStringLiteral("جستجو: wolf"),
+                QStringLiteral("زیرنویس فارسی") }));
         state.removeChip(QStringLiteral("query"));
         state.removeChip(QStringLiteral("subtitle"));
         QVERIFY(!state.param().query && !state.param().subtitle);
         state.setKind(QStringLiteral("tvshows"));
         QCOMPARE(state.kind(), QStringLiteral("tvshows"));
-        QCOMPARE(chipTexts(state.chips()), QStringList{ QStringLiteral("سریال ها(fixed)") });
+        QCOMPARE(chipTexts(state.chips()), QStringList { QStringLiteral("سریال ها(fixed)") });
     }
 };
 

@@ -489,7 +489,8 @@ private slots:
     {
         QFETCH(QString, json);
         QFETCH(QString, text);
-        const QString row = SeasonsPicker::movieFileText(DownloadList::fromJson(Json::parse(json.toStdString())));
+        const QString row
+            = SeasonsPicker::movieFileText(DownloadList::fromJson(Json::parse(json.toStdString())));
         QCOMPARE(withoutMarks(row), text);
         // Right to left from its first character, whatever script the title is in.
         QVERIFY(row.startsWith(QChar(0x200F)));

@@ -38,7 +38,8 @@ private slots:
             http->client().set_keep_alive(true);
             http->client().set_read_timeout(kClientTimeoutSeconds, 0);
             const auto r = http->get("init?api=true");
-            QVERIFY2(r && r->status == 200, qPrintable(QStringLiteral("idle connection %1 not answered").arg(i)));
+            QVERIFY2(
+                r && r->status == 200, qPrintable(QStringLiteral("idle connection %1 not answered").arg(i)));
             idle.push_back(std::move(http));
         }
 

@@ -76,7 +76,8 @@ private slots:
         QVERIFY(!r);
         QCOMPARE(r.error(), httplib::Error::Read);
         // The service's log tells a cut reply from a whole one.
-        QTRY_VERIFY2(service.logText().contains(QStringLiteral("GET /init 200 dropped")), qPrintable(service.logText()));
+        QTRY_VERIFY2(service.logText().contains(QStringLiteral("GET /init 200 dropped")),
+            qPrintable(service.logText()));
     }
 
     void malformedBody()
@@ -104,7 +105,8 @@ private slots:
         QVERIFY(sampleSize() > length);
         QElapsedTimer timer;
         timer.start();
-        const auto r = http.client().Get(path.c_str(), { { "Range", "bytes=0-" + std::to_string(length - 1) } });
+        const auto r
+            = http.client().Get(path.c_str(), { { "Range", "bytes=0-" + std::to_string(length - 1) } });
         QVERIFY(r);
         QCOMPARE(r->status, 206);
         QCOMPARE(qint64(r->body.size()), length);

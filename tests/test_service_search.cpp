@@ -242,7 +242,8 @@ private slots:
         QCOMPARE(anyone[0], Json("dune"));
         QCOMPARE(anyone[1], Json("باران"));
         QCOMPARE(anyone[2], Json("wolf"));
-        QCOMPARE(http.getJson("discover?scrollIndex=1", tokens.access)["searchHistory"], mine["searchHistory"]);
+        QCOMPARE(
+            http.getJson("discover?scrollIndex=1", tokens.access)["searchHistory"], mine["searchHistory"]);
     }
 };
 

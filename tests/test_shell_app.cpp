@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -161,7 +161,8 @@ private slots:
         QTemporaryDir dir;
         const QString png = dir.filePath(QStringLiteral("shot.png"));
         const QStringList args { QStringLiteral("--window-size"), QStringLiteral("1000x800"),
-            QStringLiteral("--screenshot"), png, QStringLiteral("--screenshot-delay"), QStringLiteral("800") };
+            QStringLiteral("--screenshot"), png, QStringLiteral("--screenshot-delay"),
+            QStringLiteral("800") };
         const Run clean = runApp(args, dir.path());
         QVERIFY2(clean.exitCode == 0, clean.err.constData());
         QCOMPARE(redPixels(QImage(png)), 0);
@@ -223,7 +224,8 @@ private slots:
         QTemporaryDir home;
         QTemporaryDir otherHome;
         QTemporaryDir runtime;
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         auto environment = [&runtime](const QString &stateDir) {
             QProcessEnvironment env = appEnvironment(stateDir);
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
@@ -247,7 +249,8 @@ private slots:
         QCOMPARE(second.exitCode, 0);
         QVERIFY2(second.err.contains("already running"), second.err.constData());
         QByteArray firstErr;
-        QTRY_VERIFY_WITH_TIMEOUT((firstErr += first.readAllStandardError()).contains("raised by a second start"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (firstErr += first.readAllStandardError()).contains("raised by a second start"), 10000);
         QCOMPARE(first.state(), QProcess::Running);
 
         QProcess other;

@@ -137,7 +137,8 @@ QCoro::Task<> askAndReport(MainRepository &repository, bool slides)
             co_await repository.home(1);
     } catch (...) {
         reportError(std::current_exception(),
-            slides ? QStringLiteral("MainProvider.getSlideShow") : QStringLiteral("MainProvider.getHomeData"));
+            slides ? QStringLiteral("MainProvider.getSlideShow")
+                   : QStringLiteral("MainProvider.getHomeData"));
     }
 }
 } // namespace
@@ -276,7 +277,9 @@ private slots:
     {
         NetworkFixture f(300);
         f.server.on("/home", [](const RecordedRequest &) { return TestResponse { 200, "[1]" }; });
-        f.server.on("/home/slideshow", [](const RecordedRequest &) { return TestResponse { 200, "[]", "application/json", 1500 }; });
+        f.server.on("/home/slideshow", [](const RecordedRequest &) {
+            return TestResponse { 200, "[]", "application/json", 1500 };
+        });
         MainApiProvider provider;
         MainRepository repository(provider);
         QTemporaryDir dir;
@@ -303,7 +306,11 @@ private slots:
         QStringList kinds;
         for (const QString &file : reports) {
             QCOMPARE(modeOf(file), mode_t(0600));
-            kinds << readReport(file).value(QStringLiteral("exception")).toObject().value(QStringLiteral("type")).toString();
+            kinds << readReport(file)
+                         .value(QStringLiteral("exception"))
+                         .toObject()
+                         .value(QStringLiteral("type"))
+                         .toString();
             // The repeats reach the file on their own shortly after.
             QTRY_COMPARE_WITH_TIMEOUT(countOf(file), kRounds, 5000);
             QVERIFY(readReport(file).contains(QStringLiteral("last_seen")));
@@ -320,9 +327,15 @@ private slots:
         QTest::addColumn<QString>("secondText");
         QTest::addColumn<int>("files");
         // The first report: FormatError in "home" saying "a".
-        QTest::newRow("same, other text") << "FormatError" << "home" << "b" << 1;
-        QTest::newRow("other place") << "FormatError" << "slides" << "a" << 2;
-        QTest::newRow("other kind") << "TimeoutError" << "home" << "a" << 2;
+        QTest::newRow("same, other text") << "FormatError"
+                                          << "home"
+                                          << "b" << 1;
+        QTest::newRow("other place") << "FormatError"
+                                     << "slides"
+                                     << "a" << 2;
+        QTest::newRow("other kind") << "TimeoutError"
+                                    << "home"
+                                    << "a" << 2;
     }
     void aRepeatIsTheSameKindFromTheSamePlace()
     {
@@ -333,7 +346,8 @@ private slots:
         QTemporaryDir dir;
         CrashReporter reporter;
         QVERIFY(reporter.init({ {}, false, dir.path(), 15000 }));
-        const QString first = reporter.report(QStringLiteral("FormatError"), QStringLiteral("a"), QStringLiteral("home"));
+        const QString first
+            = reporter.report(QStringLiteral("FormatError"), QStringLiteral("a"), QStringLiteral("home"));
         const QString second = reporter.report(secondType, secondText, secondWhere);
         QCOMPARE(reporter.pendingReports().size(), files);
         QCOMPARE(second == first, files == 1);
@@ -381,7 +395,8 @@ private slots:
         QCOMPARE(left.size(), CrashReporter::kMaxKeptReports);
         QCOMPARE(left, old.mid(50));
 
-        const QString fresh = reporter.report(QStringLiteral("FormatError"), QStringLiteral("new"), QStringLiteral("home"));
+        const QString fresh
+            = reporter.report(QStringLiteral("FormatError"), QStringLiteral("new"), QStringLiteral("home"));
         left = reporter.pendingReports();
         QCOMPARE(left.size(), CrashReporter::kMaxKeptReports);
         QVERIFY(left.contains(fresh));
@@ -389,7 +404,8 @@ private slots:
 
         QCOMPARE(runSend(reporter), CrashReporter::kMaxSentPerStart);
         QCOMPARE(int(ingest.bodies().size()), CrashReporter::kMaxSentPerStart);
-        QCOMPARE(reporter.pendingReports().size(), CrashReporter::kMaxKeptReports - CrashReporter::kMaxSentPerStart);
+        QCOMPARE(reporter.pendingReports().size(),
+            CrashReporter::kMaxKeptReports - CrashReporter::kMaxSentPerStart);
         QVERIFY(!QFile::exists(fresh));
         QVERIFY(!QFile::exists(old.last()));
         QVERIFY(QFile::exists(old.at(51)));

@@ -9,7 +9,8 @@
 namespace {
 QString packagingFile(const char *name)
 {
-    return QStringLiteral("%1/../../packaging/%2").arg(QString::fromUtf8(kTestDataDir), QString::fromUtf8(name));
+    return QStringLiteral("%1/../../packaging/%2")
+        .arg(QString::fromUtf8(kTestDataDir), QString::fromUtf8(name));
 }
 } // namespace
 
@@ -20,8 +21,8 @@ private slots:
     {
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("desktop entry")
-            << QStringLiteral("desktop-file-validate") << QStringList { packagingFile("app.orlavo.Orlavo.desktop") };
+        QTest::newRow("desktop entry") << QStringLiteral("desktop-file-validate")
+                                       << QStringList { packagingFile("app.orlavo.Orlavo.desktop") };
         QTest::newRow("metainfo") << QStringLiteral("appstreamcli")
                                   << QStringList { QStringLiteral("validate"), QStringLiteral("--no-net"),
                                          packagingFile("app.orlavo.Orlavo.metainfo.xml") };
@@ -40,7 +41,8 @@ private slots:
         const QByteArray output = run.readAll();
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
         // Warnings pass the exit code; the metadata should carry none either.
-        QVERIFY2(!output.contains("W:") && !output.contains("E:") && !output.contains("warning"), output.constData());
+        QVERIFY2(!output.contains("W:") && !output.contains("E:") && !output.contains("warning"),
+            output.constData());
     }
 };
 

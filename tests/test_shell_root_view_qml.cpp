@@ -3,14 +3,6 @@
 // stand-in service: snack bars are drawn on screen, the code stage takes the
 // keyboard, the side menu keeps its labels whole and leads back to a
 // section's first page. Any QML warning fails the run.
-#include "qml_probe.h"
-#include "root_view_probe.h"
-#include "qt_quick_leak_suppressions.h"
-#include "service_http.h"
-#include "service_process.h"
-#include "tinted_image_provider.h"
-#include "ui_fakes.h"
-
 #include "config/app_colors.h"
 #include "config/app_providers.h"
 #include "config/di.h"
@@ -20,20 +12,26 @@
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "core/widgets/snack_bar_queue.h"
 #include "features/main/presentation/provider/tool_bar_provider.h"
+#include "qml_probe.h"
+#include "qt_quick_leak_suppressions.h"
+#include "root_view_probe.h"
+#include "service_http.h"
+#include "service_process.h"
+#include "tinted_image_provider.h"
+#include "ui_fakes.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QDirIterator>
-#include <QPointer>
-#include <QSet>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QDir>
+#include <QSet>
 #include <QtTest>
-
 #include <functional>
 #include <memory>
 
@@ -71,8 +69,7 @@ void typeKeys(QWindow *window, const QString &text)
 using uifakes::clearSnackBars;
 } // namespace
 
-class TestShellRootViewQml : public QObject
-{
+class TestShellRootViewQml : public QObject {
     Q_OBJECT
     qmlprobe::QmlWarnings m_warnings;
     uifakes::CrashReportsInTempDir m_reports;
@@ -145,7 +142,7 @@ private slots:
     {
         // The download records' box goes to the documents folder of this home.
         qputenv("HOME", m_home.path().toUtf8());
-        m_service = std::make_unique<ServiceProcess>(QStringList{ QStringLiteral("--quiet") });
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
 
         AppSettings settings = AppSettings::defaults();
@@ -192,8 +189,9 @@ private slots:
             if (isShown(item) && windowRect(item).bottom() <= 36 && !accessibleControlName(item).isEmpty()
                 && !buttons.contains(accessibleControlName(item)))
                 buttons << accessibleControlName(item);
-        QCOMPARE(buttons, (QStringList{ QStringLiteral("کوچک کردن پنجره"), QStringLiteral("تمام صفحه"),
-                              QStringLiteral("بستن") }));
+        QCOMPARE(buttons,
+            (QStringList {
+                QStringLiteral("کوچک کردن پنجره"), QStringLiteral("تمام صفحه"), QStringLiteral("بستن") }));
     }
 
     // The first page opens ready for the number.
@@ -301,7 +299,8 @@ private slots:
         visit(home);
         QVERIFY(!series.isEmpty());
         clearSnackBars();
-        Router::instance().go(QStringLiteral("/desktop-movie-details"), QVariantList{ QStringLiteral("tvshow"), series });
+        Router::instance().go(
+            QStringLiteral("/desktop-movie-details"), QVariantList { QStringLiteral("tvshow"), series });
 
         QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "episodeHeader"), 15000);
         // The episode row's "دانلود" asks the section's picker to add its file.
@@ -332,15 +331,16 @@ private slots:
     {
         Router &router = Router::instance();
         router.go(QStringLiteral("/desktop-main"), {}, true);
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
         QTest::qWait(500); // the stack's push settles
-        router.go(QStringLiteral("/desktop-movie-details"), QVariantList{ QStringLiteral("movie"), QStringLiteral("tt0") });
+        router.go(QStringLiteral("/desktop-movie-details"),
+            QVariantList { QStringLiteral("movie"), QStringLiteral("tt0") });
         QTRY_COMPARE(router.depth(), 2);
         QTest::qWait(500);
         QQuickItem *home = shownText(m_window, QStringLiteral("صفحه اصلی"));
         QVERIFY(home);
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(home));
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
         // The shell's own stack holds its first page alone again.
         QTRY_COMPARE(shownNamed(m_window, "shellStack")->property("depth").toInt(), 1);
     }
@@ -350,12 +350,12 @@ private slots:
     {
         Router &router = Router::instance();
         router.go(QStringLiteral("/desktop-main"), {}, true);
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
         QTest::qWait(500); // the stack's push settles
         QQuickItem *entry = shownText(m_window, QStringLiteral("تنظیمات"));
         QVERIFY(entry);
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(entry));
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-settings") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-settings") });
         QTRY_VERIFY(shownNamed(m_window, "playbackSection"));
         QVERIFY(shownText(m_window, QStringLiteral("پخش")));
         QVERIFY(windowRect(shownNamed(m_window, "sideMenuPanel")).width() > 0);
@@ -393,7 +393,7 @@ private slots:
         QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
 
         router.go(QStringLiteral("/desktop-downloads"), {}, true);
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-downloads") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-downloads") });
         QTest::qWait(500);
         const QImage before = m_window->grabWindow();
         QTest::keyClick(m_window, Qt::Key_Question, Qt::ShiftModifier);
@@ -411,7 +411,7 @@ private slots:
         }
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
-        QCOMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-downloads") });
+        QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-downloads") });
     }
 
     // A path outside the route table: the page reads Persian, and its
@@ -436,7 +436,7 @@ private slots:
     {
         Router &router = Router::instance();
         router.go(QStringLiteral("/desktop-main"), {}, true);
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
         QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "homeCard"), 10000);
         QTest::qWait(500);
         const QRectF inside(QPointF(0, 0), QSizeF(m_window->size()));
@@ -454,7 +454,8 @@ private slots:
             QVERIFY(focus);
             stops << (focus->objectName().isEmpty() ? QString::fromLatin1(focus->metaObject()->className())
                                                     : focus->objectName());
-            QVERIFY2(isShown(focus) && inside.intersects(windowRect(focus)), qPrintable(stops.join(QLatin1Char(' '))));
+            QVERIFY2(isShown(focus) && inside.intersects(windowRect(focus)),
+                qPrintable(stops.join(QLatin1Char(' '))));
             QVERIFY2(ringShown(), qPrintable(stops.join(QLatin1Char(' '))));
             if (focus->objectName() == QLatin1String("homeCard") && focus->property("index").toInt() == 0)
                 first = focus;
@@ -482,10 +483,10 @@ private slots:
 
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(router.paths(),
-            (QStringList{ QStringLiteral("/desktop-main"), QStringLiteral("/desktop-movie-details") }));
+            (QStringList { QStringLiteral("/desktop-main"), QStringLiteral("/desktop-movie-details") }));
         QTest::qWait(500);
         QTest::keyClick(m_window, Qt::Key_Escape);
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
     }
 
     // The back keys close every pushed page, and only a pushed one.
@@ -495,15 +496,16 @@ private slots:
         QTest::addColumn<QVariant>("extra");
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("back");
-        const QVariant title = QVariantList{ QStringLiteral("movie"), QStringLiteral("tt0") };
-        const QVariant query = QVariantList{ QVariant(), QVariant(), QStringLiteral("a") };
+        const QVariant title = QVariantList { QStringLiteral("movie"), QStringLiteral("tt0") };
+        const QVariant query = QVariantList { QVariant(), QVariant(), QStringLiteral("a") };
         QTest::newRow("details, Esc") << "/desktop-movie-details" << title << "esc" << true;
         QTest::newRow("details, Backspace") << "/desktop-movie-details" << title << "backspace" << true;
         QTest::newRow("results, Alt+Left") << "/desktop-search-result" << query << "alt-left" << true;
         QTest::newRow("results, mouse back button") << "/desktop-search-result" << query << "mouse" << true;
-        QTest::newRow("filter, Esc") << "/desktop-search-filter" << QVariant(QVariantMap{}) << "esc" << true;
+        QTest::newRow("filter, Esc") << "/desktop-search-filter" << QVariant(QVariantMap {}) << "esc" << true;
         QTest::newRow("player, Esc") << "/video-player"
-                                     << QVariant(QVariantList{ true, QStringLiteral("/nonexistent/file.mp4") })
+                                     << QVariant(
+                                            QVariantList { true, QStringLiteral("/nonexistent/file.mp4") })
                                      << "esc" << true;
         QTest::newRow("home itself, Esc") << QString() << QVariant() << "esc" << false;
     }
@@ -515,7 +517,7 @@ private slots:
         QFETCH(bool, back);
         Router &router = Router::instance();
         router.go(QStringLiteral("/desktop-main"), {}, true);
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
         QTest::qWait(400);
         if (!path.isEmpty()) {
             router.go(path, extra);
@@ -530,15 +532,16 @@ private slots:
         else if (how == QLatin1String("alt-left"))
             QTest::keyClick(m_window, Qt::Key_Left, Qt::AltModifier);
         else
-            QTest::mouseClick(m_window, Qt::BackButton, {}, QPoint(m_window->width() / 2, m_window->height() / 2));
+            QTest::mouseClick(
+                m_window, Qt::BackButton, {}, QPoint(m_window->width() / 2, m_window->height() / 2));
         if (back) {
-            QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+            QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
         } else {
             QTest::qWait(300);
             QCOMPARE(router.paths(), before);
         }
         router.go(QStringLiteral("/desktop-main"), {}, true);
-        QTRY_COMPARE(router.paths(), QStringList{ QStringLiteral("/desktop-main") });
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-main") });
         QTest::qWait(400);
     }
 
@@ -670,14 +673,14 @@ private slots:
         QTest::addColumn<int>("cursor");
         QTest::addColumn<QPoint>("drag");
         QTest::addColumn<QSize>("grown");
-        QTest::newRow("bottom-right corner") << QByteArray("resizeBottomRight") << int(Qt::SizeFDiagCursor)
-                                             << QPoint(90, 60) << QSize(90, 60);
+        QTest::newRow("bottom-right corner")
+            << QByteArray("resizeBottomRight") << int(Qt::SizeFDiagCursor) << QPoint(90, 60) << QSize(90, 60);
         QTest::newRow("right edge") << QByteArray("resizeRight") << int(Qt::SizeHorCursor) << QPoint(40, 30)
                                     << QSize(40, 0);
         QTest::newRow("bottom edge") << QByteArray("resizeBottom") << int(Qt::SizeVerCursor) << QPoint(30, 50)
                                      << QSize(0, 50);
-        QTest::newRow("bottom-left corner") << QByteArray("resizeBottomLeft") << int(Qt::SizeBDiagCursor)
-                                            << QPoint(-30, 20) << QSize(30, 20);
+        QTest::newRow("bottom-left corner")
+            << QByteArray("resizeBottomLeft") << int(Qt::SizeBDiagCursor) << QPoint(-30, 20) << QSize(30, 20);
         // Never below the start size.
         QTest::newRow("corner inwards") << QByteArray("resizeBottomRight") << int(Qt::SizeFDiagCursor)
                                         << QPoint(-300, -300) << QSize(0, 0);
@@ -703,7 +706,8 @@ private slots:
         QTest::mouseMove(m_window, local(start + drag));
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, local(start + drag));
         QTRY_COMPARE(m_window->size(), before + grown);
-        QVERIFY(m_window->width() >= m_window->minimumWidth() && m_window->height() >= m_window->minimumHeight());
+        QVERIFY(
+            m_window->width() >= m_window->minimumWidth() && m_window->height() >= m_window->minimumHeight());
         // The handles follow the window's edges.
         QTRY_COMPARE(windowRect(shownNamed(m_window, "resizeBottomRight")).bottomRight().toPoint(),
             QPoint(m_window->width(), m_window->height()));
@@ -822,18 +826,20 @@ private slots:
         visit(home);
         QVERIFY(titles.contains(QStringLiteral("movie")) && titles.contains(QStringLiteral("tvshow")));
 
-        const QList<rootview::WalkStop> stops{
+        const QList<rootview::WalkStop> stops {
             { "/desktop-login", {}, "phoneField" },
             { "/desktop-main", {}, "homeGrid" },
-            { "/desktop-movie-details", QVariantList{ QStringLiteral("movie"), titles.value(QStringLiteral("movie")) },
+            { "/desktop-movie-details",
+                QVariantList { QStringLiteral("movie"), titles.value(QStringLiteral("movie")) },
                 "playControl" },
             { "/desktop-movie-details",
-                QVariantList{ QStringLiteral("tvshow"), titles.value(QStringLiteral("tvshow")) }, "episodeHeader" },
+                QVariantList { QStringLiteral("tvshow"), titles.value(QStringLiteral("tvshow")) },
+                "episodeHeader" },
             { "/desktop-downloads", {}, nullptr },
             { "/desktop-search", {}, nullptr },
             { "/desktop-typing-search", QStringLiteral("a"), "typingMovies" },
-            { "/desktop-search-result", QVariantList{ QStringLiteral("movies") }, "resultGrid" },
-            { "/desktop-search-filter", QVariantMap{}, "filterConfirm" },
+            { "/desktop-search-result", QVariantList { QStringLiteral("movies") }, "resultGrid" },
+            { "/desktop-search-filter", QVariantMap {}, "filterConfirm" },
             { "/desktop-favorite", {}, "libraryGrid" },
             { "/desktop-watch-list", {}, "libraryGrid" },
             { "/desktop-profile", {}, "profileRow" },

@@ -9,7 +9,6 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -66,7 +65,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_runtime.isValid());
-        QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         QCOMPARE(QFileInfo(SingleInstance::socketPath(QStringLiteral("k"))).absolutePath(), m_runtime.path());
     }

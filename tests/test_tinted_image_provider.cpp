@@ -9,11 +9,10 @@
 #include <QtTest>
 
 namespace {
-struct Painted
-{
-    int pixels = 0;   // with any coverage
+struct Painted {
+    int pixels = 0; // with any coverage
     int offColour = 0; // whose colour is not the tint
-    int solid = 0;    // fully covered
+    int solid = 0; // fully covered
 };
 
 Painted paintedIn(const QImage &image, QColor tint)
@@ -37,8 +36,7 @@ Painted paintedIn(const QImage &image, QColor tint)
 }
 } // namespace
 
-class TestTintedImageProvider : public QObject
-{
+class TestTintedImageProvider : public QObject {
     Q_OBJECT
 private slots:
     void drawsAssetsInOneColourAtTheAskedSize_data()
@@ -47,12 +45,14 @@ private slots:
         QTest::addColumn<QSize>("asked");
         QTest::addColumn<QSize>("expected");
         // search.svg is 24 x 24, logo-text-white.png is wider than tall.
-        QTest::newRow("vector, natural size") << "e91e63/assets/image/svg/search.svg" << QSize() << QSize(24, 24);
-        QTest::newRow("vector, drawn large") << "1f8fff/assets/image/svg/search.svg" << QSize(96, 96) << QSize(96, 96);
-        QTest::newRow("vector, kept in shape") << "ffffff/assets/image/svg/search.svg" << QSize(64, 32)
-                                              << QSize(32, 32);
-        QTest::newRow("picture, scaled") << "20c060/assets/image/png/logo-text-white.png" << QSize(80, 80)
-                                         << QSize();
+        QTest::newRow("vector, natural size")
+            << "e91e63/assets/image/svg/search.svg" << QSize() << QSize(24, 24);
+        QTest::newRow("vector, drawn large")
+            << "1f8fff/assets/image/svg/search.svg" << QSize(96, 96) << QSize(96, 96);
+        QTest::newRow("vector, kept in shape")
+            << "ffffff/assets/image/svg/search.svg" << QSize(64, 32) << QSize(32, 32);
+        QTest::newRow("picture, scaled")
+            << "20c060/assets/image/png/logo-text-white.png" << QSize(80, 80) << QSize();
     }
     void drawsAssetsInOneColourAtTheAskedSize()
     {

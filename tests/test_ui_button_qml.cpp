@@ -13,15 +13,14 @@ double opacityOf(QQuickItem *root, const char *name)
 }
 } // namespace
 
-class TestUiButtonQml : public QObject
-{
+class TestUiButtonQml : public QObject {
     Q_OBJECT
 private slots:
     void pressesAreIgnoredWhileLoading()
     {
         UiQmlLoader loader;
-        QQuickItem *button = loader.load(QStringLiteral("CommonButton.qml"), {{QStringLiteral("title"), QStringLiteral("ورود")}},
-                                         QSize(200, 50));
+        QQuickItem *button = loader.load(QStringLiteral("CommonButton.qml"),
+            { { QStringLiteral("title"), QStringLiteral("ورود") } }, QSize(200, 50));
         QVERIFY2(button, qPrintable(loader.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(loader.window()));
         QSignalSpy pressed(button, SIGNAL(pressed()));
@@ -44,8 +43,8 @@ private slots:
     void contentAndIndicatorCrossFade()
     {
         UiQmlLoader loader;
-        QQuickItem *button = loader.load(QStringLiteral("CommonButton.qml"), {{QStringLiteral("title"), QStringLiteral("ذخیره")}},
-                                         QSize(200, 50));
+        QQuickItem *button = loader.load(QStringLiteral("CommonButton.qml"),
+            { { QStringLiteral("title"), QStringLiteral("ذخیره") } }, QSize(200, 50));
         QVERIFY2(button, qPrintable(loader.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(loader.window()));
         auto *indicator = button->findChild<QQuickItem *>(QStringLiteral("buttonIndicator"));
@@ -81,7 +80,8 @@ private slots:
         QTest::addColumn<QString>("iconPath");
         QTest::addColumn<bool>("gaps");
         QTest::newRow("icon alone") << QString() << QStringLiteral("assets/image/svg/back.svg") << false;
-        QTest::newRow("icon and title") << QStringLiteral("حذف") << QStringLiteral("assets/image/svg/back.svg") << true;
+        QTest::newRow("icon and title")
+            << QStringLiteral("حذف") << QStringLiteral("assets/image/svg/back.svg") << true;
         QTest::newRow("title alone") << QStringLiteral("حذف") << QString() << false;
     }
     void gapsOnlyBetweenIconAndTitle()
@@ -91,10 +91,9 @@ private slots:
         QFETCH(bool, gaps);
         UiQmlLoader loader;
         QQuickItem *button = loader.load(QStringLiteral("CommonButton.qml"),
-                                         {{QStringLiteral("title"), title},
-                                          {QStringLiteral("iconPath"), iconPath},
-                                          {QStringLiteral("icWidth"), 20}},
-                                         QSize(200, 50));
+            { { QStringLiteral("title"), title }, { QStringLiteral("iconPath"), iconPath },
+                { QStringLiteral("icWidth"), 20 } },
+            QSize(200, 50));
         QVERIFY2(button, qPrintable(loader.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(loader.window()));
         auto *content = button->findChild<QQuickItem *>(QStringLiteral("buttonContent"));

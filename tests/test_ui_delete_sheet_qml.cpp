@@ -5,13 +5,11 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-
 #include <optional>
 
 namespace {
 // Starts showDeleteBottomSheet and records its answer when it comes.
-struct Asked
-{
+struct Asked {
     bool done = false;
     QVariant result;
 };
@@ -23,8 +21,7 @@ QCoro::Task<> ask(const QString &name, Asked *into)
 }
 } // namespace
 
-class TestUiDeleteSheetQml : public QObject
-{
+class TestUiDeleteSheetQml : public QObject {
     Q_OBJECT
 private slots:
     void init() { MobileProfileWidget::instance().dismiss(); }

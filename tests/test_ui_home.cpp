@@ -21,8 +21,7 @@ QList<MovieContent> fixtureFeed()
 }
 
 // Stands in for the shared catalogue state.
-class FakeMain : public QObject
-{
+class FakeMain : public QObject {
     Q_OBJECT
 public:
     bool loading = false;
@@ -84,8 +83,7 @@ constexpr double kView = 600;
 constexpr double kContent = 1000;
 } // namespace
 
-class TestUiHome : public QObject
-{
+class TestUiHome : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -128,12 +126,16 @@ private slots:
         QTest::addColumn<QVariant>("orlavoRate");
         QTest::addColumn<QVariant>("metaScore");
         QTest::addColumn<QVariant>("imdbRate");
-        QTest::newRow("all ratings") << 0 << "نخست" << "http://media.test/upload/p/1.jpg" << QVariant("8.5")
+        QTest::newRow("all ratings") << 0 << "نخست"
+                                     << "http://media.test/upload/p/1.jpg" << QVariant("8.5")
                                      << QVariant("71") << QVariant("7.9");
-        QTest::newRow("no service rating") << 1 << "دوم" << "http://media.test/upload/p/2.jpg" << QVariant()
-                                           << QVariant("N/A") << QVariant("6.0");
-        QTest::newRow("nothing but an id") << 2 << "" << "" << QVariant() << QVariant() << QVariant();
-        QTest::newRow("zero score reads N/A") << 3 << "چهارم" << "" << QVariant() << QVariant("N/A") << QVariant();
+        QTest::newRow("no service rating")
+            << 1 << "دوم"
+            << "http://media.test/upload/p/2.jpg" << QVariant() << QVariant("N/A") << QVariant("6.0");
+        QTest::newRow("nothing but an id") << 2 << ""
+                                           << "" << QVariant() << QVariant() << QVariant();
+        QTest::newRow("zero score reads N/A") << 3 << "چهارم"
+                                              << "" << QVariant() << QVariant("N/A") << QVariant();
     }
     void cardsShowWhatTheTitleHas()
     {
@@ -281,7 +283,7 @@ private slots:
         QCOMPARE(main.reloads, 2);
         QCOMPARE(main.pagesAsked, 0);
 
-        main.slides = { SlideshowModel{} };
+        main.slides = { SlideshowModel {} };
         main.answer(3);
         QCOMPARE(state.slides().size(), 1);
         state.onScrolled(0, kContent, kView);
@@ -304,15 +306,16 @@ private slots:
         QCOMPARE(main.reloads, 1);
 
         main.feed = fixtureFeed().mid(0, 3);
-        SlideshowModel slide = SlideshowModel::fromJson(Json{{"imdbId", "tt9"}, {"backdrop", "b/9.jpg"}});
-        main.slides = {slide};
+        SlideshowModel slide
+            = SlideshowModel::fromJson(Json { { "imdbId", "tt9" }, { "backdrop", "b/9.jpg" } });
+        main.slides = { slide };
         main.loading = true;
         emit main.changed();
         QCOMPARE(state.feed()->count(), 3);
         QVERIFY(state.isLoading());
         QCOMPARE(slides.size(), 1);
         QCOMPARE(state.slides().first().toMap().value(QStringLiteral("backdrop")).toString(),
-                 QStringLiteral("http://media.test/upload/b/9.jpg"));
+            QStringLiteral("http://media.test/upload/b/9.jpg"));
 
         main.loading = false;
         emit main.changed();
@@ -338,7 +341,7 @@ private slots:
         HomePageState state(main.backend());
         state.setMobile(mobile);
         state.openTitle(type, QStringLiteral("tt1"));
-        QCOMPARE(main.opened, QStringList{path});
+        QCOMPARE(main.opened, QStringList { path });
         const QVariantList args = main.openedArguments.first().toList();
         QCOMPARE(args.size(), 2);
         QCOMPARE(args.at(0).isNull(), type.isNull());

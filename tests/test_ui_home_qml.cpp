@@ -4,23 +4,22 @@
 // healthy one never gets the same page twice, the end of the feed is not
 // asked again while the viewer only looks at it, and posters scrolled back
 // into view are not fetched again.
-#include "qml_probe.h"
 #include "client_recording_server.h"
 #include "client_test_kit.h"
+#include "config/settings.h"
+#include "core/image/rounded_image_provider.h"
+#include "core/widgets/photo_widget/image_cache.h"
+#include "features/main/presentation/home/home_page_state.h"
+#include "qml_probe.h"
 #include "qt_quick_leak_suppressions.h"
 #include "service_process.h"
 #include "ui_fakes.h"
 #include "ui_qml_loader.h"
 
-#include "config/settings.h"
-#include "core/image/rounded_image_provider.h"
-#include "core/widgets/photo_widget/image_cache.h"
-#include "features/main/presentation/home/home_page_state.h"
-
 #include <QMap>
 #include <QRandomGenerator>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrlQuery>
 #include <QWheelEvent>
 #include <QtTest>
@@ -35,8 +34,8 @@ void wheel(QQuickWindow *window, int notches)
 {
     const QPointF at(window->width() / 2.0, window->height() / 2.0);
     for (int i = 0; i < std::abs(notches); ++i) {
-        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? 120 : -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? 120 : -120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QGuiApplication::sendEvent(window, &event);
         QTest::qWait(16);
     }
@@ -44,8 +43,8 @@ void wheel(QQuickWindow *window, int notches)
 
 QMap<QString, int> posterRequestsInLog(const ServiceProcess &service)
 {
-    static const QRegularExpression line(QStringLiteral(R"(^GET (/upload/posters/\S+) )"),
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression line(
+        QStringLiteral(R"(^GET (/upload/posters/\S+) )"), QRegularExpression::MultilineOption);
     QMap<QString, int> counts;
     for (const QRegularExpressionMatch &match : line.globalMatch(service.logText()))
         ++counts[match.captured(1)];
@@ -63,7 +62,8 @@ void scrollBy(QQuickItem *scroll, double dy)
 
 int homeRequestsInLog(const ServiceProcess &service)
 {
-    static const QRegularExpression line(QStringLiteral(R"(^GET /home )"), QRegularExpression::MultilineOption);
+    static const QRegularExpression line(
+        QStringLiteral(R"(^GET /home )"), QRegularExpression::MultilineOption);
     return int(service.logText().count(line));
 }
 
@@ -75,9 +75,9 @@ ClientCannedReply feedPage(const ClientRecordedRequest &request, int full)
     Json items = Json::array();
     for (int i = 0; cursor <= full && i < 12; ++i) {
         const std::string id = "tt" + std::to_string(cursor) + "_" + std::to_string(i);
-        items.push_back(Json{ { "imdb_id", id }, { "type", "movie" }, { "name", id } });
+        items.push_back(Json { { "imdb_id", id }, { "type", "movie" }, { "name", id } });
     }
-    const Json body{ { "homeContent", { { "mixedContent", items } } }, { "scrollIndex", cursor + 1 } };
+    const Json body { { "homeContent", { { "mixedContent", items } } }, { "scrollIndex", cursor + 1 } };
     return { 200, body.dump(), int(QRandomGenerator::global()->bounded(60)) };
 }
 
@@ -86,7 +86,8 @@ QMap<QString, int> homeCursors(const ClientRecordingServer &server)
     QMap<QString, int> cursors;
     for (const auto &r : server.requests())
         if (r.path == "/home")
-            ++cursors[QUrlQuery(QUrl(QString::fromStdString(r.target))).queryItemValue(QStringLiteral("scrollIndex"))];
+            ++cursors[QUrlQuery(QUrl(QString::fromStdString(r.target)))
+                          .queryItemValue(QStringLiteral("scrollIndex"))];
     return cursors;
 }
 
@@ -101,8 +102,7 @@ QStringList feedIds(HomePageState *state)
 
 } // namespace
 
-class TestUiHomeQml : public QObject
-{
+class TestUiHomeQml : public QObject {
     Q_OBJECT
     qmlprobe::QmlWarnings m_warnings;
     uifakes::CrashReportsInTempDir m_reports;
@@ -117,10 +117,7 @@ class TestUiHomeQml : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_tokens.isValid());
-    }
+    void initTestCase() { QVERIFY(m_tokens.isValid()); }
 
     void init() { qmlprobe::QmlWarnings::clear(); }
     void cleanup() { QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text())); }
@@ -133,16 +130,19 @@ private slots:
         QTest::addColumn<QStringList>("faults");
         QTest::addColumn<QString>("notice");
         const QString connection = QStringLiteral("ارتباط با سرور برقرار نشد.");
-        QTest::newRow("500") << QStringList{ QStringLiteral("--fail-rate"), QStringLiteral("1") } << connection;
-        QTest::newRow("dropped") << QStringList{ QStringLiteral("--drop-rate"), QStringLiteral("1") } << connection;
-        QTest::newRow("malformed") << QStringList{ QStringLiteral("--malformed"), QStringLiteral("/home") }
+        QTest::newRow("500") << QStringList { QStringLiteral("--fail-rate"), QStringLiteral("1") }
+                             << connection;
+        QTest::newRow("dropped") << QStringList { QStringLiteral("--drop-rate"), QStringLiteral("1") }
+                                 << connection;
+        QTest::newRow("malformed") << QStringList { QStringLiteral("--malformed"), QStringLiteral("/home") }
                                    << QStringLiteral("پاسخ سرور قابل خواندن نبود.");
     }
     void failingServiceIsAskedOnce()
     {
         QFETCH(QStringList, faults);
         QFETCH(QString, notice);
-        ServiceProcess service(QStringList{ QStringLiteral("--client-key"), QStringLiteral("testkey123") } + faults);
+        ServiceProcess service(
+            QStringList { QStringLiteral("--client-key"), QStringLiteral("testkey123") } + faults);
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         pointAt(service.baseUrl());
 
@@ -188,8 +188,8 @@ private slots:
             server.clear();
             server.respond("/home", [](const ClientRecordedRequest &r) { return feedPage(r, 3); });
             server.respond("/home/slideshow", [](const ClientRecordedRequest &) {
-                return ClientCannedReply{ 200, R"([{"imdbId":"tt9","type":"movie"}])",
-                                          int(QRandomGenerator::global()->bounded(60)) };
+                return ClientCannedReply { 200, R"([{"imdbId":"tt9","type":"movie"}])",
+                    int(QRandomGenerator::global()->bounded(60)) };
             });
             UiQmlLoader loader;
             QQuickItem *page = loader.load(QStringLiteral("DesktopMainPage.qml"), {}, QSize(1200, 800));
@@ -201,8 +201,11 @@ private slots:
 
             const QMap<QString, int> cursors = homeCursors(server);
             for (auto it = cursors.begin(); it != cursors.end(); ++it)
-                QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("start %1: page %2 asked %3 times")
-                                                         .arg(start).arg(it.key()).arg(it.value())));
+                QVERIFY2(it.value() == 1,
+                    qPrintable(QStringLiteral("start %1: page %2 asked %3 times")
+                                   .arg(start)
+                                   .arg(it.key())
+                                   .arg(it.value())));
             QCOMPARE(cursors.value(QStringLiteral("1")), 1);
             const QStringList ids = feedIds(state);
             QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
@@ -257,7 +260,7 @@ private slots:
     // service once; on the way back they come from the app's caches.
     void postersAreFetchedOnceWhileScrollingDownAndBack()
     {
-        ServiceProcess service(QStringList{ QStringLiteral("--client-key"), QStringLiteral("testkey123") });
+        ServiceProcess service(QStringList { QStringLiteral("--client-key"), QStringLiteral("testkey123") });
         QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
         pointAt(service.baseUrl());
         QTemporaryDir cacheDir;
@@ -297,7 +300,8 @@ private slots:
         const QMap<QString, int> all = posterRequestsInLog(service);
         QVERIFY2(all.size() >= titles / 2, qPrintable(QString::number(all.size())));
         for (auto it = all.begin(); it != all.end(); ++it)
-            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 asked %2 times").arg(it.key()).arg(it.value())));
+            QVERIFY2(it.value() == 1,
+                qPrintable(QStringLiteral("%1 asked %2 times").arg(it.key()).arg(it.value())));
     }
 };
 

@@ -10,8 +10,7 @@
 
 void qml_register_types_Orlavo_Core();
 
-class TestUiKit : public QObject
-{
+class TestUiKit : public QObject {
     Q_OBJECT
 private slots:
     void layoutHelpers()
@@ -112,7 +111,8 @@ private slots:
         QTest::addColumn<bool>("hasPrevious");
         QTest::addColumn<int>("action");
         QTest::newRow("digit moves on") << "5" << true << false << int(CodeInputRule::FocusNext);
-        QTest::newRow("digit in the last box drops focus") << "5" << false << true << int(CodeInputRule::DropFocus);
+        QTest::newRow("digit in the last box drops focus")
+            << "5" << false << true << int(CodeInputRule::DropFocus);
         QTest::newRow("blank around a digit") << " 5 " << true << true << int(CodeInputRule::FocusNext);
         QTest::newRow("emptied goes back") << "" << true << true << int(CodeInputRule::FocusPrevious);
         QTest::newRow("emptied first box stays") << "" << true << false << int(CodeInputRule::Nothing);
@@ -121,7 +121,8 @@ private slots:
         QTest::newRow("pasted in Persian digits") << "۱۲۳۴" << true << false << int(CodeInputRule::Pasted);
         QTest::newRow("two characters") << "12" << true << true << int(CodeInputRule::Nothing);
         QTest::newRow("five characters") << "12345" << true << true << int(CodeInputRule::Nothing);
-        QTest::newRow("four with blanks counts as typed") << " 12 " << true << true << int(CodeInputRule::Pasted);
+        QTest::newRow("four with blanks counts as typed")
+            << " 12 " << true << true << int(CodeInputRule::Pasted);
     }
     void codeBoxMovesFocusAndSpotsAPastedCode()
     {

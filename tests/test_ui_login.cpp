@@ -3,15 +3,14 @@
 #include "features/authentication/presentation/splash_page_state.h"
 #include "ui_fakes.h"
 
-#include <QHostInfo>
 #include <QElapsedTimer>
+#include <QHostInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
 namespace {
 // Records what the screen asked of the outside world.
-struct Calls
-{
+struct Calls {
     QStringList logins;
     QStringList codes;
     int profiles = 0;
@@ -44,7 +43,9 @@ LoginPageState::Backend backendFor(Calls &calls)
         co_await uifakes::later(0);
     };
     backend.goClear = [&calls](const QString &path) { calls.clears << path; };
-    backend.push = [&calls](const QString &path, const QString &phone) { calls.pushes << path + QLatin1Char(' ') + phone; };
+    backend.push = [&calls](const QString &path, const QString &phone) {
+        calls.pushes << path + QLatin1Char(' ') + phone;
+    };
     backend.back = [&calls] { ++calls.backs; };
     return backend;
 }
@@ -52,8 +53,7 @@ LoginPageState::Backend backendFor(Calls &calls)
 using uifakes::clearSnackBars;
 } // namespace
 
-class TestUiLogin : public QObject
-{
+class TestUiLogin : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
 
@@ -90,7 +90,8 @@ private slots:
         QVERIFY(calls.logins.isEmpty());
         QVERIFY(!state.isLoading());
         QVERIFY(SnackBarQueue::instance().isVisible());
-        QCOMPARE(SnackBarQueue::instance().text(), QStringLiteral("لطفا شماره همراه خود را به درستی وارد نمایید"));
+        QCOMPARE(
+            SnackBarQueue::instance().text(), QStringLiteral("لطفا شماره همراه خود را به درستی وارد نمایید"));
         QCOMPARE(SnackBarQueue::instance().color(), QColor(0xFE, 0x34, 0x40));
     }
 
@@ -113,7 +114,7 @@ private slots:
         // A second press while the first is running sends nothing.
         state.submitPhone();
         QCoro::waitFor(std::move(task));
-        QCOMPARE(calls.logins, QStringList{QStringLiteral("۰۹۱۲۳۴۵۶۷۸")});
+        QCOMPARE(calls.logins, QStringList { QStringLiteral("۰۹۱۲۳۴۵۶۷۸") });
         QVERIFY(!state.isPhoneStage());
         QVERIFY(!state.isLoading());
         QCOMPARE(loading.size(), 2);
@@ -152,17 +153,17 @@ private slots:
         state.setMobile(true);
         state.setPhone(QStringLiteral("09123456789 "));
         QCoro::waitFor(state.runSubmitPhone());
-        QCOMPARE(calls.pushes, QStringList{QStringLiteral("/mobile-otp-verification 09123456789")});
+        QCOMPARE(calls.pushes, QStringList { QStringLiteral("/mobile-otp-verification 09123456789") });
     }
 
     void codeIsTheTrimmedBoxesJoined_data()
     {
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<QString>("code");
-        QTest::newRow("four digits") << QStringList{"1", "2", "3", "4"} << "1234";
-        QTest::newRow("blanks dropped") << QStringList{" 1", "2 ", "3", "4"} << "1234";
-        QTest::newRow("one empty") << QStringList{"1", "", "3", "4"} << "134";
-        QTest::newRow("two in one box") << QStringList{"12", "", "3", "4"} << "1234";
+        QTest::newRow("four digits") << QStringList { "1", "2", "3", "4" } << "1234";
+        QTest::newRow("blanks dropped") << QStringList { " 1", "2 ", "3", "4" } << "1234";
+        QTest::newRow("one empty") << QStringList { "1", "", "3", "4" } << "134";
+        QTest::newRow("two in one box") << QStringList { "12", "", "3", "4" } << "1234";
     }
     void codeIsTheTrimmedBoxesJoined()
     {
@@ -175,10 +176,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("sent");
-        QTest::newRow("four") << QStringList{"1", "2", "3", "4"} << true;
-        QTest::newRow("one box empty") << QStringList{"1", "2", "", "4"} << false;
-        QTest::newRow("five") << QStringList{"1", "2", "3", "45"} << false;
-        QTest::newRow("blank box") << QStringList{"1", " ", "3", "4"} << false;
+        QTest::newRow("four") << QStringList { "1", "2", "3", "4" } << true;
+        QTest::newRow("one box empty") << QStringList { "1", "2", "", "4" } << false;
+        QTest::newRow("five") << QStringList { "1", "2", "3", "45" } << false;
+        QTest::newRow("blank box") << QStringList { "1", " ", "3", "4" } << false;
     }
     void onlyAFourCharacterCodeIsSubmitted()
     {
@@ -201,15 +202,15 @@ private slots:
         QSignalSpy focus(&state, &LoginPageState::focusCleared);
         state.setPhone(QStringLiteral("09123456789"));
         state.onPastedCode(QStringLiteral("5678"));
-        QCOMPARE(state.codes(), (QStringList{"5", "6", "7", "8"}));
+        QCOMPARE(state.codes(), (QStringList { "5", "6", "7", "8" }));
         QCOMPARE(focus.size(), 1);
         QTest::qWait(50);
         QVERIFY(calls.codes.isEmpty()); // not submitted by itself
 
         QCoro::waitFor(state.runSubmitCode());
-        QCOMPARE(calls.codes, QStringList{QStringLiteral("09123456789/5678")});
+        QCOMPARE(calls.codes, QStringList { QStringLiteral("09123456789/5678") });
         QCOMPARE(calls.profiles, 1);
-        QCOMPARE(calls.clears, QStringList{QStringLiteral("/desktop-main")});
+        QCOMPARE(calls.clears, QStringList { QStringLiteral("/desktop-main") });
     }
 
     void shortPasteFillsWhatItHas()
@@ -218,7 +219,7 @@ private slots:
         LoginPageState state(backendFor(calls));
         state.setCode(3, QStringLiteral("9"));
         state.onPastedCode(QStringLiteral("12"));
-        QCOMPARE(state.codes(), (QStringList{"1", "2", "", ""}));
+        QCOMPARE(state.codes(), (QStringList { "1", "2", "", "" }));
     }
 
     void validCodeGoesHomeEvenWhenTheProfileFails()
@@ -229,7 +230,7 @@ private slots:
         state.setPhone(QStringLiteral("09123456789"));
         state.onPastedCode(QStringLiteral("1234"));
         QCoro::waitFor(state.runSubmitCode());
-        QCOMPARE(calls.clears, QStringList{QStringLiteral("/desktop-main")});
+        QCOMPARE(calls.clears, QStringList { QStringLiteral("/desktop-main") });
     }
 
     void wrongCodeKeepsTheStageAndTheBoxes()
@@ -246,7 +247,7 @@ private slots:
         QCOMPARE(calls.codes.size(), 1);
         QVERIFY(!state.isPhoneStage());
         QVERIFY(!state.isLoading());
-        QCOMPARE(state.codes(), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(state.codes(), (QStringList { "1", "2", "3", "4" }));
         QCOMPARE(calls.profiles, 0);
         QVERIFY(calls.clears.isEmpty());
     }
@@ -275,8 +276,8 @@ private slots:
         state.setRoutePhone(QStringLiteral(" 09123456789 "));
         state.onPastedCode(QStringLiteral("1234"));
         QCoro::waitFor(state.runSubmitCode());
-        QCOMPARE(calls.codes, QStringList{QStringLiteral("09123456789/1234")});
-        QCOMPARE(calls.clears, QStringList{QStringLiteral("/mobile-main")});
+        QCOMPARE(calls.codes, QStringList { QStringLiteral("09123456789/1234") });
+        QCOMPARE(calls.clears, QStringList { QStringLiteral("/mobile-main") });
 
         // Without a number from the route the service is asked with none, and refuses.
         Calls empty;
@@ -286,7 +287,7 @@ private slots:
         bare.setPhone(QStringLiteral("09999999999"));
         bare.onPastedCode(QStringLiteral("1234"));
         QCoro::waitFor(bare.runSubmitCode());
-        QCOMPARE(empty.codes, QStringList{QStringLiteral("/1234")});
+        QCOMPARE(empty.codes, QStringList { QStringLiteral("/1234") });
         QVERIFY(empty.clears.isEmpty());
     }
 
@@ -389,7 +390,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(clears.size(), 1, 3000);
         QVERIFY2(clock.elapsed() >= leavesAfterMs - 5, qPrintable(QString::number(clock.elapsed())));
         QVERIFY2(clock.elapsed() < leavesAfterMs + 400, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(clears, QStringList{QStringLiteral("/desktop-main")});
+        QCOMPARE(clears, QStringList { QStringLiteral("/desktop-main") });
         QTRY_VERIFY_WITH_TIMEOUT(initEnded, 3000); // nothing left running
         QCOMPARE(clears.size(), 1);
     }
@@ -401,15 +402,17 @@ private slots:
         QTest::addColumn<QString>("shownAfter"); // the path shown when the profile came back
         QTest::addColumn<int>("profileAsks");
         QTest::addColumn<QStringList>("clears");
-        const QStringList home{ QStringLiteral("/mobile-main") };
-        const QStringList signIn{ QStringLiteral("/mobile-login") };
+        const QStringList home { QStringLiteral("/mobile-main") };
+        const QStringList signIn { QStringLiteral("/mobile-login") };
         QTest::newRow("reached, signed in") << int(HostProbeResult::Reached) << 1 << "/splash" << 1 << home;
         QTest::newRow("reached, refused: already on the sign-in page")
             << int(HostProbeResult::Reached) << 0 << "/mobile-login" << 1 << QStringList();
         QTest::newRow("reached, profile failed otherwise")
             << int(HostProbeResult::Reached) << -1 << "/splash" << 1 << signIn;
-        QTest::newRow("offline: home without asking") << int(HostProbeResult::NetworkError) << 1 << "/splash" << 0 << home;
-        QTest::newRow("no usable address: stays") << int(HostProbeResult::NoAddress) << 1 << "/splash" << 0 << QStringList();
+        QTest::newRow("offline: home without asking")
+            << int(HostProbeResult::NetworkError) << 1 << "/splash" << 0 << home;
+        QTest::newRow("no usable address: stays")
+            << int(HostProbeResult::NoAddress) << 1 << "/splash" << 0 << QStringList();
     }
     void phoneSplashFollowsTheLookUp()
     {

@@ -1,18 +1,16 @@
 // The splash and the sign-in screen as wired in the program, against the
 // stand-in service: where each exit leads, and what a refused code leaves.
 #include "client_test_kit.h"
-#include "service_process.h"
-#include "ui_fakes.h"
-
 #include "config/app_providers.h"
 #include "config/router/router.h"
 #include "config/settings.h"
 #include "core/widgets/snack_bar_queue.h"
 #include "features/authentication/presentation/login_page_state.h"
 #include "features/authentication/presentation/splash_page_state.h"
+#include "service_process.h"
+#include "ui_fakes.h"
 
 #include <QtTest>
-
 #include <memory>
 
 namespace {
@@ -36,8 +34,7 @@ QString splashExit()
 }
 } // namespace
 
-class TestUiSignInService : public QObject
-{
+class TestUiSignInService : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
@@ -46,7 +43,7 @@ class TestUiSignInService : public QObject
 private slots:
     void initTestCase()
     {
-        m_service = std::make_unique<ServiceProcess>(QStringList{QStringLiteral("--quiet")});
+        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         clienttest::setUp(m_service->baseUrl(), m_tokens.path());
         AppSettings settings = AppSettings::current();
@@ -76,7 +73,7 @@ private slots:
         QCoro::waitFor(state.runSubmitCode());
         QVERIFY(!state.isPhoneStage());
         QVERIFY(!state.isLoading());
-        QCOMPARE(state.codes(), (QStringList{"9", "9", "9", "9"}));
+        QCOMPARE(state.codes(), (QStringList { "9", "9", "9", "9" }));
         QVERIFY(SnackBarQueue::instance().isVisible());
         QVERIFY(!SnackBarQueue::instance().text().isEmpty());
         QCOMPARE(Router::instance().currentPath(), QStringLiteral("/desktop-login"));
@@ -85,14 +82,14 @@ private slots:
         state.onPastedCode(QStringLiteral("1234"));
         QCoro::waitFor(state.runSubmitCode());
         QVERIFY(!clienttest::storedAccessToken().isEmpty());
-        QCOMPARE(Router::instance().paths(), QStringList{QStringLiteral("/desktop-main")});
+        QCOMPARE(Router::instance().paths(), QStringList { QStringLiteral("/desktop-main") });
     }
 
     void splashWithSignInOpensHome()
     {
         Router::instance().go(QStringLiteral("/desktop-splash"), {}, true);
         QCOMPARE(splashExit(), QStringLiteral("/desktop-main"));
-        QCOMPARE(Router::instance().paths(), QStringList{QStringLiteral("/desktop-main")});
+        QCOMPARE(Router::instance().paths(), QStringList { QStringLiteral("/desktop-main") });
     }
 
     void cleanupTestCase() { m_service.reset(); }

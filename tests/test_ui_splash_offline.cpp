@@ -3,10 +3,9 @@
 // small server on loopback. A viewer with a token and no connection lands on
 // the home page, where the downloads are within reach.
 #include "client_test_kit.h"
+#include "features/authentication/presentation/splash_page_state.h"
 #include "network_test_server.h"
 #include "ui_fakes.h"
-
-#include "features/authentication/presentation/splash_page_state.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -23,8 +22,7 @@ int closedPort()
 }
 } // namespace
 
-class TestUiSplashOffline : public QObject
-{
+class TestUiSplashOffline : public QObject {
     Q_OBJECT
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
@@ -36,7 +34,7 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::addColumn<QString>("route");
         const QString home = QStringLiteral("/desktop-main"), signIn = QStringLiteral("/desktop-login");
-        for (const bool token : {true, false}) {
+        for (const bool token : { true, false }) {
             const auto row = [&](const char *ending, const QString &withToken) {
                 QTest::addRow("%s, %s", token ? "token" : "no token", ending)
                     << token << QString::fromLatin1(ending) << (token ? withToken : signIn);
@@ -73,7 +71,8 @@ private slots:
             ? QStringLiteral("http://127.0.0.1:%1/").arg(closedPort())
             : server.baseUrl();
         clienttest::setUp(address, m_tokens.path(), 800);
-        clienttest::storeTokens(token ? QStringLiteral("access") : QString(), token ? QStringLiteral("refresh") : QString());
+        clienttest::storeTokens(
+            token ? QStringLiteral("access") : QString(), token ? QStringLiteral("refresh") : QString());
 
         SplashPageState::Backend backend = SplashPageState::defaultBackend();
         backend.startInitData = []() -> QCoro::Task<> { co_return; };
@@ -81,7 +80,7 @@ private slots:
         backend.goClear = [&went](const QString &path) { went << path; };
         SplashPageState splash(backend);
         QCoro::waitFor(splash.run());
-        QCOMPARE(went, QStringList{route});
+        QCOMPARE(went, QStringList { route });
         // The profile is asked for once, and nothing repeats on its own.
         if (ending == QLatin1String("reply") || ending == QLatin1String("500")) {
             QTest::qWait(300);

@@ -49,9 +49,10 @@ int main(int argc, char **argv)
             "} } }\n"));
         return engine.rootObjects().isEmpty() ? 1 : app.exec();
     }
-    engine.loadData(QByteArrayLiteral("import QtQuick\n"
-                                      "Window { width: 1312; height: 880; visible: true; color: \"#060606\"\n"
-                                      "  Text { anchors.centerIn: parent; text: \"Orlavo\"; color: \"white\" } }\n"));
+    engine.loadData(
+        QByteArrayLiteral("import QtQuick\n"
+                          "Window { width: 1312; height: 880; visible: true; color: \"#060606\"\n"
+                          "  Text { anchors.centerIn: parent; text: \"Orlavo\"; color: \"white\" } }\n"));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
@@ -75,7 +76,8 @@ int main(int argc, char **argv)
             }
             std::printf("first-frame-realtime-ns %lld\n", now.tv_sec * 1000000000LL + now.tv_nsec);
             std::fflush(stdout);
-            QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
     return app.exec();

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QStringList>
-
 #include <system_error>
 
 namespace {
@@ -92,12 +91,12 @@ bool loadFontFaces(const QString &fontsDir, QString *error)
 }
 
 namespace {
-void setApplicationFont()
-{
-    QFont font(familyStore());
-    font.setPixelSize(14);
-    QGuiApplication::setFont(font);
-}
+    void setApplicationFont()
+    {
+        QFont font(familyStore());
+        font.setPixelSize(14);
+        QGuiApplication::setFont(font);
+    }
 } // namespace
 
 bool useShippedFonts(const QString &fontsDir, QString *error)

@@ -1,6 +1,6 @@
 #include "config/di.h"
-#include "config/service_client.h"
 
+#include "config/service_client.h"
 #include "core/network/http_client.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "features/authentication/data/data_source/authentication_api_provider.h"

@@ -7,12 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-class Locator
-{
+class Locator {
 public:
     // Registering a type twice is a programming error.
-    template<class T>
-    T &registerSingleton(std::shared_ptr<T> instance)
+    template <class T> T &registerSingleton(std::shared_ptr<T> instance)
     {
         const std::type_index key(typeid(T));
         if (m_entries.contains(key))
@@ -23,8 +21,7 @@ public:
         return ref;
     }
 
-    template<class T>
-    T &get() const
+    template <class T> T &get() const
     {
         const auto it = m_entries.find(std::type_index(typeid(T)));
         if (it == m_entries.end())
@@ -32,8 +29,7 @@ public:
         return *std::any_cast<const std::shared_ptr<T> &>(it->second);
     }
 
-    template<class T>
-    bool isRegistered() const { return m_entries.contains(std::type_index(typeid(T))); }
+    template <class T> bool isRegistered() const { return m_entries.contains(std::type_index(typeid(T))); }
 
     // Registration order, for checks.
     const std::vector<std::type_index> &order() const { return m_order; }

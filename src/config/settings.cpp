@@ -156,7 +156,8 @@ const QList<Source> &sources()
                 // The engine's own names: letters, digits, "-" and "," only.
                 static const QRegularExpression valid(QStringLiteral("^[a-z0-9,-]+$"));
                 if (!valid.match(v.trimmed()).hasMatch()) {
-                    *e = QStringLiteral("hardware decoding: \"%1\" is not a decoder name (auto-safe, no, ...)")
+                    *e = QStringLiteral(
+                        "hardware decoding: \"%1\" is not a decoder name (auto-safe, no, ...)")
                              .arg(v);
                     return false;
                 }

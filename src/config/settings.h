@@ -32,7 +32,7 @@ struct AppSettings {
     bool rememberPosition = true;
     double playbackSpeed = 1.0;
     bool subtitlesByDefault = true;
-    QStringList subtitleLanguages{QStringLiteral("fa")};
+    QStringList subtitleLanguages { QStringLiteral("fa") };
     int subtitleSize = 1; // 0 small, 1 the player's usual size, 2 large
     QString subtitleColour = QStringLiteral("white"); // "white" or "yellow"
     bool subtitleBox = true; // translucent box behind the text

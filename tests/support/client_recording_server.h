@@ -48,7 +48,8 @@ public:
     void reply(const std::string &path, ClientCannedReply canned);
     void fallback(ClientCannedReply canned);
     // The reply for an exact path, made from the request (on a server thread).
-    void respond(const std::string &path, std::function<ClientCannedReply(const ClientRecordedRequest &)> make);
+    void respond(
+        const std::string &path, std::function<ClientCannedReply(const ClientRecordedRequest &)> make);
     void clear(); // forget recorded requests and replies
 
     std::vector<ClientRecordedRequest> requests() const;

@@ -8,13 +8,13 @@ QString makeWith(const QString &dir, const QString &name, const QByteArray &srtT
 {
     const bool withSubtitles = !srtText.isEmpty();
     const QString out = dir + QLatin1Char('/') + name;
-    QStringList args = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        (dark ? QStringLiteral("color=c=black:size=160x90:rate=25:duration=%1")
-                              : QStringLiteral("testsrc=size=160x90:rate=25:duration=%1"))
-                            .arg(seconds),
-                        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                        QStringLiteral("anullsrc=r=44100:cl=mono")};
+    QStringList args = { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        (dark ? QStringLiteral("color=c=black:size=160x90:rate=25:duration=%1")
+              : QStringLiteral("testsrc=size=160x90:rate=25:duration=%1"))
+            .arg(seconds),
+        QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("anullsrc=r=44100:cl=mono") };
     if (withSubtitles) {
         const QString srt = dir + QLatin1Char('/') + name + QStringLiteral(".srt");
         QFile file(srt);
@@ -24,14 +24,14 @@ QString makeWith(const QString &dir, const QString &name, const QByteArray &srtT
         file.close();
         args << QStringLiteral("-i") << srt;
     }
-    args << QStringLiteral("-t") << QString::number(seconds) << QStringLiteral("-map") << QStringLiteral("0:v")
-         << QStringLiteral("-map") << QStringLiteral("1:a");
+    args << QStringLiteral("-t") << QString::number(seconds) << QStringLiteral("-map")
+         << QStringLiteral("0:v") << QStringLiteral("-map") << QStringLiteral("1:a");
     if (withSubtitles)
-        args << QStringLiteral("-map") << QStringLiteral("2:s") << QStringLiteral("-c:s") << QStringLiteral("srt")
-             << QStringLiteral("-metadata:s:s:0") << QStringLiteral("language=per") << QStringLiteral("-disposition:s:0")
-             << QStringLiteral("0");
-    args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a") << QStringLiteral("aac")
-         << out;
+        args << QStringLiteral("-map") << QStringLiteral("2:s") << QStringLiteral("-c:s")
+             << QStringLiteral("srt") << QStringLiteral("-metadata:s:s:0") << QStringLiteral("language=per")
+             << QStringLiteral("-disposition:s:0") << QStringLiteral("0");
+    args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a")
+         << QStringLiteral("aac") << out;
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), args);
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
@@ -44,11 +44,13 @@ QString makeWith(const QString &dir, const QString &name, const QByteArray &srtT
 
 QString PlayerMedia::makeClip(const QString &dir, const QString &name, bool withSubtitles, int seconds)
 {
-    return makeWith(dir, name, withSubtitles ? QByteArray("1\n00:00:00,000 --> 00:00:30,000\nسلام\n\n") : QByteArray(),
-                    seconds, false);
+    return makeWith(dir, name,
+        withSubtitles ? QByteArray("1\n00:00:00,000 --> 00:00:30,000\nسلام\n\n") : QByteArray(), seconds,
+        false);
 }
 
-QString PlayerMedia::makeClipWithCues(const QString &dir, const QString &name, const QByteArray &srt, int seconds)
+QString PlayerMedia::makeClipWithCues(
+    const QString &dir, const QString &name, const QByteArray &srt, int seconds)
 {
     return makeWith(dir, name, srt, seconds, true);
 }

@@ -34,8 +34,7 @@ inline bool enginePaused(MpvPlayer *player)
 }
 
 // The page once loaded; its parts are found by objectName.
-struct OpenPage
-{
+struct OpenPage {
     UiQmlLoader loader;
     QQuickItem *page = nullptr;
     VideoPlayerState *state = nullptr;
@@ -53,7 +52,8 @@ struct OpenPage
     void click(const char *name)
     {
         QQuickItem *i = item(name);
-        QTest::mouseClick(window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+        QTest::mouseClick(
+            window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     }
 };
 
@@ -90,7 +90,7 @@ inline void pickFromMenu(OpenPage &p, const char *button, const QString &label)
     QVERIFY2(at >= 0, qPrintable(menuLabels(p.window()).join(QStringLiteral(" | "))));
     QQuickItem *row = rows.at(at);
     QTest::mouseClick(p.window(), Qt::LeftButton, {},
-                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+        row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
     QTRY_VERIFY(menuRows(p.window()).isEmpty());
 }
 

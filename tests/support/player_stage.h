@@ -9,8 +9,7 @@
 #include <QSignalSpy>
 #include <QVariantList>
 
-struct PlayerStage
-{
+struct PlayerStage {
     QQuickWindow window;
     VideoPlayerState *state = nullptr;
     MpvSoftwareView *view = nullptr;
@@ -34,7 +33,7 @@ struct PlayerStage
     bool startAndWaitLoaded(const QString &path)
     {
         QSignalSpy loaded(state->player(), &MpvPlayer::fileLoaded);
-        state->start(QVariantList{true, path});
+        state->start(QVariantList { true, path });
         return loaded.wait(20000) || !loaded.isEmpty();
     }
 };

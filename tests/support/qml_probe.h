@@ -10,8 +10,8 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
-#include <QtGlobal>
 #include <QTest>
+#include <QtGlobal>
 
 namespace qmlprobe {
 
@@ -23,12 +23,14 @@ inline void renderOnceMore(QQuickWindow *window)
 {
     // The pictures the deleted items were still waiting for end first: cut
     // off with the engine, their responses and downloads would leak.
-    [[maybe_unused]] const bool settled = QTest::qWaitFor([] { return rounded_image::workInProgress() == 0; }, 5000);
+    [[maybe_unused]] const bool settled
+        = QTest::qWaitFor([] { return rounded_image::workInProgress() == 0; }, 5000);
     if (!window || !window->isExposed())
         return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     bool swapped = false;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+    const auto connection
+        = QObject::connect(window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
     window->releaseResources();
     window->update();
     // Without a frame (a hidden window) there is nothing more to give back.
@@ -101,8 +103,7 @@ inline QList<QQuickItem *> drawnNamed(QQuickItem *root, QStringView name)
 }
 
 // Collects warnings that name a .qml file while it lives; one at a time.
-class QmlWarnings
-{
+class QmlWarnings {
 public:
     QmlWarnings() { s_previous = qInstallMessageHandler(&QmlWarnings::handle); }
     ~QmlWarnings() { qInstallMessageHandler(s_previous); }

@@ -2,16 +2,15 @@
 // What the tests of the program's whole root view look for in its window:
 // items a viewer sees (shown all the way up, inside the window), texts,
 // buttons by title, and the fonts the program ships.
-#include "qml_probe.h"
-
 #include "config/app_styles.h"
 #include "config/router/router.h"
+#include "qml_probe.h"
 
 #include <QAccessible>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSet>
 #include <QtTest>
-#include <QQuickWindow>
 
 namespace rootview {
 
@@ -85,7 +84,7 @@ inline QQuickItem *shownButton(QQuickWindow *window, const QString &title)
 // when neither reads as a named control.
 inline QString accessibleControlName(QQuickItem *item)
 {
-    static const QSet<QAccessible::Role> controls{ QAccessible::Button, QAccessible::CheckBox,
+    static const QSet<QAccessible::Role> controls { QAccessible::Button, QAccessible::CheckBox,
         QAccessible::RadioButton, QAccessible::Slider, QAccessible::EditableText, QAccessible::ComboBox,
         QAccessible::PageTab, QAccessible::MenuItem, QAccessible::Link, QAccessible::SpinBox };
     for (QQuickItem *i : { item, item->parentItem() }) {
@@ -130,15 +129,17 @@ inline QStringList unnamedControls(QQuickWindow *window)
     for (QQuickItem *item : qmlprobe::allItems(window->contentItem())) {
         if (!isShown(item) || !item->isEnabled())
             continue;
-        const bool tappable = item->inherits("QQuickMouseArea") && item->cursor().shape() == Qt::PointingHandCursor;
+        const bool tappable
+            = item->inherits("QQuickMouseArea") && item->cursor().shape() == Qt::PointingHandCursor;
         const bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickSlider")
             || item->inherits("QQuickTextInput") || item->inherits("QQuickComboBox");
         if ((tappable || control) && accessibleControlName(item).isEmpty()) {
             const QRectF r = windowRect(item);
             found << QStringLiteral("%1 '%2' in %3 at %4,%5")
                          .arg(QString::fromLatin1(item->metaObject()->className()), item->objectName(),
-                             item->parentItem() ? QString::fromLatin1(item->parentItem()->metaObject()->className())
-                                                : QString())
+                             item->parentItem()
+                                 ? QString::fromLatin1(item->parentItem()->metaObject()->className())
+                                 : QString())
                          .arg(r.x())
                          .arg(r.y());
         }
@@ -167,8 +168,9 @@ inline void walkExpectingNamedControls(QQuickWindow *window, const QList<WalkSto
             QTRY_VERIFY2_WITH_TIMEOUT(shownNamed(window, stop.shown, Fit::Anywhere), stop.shown, 15000);
         QTest::qWait(800); // pictures, fades and the rest of the page settle
         const QStringList unnamed = unnamedControls(window);
-        QVERIFY2(unnamed.isEmpty(), qPrintable(QString::fromLatin1(stop.path) + QStringLiteral(": ")
-                                         + unnamed.join(QStringLiteral("; "))));
+        QVERIFY2(unnamed.isEmpty(),
+            qPrintable(
+                QString::fromLatin1(stop.path) + QStringLiteral(": ") + unnamed.join(QStringLiteral("; "))));
     }
 }
 

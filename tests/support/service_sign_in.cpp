@@ -1,10 +1,9 @@
 #include "service_sign_in.h"
 
 #include "client_test_kit.h"
+#include "config/settings.h"
 #include "service_http.h"
 #include "service_process.h"
-
-#include "config/settings.h"
 
 bool signInClient(const ServiceProcess &service, const QString &tokenDir, const QString &phone)
 {

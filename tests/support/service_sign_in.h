@@ -8,4 +8,4 @@ class ServiceProcess;
 
 // False when the service refused the sign-in.
 bool signInClient(const ServiceProcess &service, const QString &tokenDir,
-                  const QString &phone = QStringLiteral("09120000000"));
+    const QString &phone = QStringLiteral("09120000000"));

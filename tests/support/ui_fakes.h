@@ -4,11 +4,10 @@
 #include "core/utils/crash_reporter.h"
 #include "core/widgets/snack_bar_queue.h"
 
-#include <QTemporaryDir>
-#include <QTest>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
-
+#include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <stdexcept>
 
@@ -29,8 +28,7 @@ struct PendingAnswer {
 };
 
 // Resolves with `value` after a short while.
-template<class T>
-QCoro::Task<T> later(T value, int ms = 20)
+template <class T> QCoro::Task<T> later(T value, int ms = 20)
 {
     PendingAnswer pending;
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
@@ -61,8 +59,7 @@ inline void clearSnackBars()
 }
 
 // Crash reports of the test go to a folder removed at the end.
-class CrashReportsInTempDir
-{
+class CrashReportsInTempDir {
 public:
     CrashReportsInTempDir()
     {

@@ -9,11 +9,9 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QVariantMap>
-
 #include <memory>
 
-class UiQmlLoader
-{
+class UiQmlLoader {
 public:
     UiQmlLoader();
     ~UiQmlLoader();

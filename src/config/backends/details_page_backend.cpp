@@ -11,7 +11,7 @@ MovieDetailsPageState::Backend MovieDetailsPageState::defaultBackend()
 {
     // The repository's calls take their arguments by value, so the tasks
     // outlive these lambdas safely.
-    const auto repo = [] () -> MainRepository & { return locator().get<MainRepository>(); };
+    const auto repo = []() -> MainRepository & { return locator().get<MainRepository>(); };
     Backend b;
     b.lastPlayedKey = [](const QString &titleId) {
         const auto last = ResumeStore().lastPlayed(titleId);

@@ -55,7 +55,8 @@ SplashPageState::Backend SplashPageState::defaultBackend()
         const auto reply = co_await locator().get<ProfileRespository>().getUserReply();
         co_return reply.profile ? Reach::profile : (reply.unreachable ? Reach::unreachable : Reach::refused);
     };
-    backend.hasToken = []() -> QCoro::Task<bool> { co_return !(co_await AppData::getAccessToken()).isEmpty(); };
+    backend.hasToken
+        = []() -> QCoro::Task<bool> { co_return !(co_await AppData::getAccessToken()).isEmpty(); };
     backend.goClear = goClear;
     backend.probe = [] { return probeHost(AppSettings::current().probeHost); };
     backend.currentPath = [] { return Router::instance().currentPath(); };
@@ -75,7 +76,8 @@ HomePageState::Backend HomePageState::defaultBackend()
     backend.stories = [main] { return main->notificationList(); };
     backend.callAllApi = [main] { main->startCallAllApi(); };
     backend.getHomeData = [main] { main->startGetHomeData(); };
-    backend.push = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };
+    backend.push
+        = [](const QString &path, const QVariant &arguments) { Router::instance().go(path, arguments); };
     backend.signedIn = [main] { return main->isSignedIn(); };
     backend.watchingList = [main] { return main->watchingListModel().watchingList; };
     backend.watchingLoading = [main] { return main->isWatchingLoading(); };

@@ -58,29 +58,29 @@ bool NavigationKeys::isHelpKey(const QKeyEvent &event, bool inTextField)
 
 const QList<NavigationKeys::HelpSection> &NavigationKeys::help()
 {
-    static const QList<HelpSection> sections{
-        {QStringLiteral("همه صفحه‌ها"),
-         {
-             {QStringLiteral("Tab / Shift+Tab"), QStringLiteral("رفتن بین دکمه‌ها")},
-             {QStringLiteral("Enter / Space"), QStringLiteral("زدن دکمه")},
-             {QStringLiteral("Esc / Alt+← / Backspace"), QStringLiteral("بازگشت")},
-             {QStringLiteral("Ctrl+F"), QStringLiteral("جستجو")},
-             {QStringLiteral("F11"), QStringLiteral("تمام صفحه")},
-             {QStringLiteral("Ctrl+Q"), QStringLiteral("بستن برنامه")},
-             {QStringLiteral("? / F1"), QStringLiteral("راهنمای کلیدها")},
-         }},
-        {QStringLiteral("پخش ویدیو"),
-         {
-             {QStringLiteral("Space"), QStringLiteral("پخش و توقف")},
-             {QStringLiteral("← / →"), QStringLiteral("۱۵ ثانیه عقب و جلو")},
-             {QStringLiteral("↑ / ↓"), QStringLiteral("بلندی صدا")},
-             {QStringLiteral("M"), QStringLiteral("بی‌صدا")},
-             {QStringLiteral("F"), QStringLiteral("تمام صفحه")},
-             {QStringLiteral("Esc"), QStringLiteral("خروج از تمام صفحه")},
-             {QStringLiteral("[ / ]"), QStringLiteral("سرعت کمتر و بیشتر")},
-             {QStringLiteral("C"), QStringLiteral("زیرنویس بعدی")},
-             {QStringLiteral("A"), QStringLiteral("صدای بعدی")},
-         }},
+    static const QList<HelpSection> sections {
+        { QStringLiteral("همه صفحه‌ها"),
+            {
+                { QStringLiteral("Tab / Shift+Tab"), QStringLiteral("رفتن بین دکمه‌ها") },
+                { QStringLiteral("Enter / Space"), QStringLiteral("زدن دکمه") },
+                { QStringLiteral("Esc / Alt+← / Backspace"), QStringLiteral("بازگشت") },
+                { QStringLiteral("Ctrl+F"), QStringLiteral("جستجو") },
+                { QStringLiteral("F11"), QStringLiteral("تمام صفحه") },
+                { QStringLiteral("Ctrl+Q"), QStringLiteral("بستن برنامه") },
+                { QStringLiteral("? / F1"), QStringLiteral("راهنمای کلیدها") },
+            } },
+        { QStringLiteral("پخش ویدیو"),
+            {
+                { QStringLiteral("Space"), QStringLiteral("پخش و توقف") },
+                { QStringLiteral("← / →"), QStringLiteral("۱۵ ثانیه عقب و جلو") },
+                { QStringLiteral("↑ / ↓"), QStringLiteral("بلندی صدا") },
+                { QStringLiteral("M"), QStringLiteral("بی‌صدا") },
+                { QStringLiteral("F"), QStringLiteral("تمام صفحه") },
+                { QStringLiteral("Esc"), QStringLiteral("خروج از تمام صفحه") },
+                { QStringLiteral("[ / ]"), QStringLiteral("سرعت کمتر و بیشتر") },
+                { QStringLiteral("C"), QStringLiteral("زیرنویس بعدی") },
+                { QStringLiteral("A"), QStringLiteral("صدای بعدی") },
+            } },
     };
     return sections;
 }

@@ -35,13 +35,11 @@ public:
     static bool isHelpKey(const QKeyEvent &event, bool inTextField);
 
     // The keys overlay's list, which the README and the man page repeat.
-    struct HelpEntry
-    {
+    struct HelpEntry {
         QString keys;
         QString action;
     };
-    struct HelpSection
-    {
+    struct HelpSection {
         QString heading;
         QList<HelpEntry> entries;
     };

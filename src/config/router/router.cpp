@@ -180,9 +180,11 @@ QVariantList Router::keysHelp()
     for (const NavigationKeys::HelpSection &section : NavigationKeys::help()) {
         QVariantList entries;
         for (const NavigationKeys::HelpEntry &entry : section.entries) {
-            entries.append(QVariantMap{{QStringLiteral("keys"), entry.keys}, {QStringLiteral("action"), entry.action}});
+            entries.append(QVariantMap {
+                { QStringLiteral("keys"), entry.keys }, { QStringLiteral("action"), entry.action } });
         }
-        sections.append(QVariantMap{{QStringLiteral("heading"), section.heading}, {QStringLiteral("entries"), entries}});
+        sections.append(QVariantMap {
+            { QStringLiteral("heading"), section.heading }, { QStringLiteral("entries"), entries } });
     }
     return sections;
 }
@@ -409,7 +411,8 @@ QStringList Router::topShellPaths(int shellId) const
 
 bool Router::popToShellFirstPage(int shellId)
 {
-    if (shellId == 0 || m_stack.isEmpty() || m_stack.last().shellId != shellId || m_stack.last().inner.size() < 2)
+    if (shellId == 0 || m_stack.isEmpty() || m_stack.last().shellId != shellId
+        || m_stack.last().inner.size() < 2)
         return false;
     Entry &shell = m_stack.last();
     while (shell.inner.size() > 1) {

@@ -4,10 +4,10 @@
 
 #include <QBuffer>
 #include <QCache>
-#include <QHash>
-#include <QMutex>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -16,7 +16,6 @@
 #include <QQmlNetworkAccessManagerFactory>
 #include <QThread>
 #include <QtMath>
-
 #include <atomic>
 #include <utility>
 
@@ -49,18 +48,18 @@ Request parseId(const QString &id)
 
 namespace {
 
-QSize completed(QSize size, QSize picture)
-{
-    if (picture.isEmpty())
+    QSize completed(QSize size, QSize picture)
+    {
+        if (picture.isEmpty())
+            return size;
+        if (size.width() <= 0 && size.height() <= 0)
+            return picture;
+        if (size.height() <= 0)
+            size.setHeight(qMax(1, qRound(qreal(size.width()) * picture.height() / picture.width())));
+        else if (size.width() <= 0)
+            size.setWidth(qMax(1, qRound(qreal(size.height()) * picture.width() / picture.height())));
         return size;
-    if (size.width() <= 0 && size.height() <= 0)
-        return picture;
-    if (size.height() <= 0)
-        size.setHeight(qMax(1, qRound(qreal(size.width()) * picture.height() / picture.width())));
-    else if (size.width() <= 0)
-        size.setWidth(qMax(1, qRound(qreal(size.height()) * picture.width() / picture.height())));
-    return size;
-}
+    }
 
 } // namespace
 
@@ -73,7 +72,7 @@ QImage coverRounded(const QImage &source, QSize size, qreal radius)
         ? source
         : source.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     const QRect crop((scaled.width() - size.width()) / 2, (scaled.height() - size.height()) / 2, size.width(),
-                     size.height());
+        size.height());
     QImage cropped = scaled.copy(crop).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     radius = qMin(radius, qMin(size.width(), size.height()) / 2.0);
     if (radius <= 0)
@@ -98,13 +97,15 @@ QImage decodeCoverRounded(const QByteArray &data, QSize size, qreal radius)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize picture = reader.size();
-    if (picture.isValid() && !picture.isEmpty() && reader.transformation() == QImageIOHandler::TransformationNone) {
+    if (picture.isValid() && !picture.isEmpty()
+        && reader.transformation() == QImageIOHandler::TransformationNone) {
         // Decode no larger than needed: a JPEG scales down while decoding.
         const QSize box = completed(size, picture);
-        const qreal scale = qMax(qreal(box.width()) / picture.width(), qreal(box.height()) / picture.height());
+        const qreal scale
+            = qMax(qreal(box.width()) / picture.width(), qreal(box.height()) / picture.height());
         if (scale < 1)
             reader.setScaledSize(QSize(qMax(box.width(), qCeil(picture.width() * scale)),
-                                       qMax(box.height(), qCeil(picture.height() * scale))));
+                qMax(box.height(), qCeil(picture.height() * scale))));
     }
     return coverRounded(reader.read(), size, radius);
 }
@@ -123,10 +124,13 @@ QNetworkAccessManager *managerForThisThread(QQmlEngine *engine)
         QQmlNetworkAccessManagerFactory *factory = engine ? engine->networkAccessManagerFactory() : nullptr;
         manager = factory ? factory->create(nullptr) : new WebTransferManager;
         QThread *thread = QThread::currentThread();
-        QObject::connect(thread, &QThread::finished, thread, [] {
-            delete manager;
-            manager = nullptr;
-        }, Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, thread,
+            [] {
+                delete manager;
+                manager = nullptr;
+            },
+            Qt::DirectConnection);
     }
     return manager;
 }
@@ -134,8 +138,7 @@ QNetworkAccessManager *managerForThisThread(QQmlEngine *engine)
 // Recently decoded pictures, most recently used kept, within a fixed budget:
 // a poster scrolled back into view is drawn again without a request. The
 // views' own pixmap cache lets go of a picture as soon as its card goes.
-class DecodedPictures
-{
+class DecodedPictures {
 public:
     static DecodedPictures &instance()
     {
@@ -179,11 +182,10 @@ std::atomic<int> g_workInProgress { 0 };
 // meanwhile, whatever size each decodes it at. A response that is cancelled (its card
 // scrolled away) leaves, but the download goes on into the caches: the card
 // is likely to come back, and an aborted download would be asked again.
-class PictureFetch : public QObject
-{
+class PictureFetch : public QObject {
 public:
     PictureFetch(const QString &key, const rounded_image::Request &request, QSize size, qreal radius,
-                 QNetworkAccessManager *manager);
+        QNetworkAccessManager *manager);
     ~PictureFetch() override;
 
     static PictureFetch *find(const QString &key) { return fetches().value(key); }
@@ -206,10 +208,11 @@ private:
     QList<QPointer<RoundedImageResponse>> m_waiting;
 };
 
-class RoundedImageResponse : public QQuickImageResponse
-{
+class RoundedImageResponse : public QQuickImageResponse {
 public:
-    RoundedImageResponse(const rounded_image::Request &request, QSize size) : m_request(request), m_size(size)
+    RoundedImageResponse(const rounded_image::Request &request, QSize size)
+        : m_request(request)
+        , m_size(size)
     {
         ++g_workInProgress;
         if (m_request.boxWidth > 0 && m_size.width() > 0)
@@ -280,7 +283,8 @@ public:
         if (m_error.isEmpty()) {
             decode(data);
             if (!m_image.isNull())
-                DecodedPictures::instance().insert(rounded_image::decodedKey(m_request.url, m_size, m_radius), m_image);
+                DecodedPictures::instance().insert(
+                    rounded_image::decodedKey(m_request.url, m_size, m_radius), m_image);
         }
         finish();
     }
@@ -327,9 +331,13 @@ void PictureFetch::remove(RoundedImageResponse *response)
     m_waiting.removeIf([response](const QPointer<RoundedImageResponse> &p) { return p == response || !p; });
 }
 
-PictureFetch::PictureFetch(const QString &key, const rounded_image::Request &request, QSize size, qreal radius,
-                           QNetworkAccessManager *manager)
-    : QObject(manager), m_key(key), m_url(request.url), m_size(size), m_radius(radius)
+PictureFetch::PictureFetch(const QString &key, const rounded_image::Request &request, QSize size,
+    qreal radius, QNetworkAccessManager *manager)
+    : QObject(manager)
+    , m_key(key)
+    , m_url(request.url)
+    , m_size(size)
+    , m_radius(radius)
 {
     ++g_workInProgress;
     fetches().insert(m_key, this);
@@ -377,8 +385,9 @@ namespace rounded_image {
 
 QString decodedKey(const QUrl &url, QSize size, qreal radius)
 {
-    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height()) + QLatin1Char('/')
-        + QString::number(radius, 'g', 8) + QLatin1Char('/') + url.toString(QUrl::FullyEncoded);
+    return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height())
+        + QLatin1Char('/') + QString::number(radius, 'g', 8) + QLatin1Char('/')
+        + url.toString(QUrl::FullyEncoded);
 }
 
 void clearDecodedPictures()
@@ -393,7 +402,10 @@ int workInProgress()
 
 } // namespace rounded_image
 
-RoundedImageProvider::RoundedImageProvider(QQmlEngine *engine) : m_engine(engine) {}
+RoundedImageProvider::RoundedImageProvider(QQmlEngine *engine)
+    : m_engine(engine)
+{
+}
 
 QQuickImageResponse *RoundedImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {

@@ -22,8 +22,7 @@ namespace rounded_image {
 inline constexpr char kProviderId[] = "rounded";
 
 // The request an image address stands for.
-struct Request
-{
+struct Request {
     QUrl url;
     qreal radius = 0; // in the box's own (logical) pixels
     qreal boxWidth = 0; // the box's logical width: scales the radius to the request
@@ -56,8 +55,7 @@ int workInProgress();
 
 } // namespace rounded_image
 
-class RoundedImageProvider : public QQuickAsyncImageProvider
-{
+class RoundedImageProvider : public QQuickAsyncImageProvider {
 public:
     // `engine`: whose network access manager factory (the image disk cache)
     // fetches remote pictures. The provider is owned by that engine.
@@ -69,8 +67,7 @@ private:
 };
 
 // The QML face: builds addresses for the "rounded" provider.
-class RoundedImages : public QObject
-{
+class RoundedImages : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -82,6 +79,9 @@ public:
     Q_INVOKABLE QString source(const QString &url, qreal radius, qreal boxWidth) const;
 
 private:
-    explicit RoundedImages(QQmlEngine *engine) : m_engine(engine) {}
+    explicit RoundedImages(QQmlEngine *engine)
+        : m_engine(engine)
+    {
+    }
     QQmlEngine *m_engine;
 };

@@ -8,8 +8,7 @@ using Json = nlohmann::ordered_json;
 
 // A reply that does not have the shape a record expects. Distinct from the
 // HTTP client's error and from the time-out: repositories never catch it.
-class FormatError : public std::runtime_error
-{
+class FormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

@@ -329,7 +329,8 @@ void BoxFile::replay(const QByteArray &bytes)
         QByteArray value(data + frame.valueBegin, frame.valueEnd - frame.valueBegin);
         if (frame.valueBegin == frame.valueEnd)
             m_entries.erase(frame.key);
-        else if (m_entries.empty() || m_entries.rbegin()->first < frame.key) // a compacted file is in key order
+        else if (m_entries.empty()
+            || m_entries.rbegin()->first < frame.key) // a compacted file is in key order
             m_entries.emplace_hint(m_entries.end(), std::move(frame.key), std::move(value));
         else
             m_entries.insert_or_assign(std::move(frame.key), std::move(value));

@@ -8,8 +8,7 @@
 #include <QTimer>
 #include <optional>
 
-class KeepAwake : public QObject
-{
+class KeepAwake : public QObject {
     Q_OBJECT
 public:
     enum class Route { None, ScreenSaver, Portal, X11 };

@@ -22,8 +22,7 @@ namespace {
 constexpr qint64 kUsPerSecond = 1000000;
 
 // org.mpris.MediaPlayer2: the application itself.
-class RootAdaptor : public QDBusAbstractAdaptor
-{
+class RootAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
     Q_PROPERTY(bool CanQuit READ canQuit)
@@ -34,7 +33,11 @@ class RootAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
 public:
-    explicit RootAdaptor(Mpris *mpris) : QDBusAbstractAdaptor(mpris), m_mpris(mpris) {}
+    explicit RootAdaptor(Mpris *mpris)
+        : QDBusAbstractAdaptor(mpris)
+        , m_mpris(mpris)
+    {
+    }
     bool canQuit() const { return false; }
     bool canRaise() const { return m_mpris->window() != nullptr; }
     bool hasTrackList() const { return false; }
@@ -52,15 +55,14 @@ public Q_SLOTS:
             w->requestActivate();
         }
     }
-    void Quit() {}
+    void Quit() { }
 
 private:
     Mpris *m_mpris;
 };
 
 // org.mpris.MediaPlayer2.Player: the controls. One video, no playlist.
-class PlayerAdaptor : public QDBusAbstractAdaptor
-{
+class PlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
@@ -77,11 +79,15 @@ class PlayerAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(bool CanSeek READ canControl)
     Q_PROPERTY(bool CanControl READ canControl)
 public:
-    explicit PlayerAdaptor(Mpris *mpris) : QDBusAbstractAdaptor(mpris), m_mpris(mpris) {}
+    explicit PlayerAdaptor(Mpris *mpris)
+        : QDBusAbstractAdaptor(mpris)
+        , m_mpris(mpris)
+    {
+    }
 
     QString playbackStatus() const { return m_mpris->playbackStatus(); }
     double rate() const { return 1.0; }
-    void setRate(double) {}
+    void setRate(double) { }
     QVariantMap metadata() const { return m_mpris->metadata(); }
     double volume() const
     {
@@ -102,8 +108,8 @@ public:
     bool canControl() const { return live() != nullptr; }
 
 public Q_SLOTS:
-    void Next() {}
-    void Previous() {}
+    void Next() { }
+    void Previous() { }
     void Pause()
     {
         if (MpvPlayer *p = live())
@@ -146,7 +152,7 @@ public Q_SLOTS:
             return;
         p->seek(double(positionUs) / kUsPerSecond);
     }
-    void OpenUri(const QString &) {}
+    void OpenUri(const QString &) { }
 
 Q_SIGNALS:
     void Seeked(qlonglong positionUs);
@@ -162,7 +168,10 @@ private:
 } // namespace
 
 Mpris::Mpris(MpvPlayer *player, const QString &title, QWindow *window, QObject *parent)
-    : QObject(parent), m_player(player), m_window(window), m_title(title)
+    : QObject(parent)
+    , m_player(player)
+    , m_window(window)
+    , m_title(title)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -189,16 +198,16 @@ Mpris::Mpris(MpvPlayer *player, const QString &title, QWindow *window, QObject *
     const char *playerInterface = "org.mpris.MediaPlayer2.Player";
     if (m_player) {
         const auto status = [this, playerInterface] {
-            notify(playerInterface, {{QStringLiteral("PlaybackStatus"), playbackStatus()}});
+            notify(playerInterface, { { QStringLiteral("PlaybackStatus"), playbackStatus() } });
         };
         connect(m_player, &MpvPlayer::pausedChanged, this, status);
         connect(m_player, &MpvPlayer::loadedChanged, this, status);
         connect(m_player, &MpvPlayer::disposedChanged, this, status);
         connect(m_player, &MpvPlayer::volumeChanged, this, [this, playerInterface] {
-            notify(playerInterface, {{QStringLiteral("Volume"), m_player->volume() / 100.0}});
+            notify(playerInterface, { { QStringLiteral("Volume"), m_player->volume() / 100.0 } });
         });
         connect(m_player, &MpvPlayer::durationChanged, this, [this, playerInterface] {
-            notify(playerInterface, {{QStringLiteral("Metadata"), metadata()}});
+            notify(playerInterface, { { QStringLiteral("Metadata"), metadata() } });
         });
         // Position is not announced as it moves; a jump is.
         connect(m_player, &MpvPlayer::positionChanged, controls, [this, controls, last = 0.0]() mutable {
@@ -277,9 +286,9 @@ QDBusObjectPath Mpris::trackId()
 
 QVariantMap Mpris::metadata() const
 {
-    QVariantMap map{
-        {QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId())},
-        {QStringLiteral("xesam:title"), m_title},
+    QVariantMap map {
+        { QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId()) },
+        { QStringLiteral("xesam:title"), m_title },
     };
     if (m_player && m_player->duration() > 0)
         map.insert(QStringLiteral("mpris:length"), qlonglong(m_player->duration() * kUsPerSecond));
@@ -291,8 +300,7 @@ QVariantMap Mpris::metadata() const
 void Mpris::notify(const char *interface, const QVariantMap &changed)
 {
     QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath),
-                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                     QStringLiteral("PropertiesChanged"));
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(interface) << changed << QStringList();
     QDBusConnection::sessionBus().send(signal);
 }

@@ -13,8 +13,7 @@
 class MpvPlayer;
 class QWindow;
 
-class Mpris : public QObject
-{
+class Mpris : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *kServiceName = "org.mpris.MediaPlayer2.app.orlavo.Orlavo";

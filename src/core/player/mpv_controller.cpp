@@ -9,18 +9,21 @@
 #include <link.h>
 
 namespace {
-struct Observed
-{
+struct Observed {
     const char *name;
     mpv_format format;
 };
 
 constexpr Observed kObserved[] = {
-    {MpvProp::kTimePos, MPV_FORMAT_DOUBLE}, {MpvProp::kDuration, MPV_FORMAT_DOUBLE},
-    {MpvProp::kPause, MPV_FORMAT_FLAG},     {MpvProp::kVolume, MPV_FORMAT_DOUBLE},
-    {MpvProp::kMute, MPV_FORMAT_FLAG},      {MpvProp::kTrackList, MPV_FORMAT_NODE},
-    {MpvProp::kPausedForCache, MPV_FORMAT_FLAG}, {MpvProp::kEofReached, MPV_FORMAT_FLAG},
-    {MpvProp::kSpeed, MPV_FORMAT_DOUBLE},
+    { MpvProp::kTimePos, MPV_FORMAT_DOUBLE },
+    { MpvProp::kDuration, MPV_FORMAT_DOUBLE },
+    { MpvProp::kPause, MPV_FORMAT_FLAG },
+    { MpvProp::kVolume, MPV_FORMAT_DOUBLE },
+    { MpvProp::kMute, MPV_FORMAT_FLAG },
+    { MpvProp::kTrackList, MPV_FORMAT_NODE },
+    { MpvProp::kPausedForCache, MPV_FORMAT_FLAG },
+    { MpvProp::kEofReached, MPV_FORMAT_FLAG },
+    { MpvProp::kSpeed, MPV_FORMAT_DOUBLE },
 };
 } // namespace
 
@@ -182,7 +185,7 @@ void MpvController::handleEvent(const mpv_event &event)
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);
         const bool failed = end->reason == MPV_END_FILE_REASON_ERROR;
         emit fileEnded(failed, end->reason == MPV_END_FILE_REASON_EOF,
-                       failed ? QString::fromUtf8(mpv_error_string(end->error)) : QString());
+            failed ? QString::fromUtf8(mpv_error_string(end->error)) : QString());
         break;
     }
     default:

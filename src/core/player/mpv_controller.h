@@ -8,12 +8,10 @@
 #include <QString>
 #include <QVariant>
 
-class MpvController : public QObject
-{
+class MpvController : public QObject {
     Q_OBJECT
 public:
-    struct Options
-    {
+    struct Options {
         QString audioOutput = QStringLiteral("auto");
         QString videoOutput = QStringLiteral("libmpv");
         QString hardwareDecoding = QStringLiteral("no");

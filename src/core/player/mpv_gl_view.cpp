@@ -4,12 +4,10 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QQuickWindow>
-
 #include <mpv/render_gl.h>
 
 // What the item (GUI thread) and its renderer (render thread) share.
-struct MpvGlShared
-{
+struct MpvGlShared {
     QMutex mutex;
     mpv_render_context *ctx = nullptr;
     bool released = false; // the player was disposed or the item is gone
@@ -38,10 +36,12 @@ void releaseContext(MpvGlShared &shared)
 }
 } // namespace
 
-class MpvGlRenderer : public QQuickFramebufferObject::Renderer
-{
+class MpvGlRenderer : public QQuickFramebufferObject::Renderer {
 public:
-    explicit MpvGlRenderer(std::shared_ptr<MpvGlShared> shared) : m_shared(std::move(shared)) {}
+    explicit MpvGlRenderer(std::shared_ptr<MpvGlShared> shared)
+        : m_shared(std::move(shared))
+    {
+    }
 
     ~MpvGlRenderer() override
     {
@@ -67,11 +67,11 @@ public:
         m_handle = view->m_player->handle();
         if (!m_handle)
             return;
-        mpv_opengl_init_params gl{&getProcAddress, nullptr};
+        mpv_opengl_init_params gl { &getProcAddress, nullptr };
         mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL)},
-            {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
+            { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_OPENGL) },
+            { MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl },
+            { MPV_RENDER_PARAM_INVALID, nullptr },
         };
         if (mpv_render_context_create(&m_shared->ctx, m_handle->get(), params) < 0) {
             m_shared->ctx = nullptr;
@@ -92,7 +92,7 @@ public:
         if (!m_shared->ctx)
             return;
         QOpenGLFramebufferObject *target = framebufferObject();
-        mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
+        mpv_opengl_fbo fbo { int(target->handle()), target->width(), target->height(), 0 };
         int flipY = 0;
         // Waiting here would hold the scene graph's thread (the GUI thread
         // under the basic render loop) for most of every frame.
@@ -112,7 +112,8 @@ private:
 };
 
 MpvGlView::MpvGlView(QQuickItem *parent)
-    : QQuickFramebufferObject(parent), m_shared(std::make_shared<MpvGlShared>())
+    : QQuickFramebufferObject(parent)
+    , m_shared(std::make_shared<MpvGlShared>())
 {
 }
 

@@ -7,13 +7,11 @@
 #include <QMutex>
 #include <QPointer>
 #include <QQuickFramebufferObject>
-
 #include <memory>
 
 struct MpvGlShared;
 
-class MpvGlView : public QQuickFramebufferObject
-{
+class MpvGlView : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MpvPlayer *player READ player WRITE setPlayer NOTIFY playerChanged)

@@ -2,14 +2,15 @@
 // The mpv core handle, shared by the controller and the views that render
 // from it. Whoever lets go last destroys the core, so a render context (which
 // its view frees before dropping its reference) never outlives the core.
+#include <memory>
 #include <mpv/client.h>
 
-#include <memory>
-
-class MpvHandle
-{
+class MpvHandle {
 public:
-    explicit MpvHandle(mpv_handle *mpv) : m_mpv(mpv) {}
+    explicit MpvHandle(mpv_handle *mpv)
+        : m_mpv(mpv)
+    {
+    }
     ~MpvHandle()
     {
         if (m_mpv)

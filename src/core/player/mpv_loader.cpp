@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QtGlobal>
-
 #include <dlfcn.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -10,31 +9,30 @@
 namespace {
 // Every libmpv function the program calls. Adding a call elsewhere means
 // adding it here and below; the link fails until then.
-#define ORLAVO_MPV_FUNCTIONS(X)                                                                                       \
-    X(mpv_command)                                                                                                     \
-    X(mpv_command_async)                                                                                               \
-    X(mpv_create)                                                                                                      \
-    X(mpv_error_string)                                                                                                \
-    X(mpv_free)                                                                                                        \
-    X(mpv_free_node_contents)                                                                                          \
-    X(mpv_get_property)                                                                                                \
-    X(mpv_get_property_string)                                                                                         \
-    X(mpv_initialize)                                                                                                  \
-    X(mpv_observe_property)                                                                                            \
-    X(mpv_render_context_create)                                                                                       \
-    X(mpv_render_context_free)                                                                                         \
-    X(mpv_render_context_render)                                                                                       \
-    X(mpv_render_context_set_update_callback)                                                                          \
-    X(mpv_render_context_update)                                                                                       \
-    X(mpv_set_option_string)                                                                                           \
-    X(mpv_set_property_async)                                                                                          \
-    X(mpv_set_property_string)                                                                                         \
-    X(mpv_set_wakeup_callback)                                                                                         \
-    X(mpv_terminate_destroy)                                                                                           \
+#define ORLAVO_MPV_FUNCTIONS(X)                                                                              \
+    X(mpv_command)                                                                                           \
+    X(mpv_command_async)                                                                                     \
+    X(mpv_create)                                                                                            \
+    X(mpv_error_string)                                                                                      \
+    X(mpv_free)                                                                                              \
+    X(mpv_free_node_contents)                                                                                \
+    X(mpv_get_property)                                                                                      \
+    X(mpv_get_property_string)                                                                               \
+    X(mpv_initialize)                                                                                        \
+    X(mpv_observe_property)                                                                                  \
+    X(mpv_render_context_create)                                                                             \
+    X(mpv_render_context_free)                                                                               \
+    X(mpv_render_context_render)                                                                             \
+    X(mpv_render_context_set_update_callback)                                                                \
+    X(mpv_render_context_update)                                                                             \
+    X(mpv_set_option_string)                                                                                 \
+    X(mpv_set_property_async)                                                                                \
+    X(mpv_set_property_string)                                                                               \
+    X(mpv_set_wakeup_callback)                                                                               \
+    X(mpv_terminate_destroy)                                                                                 \
     X(mpv_wait_event)
 
-struct Library
-{
+struct Library {
 // The macros take a function's name, which cannot stand in parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
 #define ORLAVO_MPV_POINTER(name) decltype(&::name) name = nullptr;
@@ -57,13 +55,13 @@ struct Library
         }
         // dlsym on the handle finds libmpv's own definitions, never the
         // forwarders below, even if the program exports them.
-#define ORLAVO_MPV_RESOLVE(fn)                                                                                         \
-    fn = reinterpret_cast<decltype(fn)>(dlsym(handle, #fn));                                                           \
-    if (!fn) {                                                                                                         \
-        error = QStringLiteral("%1 has no %2").arg(MpvLoader::libraryName(), QLatin1String(#fn));                      \
-        warn();                                                                                                        \
-        dlclose(handle);                                                                                               \
-        return;                                                                                                        \
+#define ORLAVO_MPV_RESOLVE(fn)                                                                               \
+    fn = reinterpret_cast<decltype(fn)>(dlsym(handle, #fn));                                                 \
+    if (!fn) {                                                                                               \
+        error = QStringLiteral("%1 has no %2").arg(MpvLoader::libraryName(), QLatin1String(#fn));            \
+        warn();                                                                                              \
+        dlclose(handle);                                                                                     \
+        return;                                                                                              \
     }
         ORLAVO_MPV_FUNCTIONS(ORLAVO_MPV_RESOLVE)
 #undef ORLAVO_MPV_RESOLVE
@@ -73,7 +71,10 @@ struct Library
         loaded = true;
     }
 
-    void warn() const { qWarning("The video engine is not available: %s", qPrintable(error)); }
+    void warn() const
+    {
+        qWarning("The video engine is not available: %s", qPrintable(error));
+    }
 };
 
 const Library &library()
@@ -181,10 +182,12 @@ int mpv_set_option_string(mpv_handle *ctx, const char *name, const char *data)
     return lib.loaded ? lib.mpv_set_option_string(ctx, name, data) : MPV_ERROR_UNINITIALIZED;
 }
 
-int mpv_set_property_async(mpv_handle *ctx, uint64_t reply_userdata, const char *name, mpv_format format, void *data)
+int mpv_set_property_async(
+    mpv_handle *ctx, uint64_t reply_userdata, const char *name, mpv_format format, void *data)
 {
     const Library &lib = library();
-    return lib.loaded ? lib.mpv_set_property_async(ctx, reply_userdata, name, format, data) : MPV_ERROR_UNINITIALIZED;
+    return lib.loaded ? lib.mpv_set_property_async(ctx, reply_userdata, name, format, data)
+                      : MPV_ERROR_UNINITIALIZED;
 }
 
 int mpv_set_property_string(mpv_handle *ctx, const char *name, const char *data)
@@ -225,7 +228,8 @@ int mpv_render_context_render(mpv_render_context *ctx, mpv_render_param *params)
     return lib.loaded ? lib.mpv_render_context_render(ctx, params) : MPV_ERROR_UNINITIALIZED;
 }
 
-void mpv_render_context_set_update_callback(mpv_render_context *ctx, mpv_render_update_fn callback, void *callback_ctx)
+void mpv_render_context_set_update_callback(
+    mpv_render_context *ctx, mpv_render_update_fn callback, void *callback_ctx)
 {
     const Library &lib = library();
     if (lib.loaded)

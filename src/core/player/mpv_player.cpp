@@ -5,11 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-
 #include <algorithm>
 #include <cmath>
 
-MpvPlayer::MpvPlayer(QObject *parent) : QObject(parent)
+MpvPlayer::MpvPlayer(QObject *parent)
+    : QObject(parent)
 {
     m_thread.setObjectName(QStringLiteral("mpv-events"));
     // Quitting while playing runs the same teardown as the back control.
@@ -40,7 +40,8 @@ void MpvPlayer::ensureCreated()
     if (m_created || m_disposed)
         return;
     m_created = true;
-    m_controller = new MpvController({m_audioOutput, m_videoOutput, AppSettings::current().hardwareDecoding});
+    m_controller
+        = new MpvController({ m_audioOutput, m_videoOutput, AppSettings::current().hardwareDecoding });
     m_handle = m_controller->handle();
     if (!m_handle) {
         delete m_controller;
@@ -61,26 +62,27 @@ void MpvPlayer::ensureCreated()
         emit loadedChanged();
         emit fileLoaded();
     });
-    connect(m_controller, &MpvController::fileEnded, this, [this](bool failed, bool atEof, const QString &error) {
-        if (m_disposed)
-            return;
-        if (failed)
-            emit openFailed(error);
-        if (atEof) {
-            // The engine let go of the file; playing or seeking opens it again.
-            if (m_loaded) {
-                m_loaded = false;
-                emit loadedChanged();
+    connect(
+        m_controller, &MpvController::fileEnded, this, [this](bool failed, bool atEof, const QString &error) {
+            if (m_disposed)
+                return;
+            if (failed)
+                emit openFailed(error);
+            if (atEof) {
+                // The engine let go of the file; playing or seeking opens it again.
+                if (m_loaded) {
+                    m_loaded = false;
+                    emit loadedChanged();
+                }
+                setEndState(m_eofReached, true);
+                // Paused, as the engine is when it holds the last frame, so the
+                // controls offer to play and playing starts again.
+                if (m_handle) {
+                    int flag = 1;
+                    mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
+                }
             }
-            setEndState(m_eofReached, true);
-            // Paused, as the engine is when it holds the last frame, so the
-            // controls offer to play and playing starts again.
-            if (m_handle) {
-                int flag = 1;
-                mpv_set_property_async(m_handle->get(), 0, MpvProp::kPause, MPV_FORMAT_FLAG, &flag);
-            }
-        }
-    });
+        });
     m_controller->moveToThread(&m_thread);
     m_thread.start();
     if (m_volume != 100)
@@ -146,17 +148,17 @@ void MpvPlayer::startLoad(const QString &address, double startAt)
     m_address = address;
     setEndState(false, false);
     if (address.isEmpty()) {
-        const char *cmd[] = {"stop", nullptr};
+        const char *cmd[] = { "stop", nullptr };
         mpv_command_async(m_handle->get(), 0, cmd);
         return;
     }
     const QByteArray file = address.toUtf8();
     if (startAt > 0) {
         const QByteArray start = "start=" + QByteArray::number(startAt, 'f', 3);
-        const char *cmd[] = {"loadfile", file.constData(), "replace", start.constData(), nullptr};
+        const char *cmd[] = { "loadfile", file.constData(), "replace", start.constData(), nullptr };
         mpv_command_async(m_handle->get(), 0, cmd);
     } else {
-        const char *cmd[] = {"loadfile", file.constData(), "replace", nullptr};
+        const char *cmd[] = { "loadfile", file.constData(), "replace", nullptr };
         mpv_command_async(m_handle->get(), 0, cmd);
     }
     // A new file plays at once: the pause the engine took at the end of the
@@ -203,7 +205,8 @@ void MpvPlayer::setSubtitleTrack(const QString &track)
         mpv_set_property_string(mpv, MpvProp::kSid, "auto");
         // At run time "auto" may choose nothing: then take the default
         // track, else a Persian one, else the first.
-        if (!engineProperty(QString::fromLatin1(MpvProp::kCurrentSubId)).isValid() && !m_subtitleTracks.isEmpty()) {
+        if (!engineProperty(QString::fromLatin1(MpvProp::kCurrentSubId)).isValid()
+            && !m_subtitleTracks.isEmpty()) {
             QVariantMap pick = m_subtitleTracks.first().toMap();
             bool preferred = false;
             for (const QVariant &track : std::as_const(m_subtitleTracks)) {
@@ -213,8 +216,9 @@ void MpvPlayer::setSubtitleTrack(const QString &track)
                     pick = t;
                     break;
                 }
-                if (!preferred && (lang == QLatin1String("fa") || lang == QLatin1String("fas") ||
-                                   lang == QLatin1String("per"))) {
+                if (!preferred
+                    && (lang == QLatin1String("fa") || lang == QLatin1String("fas")
+                        || lang == QLatin1String("per"))) {
                     pick = t;
                     preferred = true;
                 }
@@ -261,8 +265,8 @@ void MpvPlayer::addSubtitleFile(const QString &path, const QString &title, const
     const QByteArray name = title.toUtf8();
     const QByteArray lang = language.toUtf8();
     // "auto": added without being selected; the choice is the player's.
-    const char *cmd[] = {MpvProp::kSubAdd, file.constData(), "auto", name.constData(),
-                         language.isEmpty() ? nullptr : lang.constData(), nullptr};
+    const char *cmd[] = { MpvProp::kSubAdd, file.constData(), "auto", name.constData(),
+        language.isEmpty() ? nullptr : lang.constData(), nullptr };
     if (const int rc = mpv_command(m_handle->get(), cmd); rc < 0)
         qWarning().noquote() << "player: subtitle file not added:" << mpv_error_string(rc);
     // The command does not always announce the new list at once.
@@ -314,7 +318,7 @@ void MpvPlayer::seek(double seconds, bool play)
 void MpvPlayer::seekCommand(double seconds)
 {
     const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
-    const char *cmd[] = {"seek", target.constData(), "absolute+exact", nullptr};
+    const char *cmd[] = { "seek", target.constData(), "absolute+exact", nullptr };
     mpv_command_async(m_handle->get(), 0, cmd);
 }
 
@@ -323,7 +327,7 @@ void MpvPlayer::reopenAt(double seconds)
     setEndState(false, false);
     const QByteArray file = m_address.toUtf8();
     const QByteArray start = "start=" + QByteArray::number(std::max(0.0, seconds), 'f', 3);
-    const char *cmd[] = {"loadfile", file.constData(), "replace", start.constData(), nullptr};
+    const char *cmd[] = { "loadfile", file.constData(), "replace", start.constData(), nullptr };
     mpv_command_async(m_handle->get(), 0, cmd);
 }
 
@@ -455,7 +459,7 @@ void MpvPlayer::dispose()
     m_pendingOpen.reset();
     // Silence at once, before the slower teardown.
     if (m_handle) {
-        const char *cmd[] = {"stop", nullptr};
+        const char *cmd[] = { "stop", nullptr };
         mpv_command(m_handle->get(), cmd);
     }
     // Render contexts go before the core; a view still rendering keeps its

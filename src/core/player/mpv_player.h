@@ -9,11 +9,9 @@
 #include <QThread>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
 #include <optional>
 
-class MpvPlayer : public QObject
-{
+class MpvPlayer : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString audioOutput READ audioOutput WRITE setAudioOutput NOTIFY audioOutputChanged)

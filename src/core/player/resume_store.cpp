@@ -13,7 +13,8 @@
 #include <QSaveFile>
 #include <cmath>
 
-ResumeStore::ResumeStore(QString path) : m_path(std::move(path))
+ResumeStore::ResumeStore(QString path)
+    : m_path(std::move(path))
 {
     load();
 }
@@ -103,12 +104,13 @@ void ResumeStore::loadTracks(const QJsonArray &entries)
         const QJsonValue pick = o.value(kind);
         if (!pick.isObject())
             return std::nullopt;
-        return TrackPick{pick[QLatin1String("language")].toString(), pick[QLatin1String("title")].toString()};
+        return TrackPick { pick[QLatin1String("language")].toString(),
+            pick[QLatin1String("title")].toString() };
     };
     for (const QJsonValue &value : entries) {
         const QJsonObject o = value.toObject();
         const QString key = o.value(QLatin1String("key")).toString();
-        TrackChoice choice{pickOf(o, QLatin1String("subtitle")), pickOf(o, QLatin1String("audio"))};
+        TrackChoice choice { pickOf(o, QLatin1String("subtitle")), pickOf(o, QLatin1String("audio")) };
         if (key.isEmpty() || (!choice.subtitle && !choice.audio))
             continue;
         m_tracks.insert(key, choice);
@@ -142,14 +144,16 @@ bool ResumeStore::write() const
     }
     QJsonArray subtitles;
     for (const QString &key : m_subtitleOrder)
-        subtitles.append(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("on"), m_subtitles[key]}});
+        subtitles.append(
+            QJsonObject { { QStringLiteral("key"), key }, { QStringLiteral("on"), m_subtitles[key] } });
     QJsonArray tracks;
     const auto pickJson = [](const TrackPick &p) {
-        return QJsonObject{{QStringLiteral("language"), p.language}, {QStringLiteral("title"), p.title}};
+        return QJsonObject { { QStringLiteral("language"), p.language },
+            { QStringLiteral("title"), p.title } };
     };
     for (const QString &key : m_trackOrder) {
         const TrackChoice &c = m_tracks[key];
-        QJsonObject o{{QStringLiteral("key"), key}};
+        QJsonObject o { { QStringLiteral("key"), key } };
         if (c.subtitle)
             o.insert(QStringLiteral("subtitle"), pickJson(*c.subtitle));
         if (c.audio)

@@ -14,8 +14,7 @@ class QJsonArray;
 
 #include <optional>
 
-class ResumeStore
-{
+class ResumeStore {
 public:
     static constexpr int kMaxEntries = 1000;
     // Positions at or before this many seconds start from the beginning.
@@ -23,8 +22,7 @@ public:
     // Past this share of the duration a file counts as watched.
     static constexpr double kWatchedShare = 0.95;
 
-    struct Position
-    {
+    struct Position {
         double seconds = 0;
         double duration = 0;
         bool watched = false;
@@ -87,14 +85,12 @@ public:
 
     // A track the viewer picked, as it can be found again in another file of
     // the same title: its language and title (either may be empty).
-    struct TrackPick
-    {
+    struct TrackPick {
         QString language;
         QString title;
         bool operator==(const TrackPick &) const = default;
     };
-    struct TrackChoice
-    {
+    struct TrackChoice {
         std::optional<TrackPick> subtitle;
         std::optional<TrackPick> audio;
     };

@@ -224,7 +224,8 @@ QString CrashReporter::report(
     const QString &type, const QString &message, const QString &where, const QString &level)
 {
     // Same kind from the same place; without a place the text stands for it.
-    const QString key = level + QLatin1Char('\n') + type + QLatin1Char('\n') + (where.isEmpty() ? message : where);
+    const QString key
+        = level + QLatin1Char('\n') + type + QLatin1Char('\n') + (where.isEmpty() ? message : where);
     const auto seen = m_seen.find(key);
     if (seen != m_seen.end()) {
         if (seen->unwritten++ == 0)
@@ -282,7 +283,8 @@ void CrashReporter::flush()
             event.insert(QStringLiteral("count"), seen.unwritten);
             file = newReportFile();
         } else {
-            event.insert(QStringLiteral("count"), event.value(QStringLiteral("count")).toInt() + seen.unwritten);
+            event.insert(
+                QStringLiteral("count"), event.value(QStringLiteral("count")).toInt() + seen.unwritten);
         }
         event.insert(QStringLiteral("last_seen"), seen.lastSeen);
         if (writeReport(QJsonDocument(event).toJson(QJsonDocument::Compact), file).isEmpty())
@@ -338,8 +340,8 @@ void CrashReporter::prune()
 {
     if (m_options.reportDir.isEmpty())
         return;
-    const QFileInfoList files = QDir(m_options.reportDir)
-                                    .entryInfoList({ QStringLiteral("*.json") }, QDir::Files, QDir::Time);
+    const QFileInfoList files
+        = QDir(m_options.reportDir).entryInfoList({ QStringLiteral("*.json") }, QDir::Files, QDir::Time);
     for (qsizetype i = kMaxKeptReports; i < files.size(); ++i)
         QFile::remove(files.at(i).filePath());
 }
@@ -365,8 +367,8 @@ QCoro::Task<int> CrashReporter::sendPending()
     int sent = 0;
     // Newest first; the rest wait for later starts (or are pruned).
     QStringList files;
-    for (const QFileInfo &info : QDir(m_options.reportDir)
-                                     .entryInfoList({ QStringLiteral("*.json") }, QDir::Files, QDir::Time)) {
+    for (const QFileInfo &info :
+        QDir(m_options.reportDir).entryInfoList({ QStringLiteral("*.json") }, QDir::Files, QDir::Time)) {
         if (files.size() == kMaxSentPerStart)
             break;
         files << info.filePath();

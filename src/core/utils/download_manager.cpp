@@ -174,7 +174,8 @@ QString shortened(const QString &name)
     if (extension.toUtf8().size() > kMaxExtensionBytes)
         extension.clear();
     const QString tag = QLatin1Char('~')
-        + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(10));
+        + QString::fromLatin1(
+            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex().left(10));
     const qsizetype budget = DownloadManager::kMaxNameBytes - extension.toUtf8().size() - tag.size();
     QString head;
     qsizetype used = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The connectivity probe of the phone splash: a name look-up of a well-known host.
-#include <QString>
 #include <QCoro/QCoroTask>
+#include <QString>
 
 enum class HostProbeResult {
     Reached, // at least one address, the first with a non-empty form

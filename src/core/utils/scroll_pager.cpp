@@ -1,11 +1,11 @@
 #include "core/utils/scroll_pager.h"
 
 #include <QDeadlineTimer>
-
 #include <algorithm>
 
 ScrollPager::ScrollPager(double pagingDistance, std::function<qint64()> clock)
-    : m_distance(pagingDistance), m_clock(std::move(clock))
+    : m_distance(pagingDistance)
+    , m_clock(std::move(clock))
 {
 }
 

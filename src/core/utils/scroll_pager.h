@@ -10,11 +10,9 @@
 // only once a back-off has passed (1 s, 2 s, 4 s … 30 s); an explicit retry
 // asks at once.
 #include <QtGlobal>
-
 #include <functional>
 
-class ScrollPager
-{
+class ScrollPager {
 public:
     enum class Outcome { Added, Empty, Failed };
 

@@ -9,8 +9,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-class AppColorsQml : public QObject
-{
+class AppColorsQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppColors)
     QML_SINGLETON
@@ -71,8 +70,7 @@ public:
 };
 
 // Every style is white; only the face and the size differ.
-class AppStylesQml : public QObject
-{
+class AppStylesQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppStyles)
     QML_SINGLETON

@@ -9,7 +9,8 @@ bool isLoggedIn(const QString &accessToken)
 {
     if (!accessToken.isEmpty())
         return true;
-    SnackBarQueue::instance().showSnackBar(QString::fromUtf8(kSignInNeeded), AppColors::color(AppColors::red40));
+    SnackBarQueue::instance().showSnackBar(
+        QString::fromUtf8(kSignInNeeded), AppColors::color(AppColors::red40));
     return false;
 }
 

@@ -4,12 +4,10 @@
 #include <QSizeF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
 #include <optional>
 
 // Insets of a box, in logical pixels.
-struct EdgeInsets
-{
+struct EdgeInsets {
     Q_GADGET
     QML_VALUE_TYPE(edgeInsets)
     Q_PROPERTY(qreal left MEMBER left)
@@ -37,16 +35,21 @@ inline constexpr qreal kCornerRadius = 10;
 // Left and right `horizontal` (24 when not given), top and bottom `vertical`.
 EdgeInsets padding(std::optional<qreal> horizontal = std::nullopt, qreal vertical = 0);
 // An empty box of that size.
-inline QSizeF space(qreal height, qreal width = 0) { return { width, height }; }
+inline QSizeF space(qreal height, qreal width = 0)
+{
+    return { width, height };
+}
 // The radius of all four corners (10 when not given).
-inline qreal borderRadius(std::optional<qreal> radius = std::nullopt) { return radius.value_or(kCornerRadius); }
+inline qreal borderRadius(std::optional<qreal> radius = std::nullopt)
+{
+    return radius.value_or(kCornerRadius);
+}
 // The window's size in logical pixels; empty before the root view exists.
 QSizeF getScreenSize();
 } // namespace Common
 
 // The same for the views.
-class CommonQml : public QObject
-{
+class CommonQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Common)
     QML_SINGLETON

@@ -12,8 +12,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-class MobileProfileWidget : public QObject
-{
+class MobileProfileWidget : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -46,7 +45,10 @@ Q_SIGNALS:
     void sheetClosed(const QVariant &result);
 
 private:
-    explicit MobileProfileWidget(QObject *parent = nullptr) : QObject(parent) {}
+    explicit MobileProfileWidget(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
     void close(const QVariant &result);
 
     bool m_open = false;

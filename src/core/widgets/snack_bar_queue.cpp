@@ -4,7 +4,8 @@
 
 #include <QQmlEngine>
 
-SnackBarQueue::SnackBarQueue(QObject *parent) : QObject(parent)
+SnackBarQueue::SnackBarQueue(QObject *parent)
+    : QObject(parent)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kDisplayMs);

@@ -13,8 +13,7 @@
 class QQmlEngine;
 class QJSEngine;
 
-class SnackBarQueue : public QObject
-{
+class SnackBarQueue : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(SnackBar)
     QML_SINGLETON
@@ -48,8 +47,7 @@ signals:
     void currentChanged();
 
 private:
-    struct Bar
-    {
+    struct Bar {
         QString text;
         QColor color;
     };
@@ -61,4 +59,5 @@ private:
     QTimer m_timer;
 };
 
-static_assert(!std::is_default_constructible_v<SnackBarQueue>, "QML must take the program's queue from create()");
+static_assert(
+    !std::is_default_constructible_v<SnackBarQueue>, "QML must take the program's queue from create()");

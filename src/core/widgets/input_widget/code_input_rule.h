@@ -6,8 +6,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class CodeInputRule : public QObject
-{
+class CodeInputRule : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(InputWidget)
     QML_SINGLETON

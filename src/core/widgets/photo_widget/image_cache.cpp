@@ -7,10 +7,12 @@
 #include <QNetworkDiskCache>
 #include <QStandardPaths>
 
-ImageCacheFactory::ImageCacheFactory(QString cacheDir) : m_cacheDir(std::move(cacheDir))
+ImageCacheFactory::ImageCacheFactory(QString cacheDir)
+    : m_cacheDir(std::move(cacheDir))
 {
     if (m_cacheDir.isEmpty())
-        m_cacheDir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+        m_cacheDir
+            = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
 }
 
 QNetworkAccessManager *ImageCacheFactory::create(QObject *parent)

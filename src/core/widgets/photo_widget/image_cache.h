@@ -5,8 +5,7 @@
 #include <QQmlNetworkAccessManagerFactory>
 #include <QString>
 
-class ImageCacheFactory : public QQmlNetworkAccessManagerFactory
-{
+class ImageCacheFactory : public QQmlNetworkAccessManagerFactory {
 public:
     static constexpr qint64 kMaxCacheBytes = 200LL * 1024 * 1024;
 

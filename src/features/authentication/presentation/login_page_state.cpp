@@ -6,13 +6,16 @@
 #include "core/widgets/snack_bar_queue.h"
 
 #include <QPointer>
-
 #include <exception>
 
-LoginPageState::LoginPageState(QObject *parent) : LoginPageState(defaultBackend(), parent) {}
+LoginPageState::LoginPageState(QObject *parent)
+    : LoginPageState(defaultBackend(), parent)
+{
+}
 
 LoginPageState::LoginPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend))
+    : QObject(parent)
+    , m_backend(std::move(backend))
 {
     m_carouselTimer.setInterval(kCarouselMs);
     connect(&m_carouselTimer, &QTimer::timeout, this, &LoginPageState::advanceCarousel);
@@ -104,7 +107,8 @@ QCoro::Task<> LoginPageState::runSubmitPhone()
         co_return;
     const QString phone = m_phone.trimmed();
     if (!isValidPhone(phone)) {
-        SnackBarQueue::instance().showSnackBar(QString::fromUtf8(kInvalidPhone), AppColors::color(AppColors::red40));
+        SnackBarQueue::instance().showSnackBar(
+            QString::fromUtf8(kInvalidPhone), AppColors::color(AppColors::red40));
         co_return;
     }
     setLoading(true);

@@ -2,18 +2,16 @@
 // The sign-in screen: the phone stage, then the code stage. The page forwards
 // taps and typing here; this decides what is valid, what is requested and
 // where the viewer goes. Shared by the desktop and the mobile layouts.
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 
-class LoginPageState : public QObject
-{
+class LoginPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
@@ -33,8 +31,7 @@ public:
 
     // What the screen needs from outside; the defaults use the repositories
     // and the router. Tests put their own in.
-    struct Backend
-    {
+    struct Backend {
         std::function<QCoro::Task<bool>(QString phone)> login;
         std::function<QCoro::Task<bool>(QString phone, QString code)> validateOTP;
         // Fetches the profile; the result is not used here.

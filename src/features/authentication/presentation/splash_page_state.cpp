@@ -4,15 +4,21 @@
 #include "core/network/errors.h"
 #include "core/utils/error_report.h"
 
+#include <QCoro/QCoroSignal>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QCoro/QCoroSignal>
-
 #include <exception>
 
-SplashPageState::SplashPageState(QObject *parent) : SplashPageState(defaultBackend(), parent) {}
+SplashPageState::SplashPageState(QObject *parent)
+    : SplashPageState(defaultBackend(), parent)
+{
+}
 
-SplashPageState::SplashPageState(Backend backend, QObject *parent) : QObject(parent), m_backend(std::move(backend)) {}
+SplashPageState::SplashPageState(Backend backend, QObject *parent)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+{
+}
 
 void SplashPageState::setMobile(bool mobile)
 {

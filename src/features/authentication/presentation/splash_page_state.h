@@ -6,14 +6,12 @@
 // signed-in viewer sees the home page as soon as the answers are in.
 #include "core/utils/host_probe.h"
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-#include <QCoro/QCoroTask>
-
 #include <functional>
 
-class SplashPageState : public QObject
-{
+class SplashPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
@@ -30,8 +28,7 @@ public:
     // this after it started.
     static constexpr int kInitWaitMs = 1000;
 
-    struct Backend
-    {
+    struct Backend {
         // Started without waiting; the task ends when the init data is in
         // (or failed).
         std::function<QCoro::Task<>()> startInitData;

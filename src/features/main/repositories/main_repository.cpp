@@ -92,8 +92,7 @@ QCoro::Task<std::optional<VideoContentModel>> MainRepository::getVideoContent(QS
     try {
         reply = co_await mainApiProvider.getVideoContent(type, imdbId);
     } catch (const HttpClientError &error) {
-        qCDebug(lcDebug).noquote()
-            << "video content of" << type << imdbId << "failed:" << error.what();
+        qCDebug(lcDebug).noquote() << "video content of" << type << imdbId << "failed:" << error.what();
         co_return std::nullopt;
     }
     co_return VideoContentModel::fromJson(reply.data);

@@ -6,8 +6,7 @@
 
 #include <optional>
 
-class ProfileSink
-{
+class ProfileSink {
 public:
     ProfileSink(const ProfileSink &) = delete;
     ProfileSink &operator=(const ProfileSink &) = delete;

@@ -26,7 +26,7 @@ void quit_on_signal::install()
         [[maybe_unused]] const auto got = ::read(g_pipe[1], &byte, 1);
         QCoreApplication::quit();
     });
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

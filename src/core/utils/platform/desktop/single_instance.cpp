@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -60,7 +59,7 @@ private:
 // socket there needs no permissions of its own.
 bool folderIsPrivate(const QString &socketPath)
 {
-    struct stat st {};
+    struct stat st { };
     const QByteArray dir = QFile::encodeName(QFileInfo(socketPath).absolutePath());
     return ::stat(dir.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
         && (st.st_mode & 077) == 0;
@@ -84,7 +83,8 @@ QString SingleInstance::keyFor(const QStringList &folders)
     QStringList clean;
     for (const QString &folder : folders)
         clean << QDir::cleanPath(QDir(folder).absolutePath());
-    const QByteArray hash = QCryptographicHash::hash(clean.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray hash
+        = QCryptographicHash::hash(clean.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256);
     return QStringLiteral("app.orlavo.Orlavo-") + QString::fromLatin1(hash.toHex().left(16));
 }
 

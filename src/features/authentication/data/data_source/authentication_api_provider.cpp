@@ -15,7 +15,8 @@ QCoro::Task<HttpReply> AuthenticationApiProvider::login(QString phone)
 {
     Json body = Json::object();
     body["phone"] = phone.toStdString();
-    co_return co_await dioPost(AppSettings::current().serviceUrl + QStringLiteral("auth/phone?"), std::move(body));
+    co_return co_await dioPost(
+        AppSettings::current().serviceUrl + QStringLiteral("auth/phone?"), std::move(body));
 }
 
 QCoro::Task<HttpReply> AuthenticationApiProvider::validateOTP(QString phone, QString otp)
@@ -23,6 +24,6 @@ QCoro::Task<HttpReply> AuthenticationApiProvider::validateOTP(QString phone, QSt
     Json body = Json::object();
     body["phone"] = phone.toStdString();
     body["otp"] = otp.toStdString();
-    co_return co_await dioPost(AppSettings::current().serviceUrl + QStringLiteral("auth/validate-otp?"),
-                               std::move(body));
+    co_return co_await dioPost(
+        AppSettings::current().serviceUrl + QStringLiteral("auth/validate-otp?"), std::move(body));
 }

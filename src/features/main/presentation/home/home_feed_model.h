@@ -4,8 +4,7 @@
 // callAllApi); setFeed tells the two apart.
 #include "features/main/presentation/widgets/title_list_model.h"
 
-class HomeFeedModel : public TitleListModel
-{
+class HomeFeedModel : public TitleListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the home page state")

@@ -4,7 +4,10 @@
 #include "core/json/qml_value.h"
 #include "core/utils/media_url.h"
 
-HomePageState::HomePageState(QObject *parent) : HomePageState(defaultBackend(), parent) {}
+HomePageState::HomePageState(QObject *parent)
+    : HomePageState(defaultBackend(), parent)
+{
+}
 
 HomePageState::HomePageState(Backend backend, QObject *parent)
     : QObject(parent)
@@ -165,9 +168,10 @@ bool HomePageState::retry()
 
 void HomePageState::openTitle(const QVariant &type, const QVariant &imdbId)
 {
-    const auto textOrNull = [](const QVariant &v) { return v.isNull() || !v.isValid() ? QVariant() : QVariant(v.toString()); };
+    const auto textOrNull
+        = [](const QVariant &v) { return v.isNull() || !v.isValid() ? QVariant() : QVariant(v.toString()); };
     m_backend.push(QString(m_mobile ? RoutePath::kMobileMovieDetails : RoutePath::kDesktopMovieDetails),
-                   QVariantList{ textOrNull(type), textOrNull(imdbId) });
+        QVariantList { textOrNull(type), textOrNull(imdbId) });
 }
 
 void HomePageState::openStory(int index)
@@ -182,7 +186,7 @@ void HomePageState::refresh()
 
     QVariantList slides;
     for (const SlideshowModel &slide : m_backend.slides()) {
-        slides.append(QVariantMap{
+        slides.append(QVariantMap {
             { QStringLiteral("backdrop"), MediaUrl::upload(slide.backdrop) },
             { QStringLiteral("image"), MediaUrl::upload(slide.image) },
             { QStringLiteral("type"), qmlvalue::of(slide.type) },
@@ -197,7 +201,7 @@ void HomePageState::refresh()
     QVariantList stories;
     if (m_backend.stories) {
         for (const NotificationModel &story : m_backend.stories())
-            stories.append(QVariantMap{
+            stories.append(QVariantMap {
                 { QStringLiteral("image"), MediaUrl::upload(story.imageUrl) },
                 { QStringLiteral("title"), story.title.value_or(QString()) },
             });
@@ -211,9 +215,9 @@ void HomePageState::refresh()
     if (loading && !m_isLoading) {
         m_countBeforePage = m_feed.count();
     } else if (!loading && m_isLoading) {
-        const auto outcome = failed                           ? ScrollPager::Outcome::Failed
-                             : m_feed.count() > m_countBeforePage ? ScrollPager::Outcome::Added
-                                                                 : ScrollPager::Outcome::Empty;
+        const auto outcome = failed              ? ScrollPager::Outcome::Failed
+            : m_feed.count() > m_countBeforePage ? ScrollPager::Outcome::Added
+                                                 : ScrollPager::Outcome::Empty;
         m_pager.finished(outcome);
     }
     if (loading != m_isLoading) {

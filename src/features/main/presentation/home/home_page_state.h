@@ -17,8 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-class HomePageState : public QObject
-{
+class HomePageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(HomeFeedModel *feed READ feed CONSTANT)
@@ -40,8 +39,7 @@ public:
     // The same for the continue-watching row, sideways.
     static constexpr double kWatchingPagingDistance = 300;
 
-    struct Backend
-    {
+    struct Backend {
         // Emits changed() whenever the data below changes.
         QPointer<QObject> notifier;
         // A feed page is in flight (not the shared flag that the slides

@@ -15,7 +15,10 @@ QString textOf(const OptText &text)
 }
 } // namespace
 
-MovieCommentsModel::MovieCommentsModel(QObject *parent) : QAbstractListModel(parent) {}
+MovieCommentsModel::MovieCommentsModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
 
 int MovieCommentsModel::rowCount(const QModelIndex &parent) const
 {

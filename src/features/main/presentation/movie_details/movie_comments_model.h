@@ -8,8 +8,7 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-class MovieCommentsModel : public QAbstractListModel
-{
+class MovieCommentsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the details page state")

@@ -9,7 +9,6 @@
 #include "core/widgets/common.h"
 
 #include <QPointer>
-
 #include <cmath>
 #include <exception>
 
@@ -57,7 +56,10 @@ QVariantList entryRows(const std::optional<QList<GenreList>> &entries)
 }
 } // namespace
 
-MovieDetailsPageState::MovieDetailsPageState(QObject *parent) : MovieDetailsPageState(defaultBackend(), parent) {}
+MovieDetailsPageState::MovieDetailsPageState(QObject *parent)
+    : MovieDetailsPageState(defaultBackend(), parent)
+{
+}
 
 MovieDetailsPageState::MovieDetailsPageState(Backend backend, QObject *parent)
     : QObject(parent)
@@ -403,9 +405,9 @@ QCoro::Task<> MovieDetailsPageState::runGetComments()
     if (page)
         m_cursor = page->scrollIndex;
     m_commentsFailed = !page;
-    m_commentsPager.finished(!page                        ? ScrollPager::Outcome::Failed
-                             : page->commentList.isEmpty() ? ScrollPager::Outcome::Empty
-                                                           : ScrollPager::Outcome::Added);
+    m_commentsPager.finished(!page        ? ScrollPager::Outcome::Failed
+            : page->commentList.isEmpty() ? ScrollPager::Outcome::Empty
+                                          : ScrollPager::Outcome::Added);
     setCommentsLoading(false);
 }
 

@@ -20,8 +20,7 @@
 #include <functional>
 #include <optional>
 
-class MovieDetailsPageState : public QObject
-{
+class MovieDetailsPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
@@ -81,10 +80,10 @@ public:
 
     // What the screen needs from outside; the defaults use the token store,
     // the catalogue repository and the router. Tests put their own in.
-    struct Backend
-    {
+    struct Backend {
         std::function<QCoro::Task<QString>()> getAccessToken;
-        std::function<QCoro::Task<std::optional<VideoContentModel>>(QString type, QString imdbId)> getVideoContent;
+        std::function<QCoro::Task<std::optional<VideoContentModel>>(QString type, QString imdbId)>
+            getVideoContent;
         std::function<QCoro::Task<std::optional<CommentModel>>(QString imdbId, qint64 cursor)> getComments;
         std::function<QCoro::Task<std::optional<bool>>(
             QString imdbId, QString text, bool spoilerAlert, std::optional<QString> replyTo)>

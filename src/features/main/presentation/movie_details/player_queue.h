@@ -8,7 +8,6 @@
 #include "features/main/data/model/main_model/video_content_model.h"
 
 #include <QVariantMap>
-
 #include <optional>
 
 namespace PlayerQueue {

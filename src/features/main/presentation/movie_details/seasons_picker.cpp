@@ -1,8 +1,5 @@
 #include "features/main/presentation/movie_details/seasons_picker.h"
 
-#include "features/main/presentation/movie_details/player_queue.h"
-#include "features/main/presentation/video_player/player_route.h"
-
 #include "config/app_colors.h"
 #include "core/json/qml_value.h"
 #include "core/utils/error_report.h"
@@ -12,6 +9,8 @@
 #include "core/widgets/common.h"
 #include "core/widgets/snack_bar_queue.h"
 #include "features/main/data/data_source/local/video_storage.h"
+#include "features/main/presentation/movie_details/player_queue.h"
+#include "features/main/presentation/video_player/player_route.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDebug>

@@ -2,10 +2,16 @@
 
 #include "features/main/presentation/search_page/search_filters.h"
 
-SearchFilterPageState::SearchFilterPageState(QObject *parent) : SearchFilterPageState(defaultBackend(), parent) {}
+SearchFilterPageState::SearchFilterPageState(QObject *parent)
+    : SearchFilterPageState(defaultBackend(), parent)
+{
+}
 
 SearchFilterPageState::SearchFilterPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend)), m_imdbRates(ratingEntries()), m_usersRates(ratingEntries())
+    : QObject(parent)
+    , m_backend(std::move(backend))
+    , m_imdbRates(ratingEntries())
+    , m_usersRates(ratingEntries())
 {
     const auto bump = [this] {
         ++m_revision;
@@ -164,7 +170,7 @@ QStringList SearchFilterPageState::choices(const QString &key) const
     const auto field = fieldOf(key);
     if (!field)
         return {};
-    QStringList texts{ QStringLiteral("هیچکدام") };
+    QStringList texts { QStringLiteral("هیچکدام") };
     for (const BaseInitModel &entry : entries(*field))
         texts << entry.faName.value_or(entry.name.value_or(QString()));
     return texts;

@@ -9,12 +9,10 @@
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <optional>
 
-class SearchFilterPageState : public QObject
-{
+class SearchFilterPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
@@ -31,8 +29,7 @@ public:
     // The drop-downs, by the key their views pass.
     enum class Field { Genre, Order, ImdbRate, UsersRate, Country, Language };
 
-    struct Backend
-    {
+    struct Backend {
         // The init record held by the shared state; null when none is held.
         std::function<std::optional<InitModel>()> initModel;
         std::function<void(const QVariant &result)> back;

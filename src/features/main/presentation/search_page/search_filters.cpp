@@ -6,29 +6,28 @@
 namespace searchfilters {
 namespace {
 
-std::optional<Json> jsonOf(const QVariant &value)
-{
-    if (value.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
-    const QByteArray text = QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact);
-    try {
-        return Json::parse(text.toStdString());
-    } catch (...) {
-        return std::nullopt;
+    std::optional<Json> jsonOf(const QVariant &value)
+    {
+        if (value.typeId() != QMetaType::QVariantMap)
+            return std::nullopt;
+        const QByteArray text = QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact);
+        try {
+            return Json::parse(text.toStdString());
+        } catch (...) {
+            return std::nullopt;
+        }
     }
-}
 
-QVariantMap chip(const char *key, const QString &text, bool removable = true)
-{
-    return { { QStringLiteral("key"), QString::fromLatin1(key) },
-             { QStringLiteral("text"), text },
-             { QStringLiteral("removable"), removable } };
-}
+    QVariantMap chip(const char *key, const QString &text, bool removable = true)
+    {
+        return { { QStringLiteral("key"), QString::fromLatin1(key) }, { QStringLiteral("text"), text },
+            { QStringLiteral("removable"), removable } };
+    }
 
-QString textOf(const OptText &text)
-{
-    return text.value_or(QString());
-}
+    QString textOf(const OptText &text)
+    {
+        return text.value_or(QString());
+    }
 
 } // namespace
 
@@ -119,8 +118,9 @@ QVariantList chips(const SearchParam &p, bool withQuery)
 {
     QVariantList out;
     if (p.type)
-        out << chip(kKind, *p.type == SearchTypeEnum::movies ? QStringLiteral("فیلم ها") : QStringLiteral("سریال ها"),
-                    false);
+        out << chip(kKind,
+            *p.type == SearchTypeEnum::movies ? QStringLiteral("فیلم ها") : QStringLiteral("سریال ها"),
+            false);
     if (withQuery && p.query && !p.query->isEmpty())
         out << chip(kQuery, QStringLiteral("جستجو: ") + *p.query);
     if (p.genre)

@@ -8,8 +8,7 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-class SearchTitlesModel : public TitleListModel
-{
+class SearchTitlesModel : public TitleListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a search page state")
@@ -17,8 +16,7 @@ public:
     using TitleListModel::TitleListModel;
 };
 
-class SearchPeopleModel : public QAbstractListModel
-{
+class SearchPeopleModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the typing-search page state")

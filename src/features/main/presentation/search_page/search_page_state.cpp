@@ -16,10 +16,14 @@ BaseInitModel tile(const char *faName, const char *image)
 }
 } // namespace
 
-SearchPageState::SearchPageState(QObject *parent) : SearchPageState(defaultBackend(), parent) {}
+SearchPageState::SearchPageState(QObject *parent)
+    : SearchPageState(defaultBackend(), parent)
+{
+}
 
 SearchPageState::SearchPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend))
+    : QObject(parent)
+    , m_backend(std::move(backend))
 {
     m_genres = {
         tile("کمدی", "assets/image/png/comedy.png"),
@@ -44,8 +48,8 @@ QVariantList SearchPageState::genreTiles() const
 {
     QVariantList tiles;
     for (const BaseInitModel &g : m_genres)
-        tiles << QVariantMap{ { QStringLiteral("faName"), g.faName.value_or(QString()) },
-                              { QStringLiteral("imagePath"), g.imagePath.value_or(QString()) } };
+        tiles << QVariantMap { { QStringLiteral("faName"), g.faName.value_or(QString()) },
+            { QStringLiteral("imagePath"), g.imagePath.value_or(QString()) } };
     return tiles;
 }
 
@@ -112,7 +116,8 @@ QCoro::Task<> SearchPageState::runDiscover()
         co_return;
     m_failure = reply ? LoadFailure::None : failure;
     m_discover = std::move(reply);
-    const DiscoverContent *content = m_discover && m_discover->discoverContent ? &*m_discover->discoverContent : nullptr;
+    const DiscoverContent *content
+        = m_discover && m_discover->discoverContent ? &*m_discover->discoverContent : nullptr;
     m_movies.set(content && content->movies ? *content->movies : QList<MovieContent>());
     m_tvshows.set(content && content->tvshows ? *content->tvshows : QList<MovieContent>());
     emit discoverChanged();
@@ -126,7 +131,7 @@ bool SearchPageState::submit(const QString &text)
     if (text.trimmed().isEmpty())
         return false;
     if (m_mobile)
-        m_backend.push(RoutePath::kMobileSearchResult, QVariantList{ QVariant(), QVariant(), text });
+        m_backend.push(RoutePath::kMobileSearchResult, QVariantList { QVariant(), QVariant(), text });
     else
         m_backend.push(RoutePath::kDesktopTypingSearch, text);
     return true;
@@ -137,8 +142,8 @@ void SearchPageState::openGenre(int index)
     if (index < 0 || index >= m_genres.size())
         return;
     m_backend.push(m_mobile ? RoutePath::kMobileSearchResult : RoutePath::kDesktopSearchResult,
-                   QVariantList{ searchfilters::toVariant(SearchTypeEnum::movies),
-                                 QVariant::fromValue(m_genres.at(index)) });
+        QVariantList {
+            searchfilters::toVariant(SearchTypeEnum::movies), QVariant::fromValue(m_genres.at(index)) });
 }
 
 void SearchPageState::openPoster(bool series, int row)
@@ -148,7 +153,7 @@ void SearchPageState::openPoster(bool series, int row)
         return;
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
     m_backend.push(m_mobile ? RoutePath::kMobileMovieDetails : RoutePath::kDesktopMovieDetails,
-                   QVariantList{ textOrNull(title->type), textOrNull(title->imdbId) });
+        QVariantList { textOrNull(title->type), textOrNull(title->imdbId) });
 }
 
 bool SearchPageState::retry()

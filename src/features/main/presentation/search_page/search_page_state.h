@@ -15,8 +15,7 @@
 #include <functional>
 #include <optional>
 
-class SearchPageState : public QObject
-{
+class SearchPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
@@ -30,8 +29,7 @@ class SearchPageState : public QObject
     Q_PROPERTY(SearchTitlesModel *movies READ movies CONSTANT)
     Q_PROPERTY(SearchTitlesModel *tvshows READ tvshows CONSTANT)
 public:
-    struct Backend
-    {
+    struct Backend {
         // The init record's genres; null when no init record or no list is held.
         std::function<std::optional<QList<BaseInitModel>>()> initGenres;
         std::function<QCoro::Task<std::optional<DiscoverModel>>(qint64 scrollIndex)> discover;

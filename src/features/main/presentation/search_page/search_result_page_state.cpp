@@ -5,13 +5,17 @@
 #include "features/main/presentation/search_page/search_filters.h"
 
 #include <QPointer>
-
 #include <algorithm>
 
-SearchResultPageState::SearchResultPageState(QObject *parent) : SearchResultPageState(defaultBackend(), parent) {}
+SearchResultPageState::SearchResultPageState(QObject *parent)
+    : SearchResultPageState(defaultBackend(), parent)
+{
+}
 
 SearchResultPageState::SearchResultPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend)), m_pager(kPagingDistance, m_backend.clock)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+    , m_pager(kPagingDistance, m_backend.clock)
 {
     m_param.page = 1;
 }
@@ -159,9 +163,9 @@ QCoro::Task<> SearchResultPageState::runLoadPage()
     if (!failed)
         m_param.page = param.page + 1;
     m_failure = failed ? failure : LoadFailure::None;
-    m_pager.finished(failed              ? ScrollPager::Outcome::Failed
-                     : titles.isEmpty()  ? ScrollPager::Outcome::Empty
-                                         : ScrollPager::Outcome::Added);
+    m_pager.finished(failed    ? ScrollPager::Outcome::Failed
+            : titles.isEmpty() ? ScrollPager::Outcome::Empty
+                               : ScrollPager::Outcome::Added);
     endLoad();
 }
 
@@ -272,7 +276,7 @@ void SearchResultPageState::openDetails(const MovieContent *title)
         return;
     const auto textOrNull = [](const OptText &t) { return t ? QVariant(*t) : QVariant(); };
     m_backend.push(m_mobile ? RoutePath::kMobileMovieDetails : RoutePath::kDesktopMovieDetails,
-                   QVariantList{ textOrNull(title->type), textOrNull(title->imdbId) });
+        QVariantList { textOrNull(title->type), textOrNull(title->imdbId) });
 }
 
 void SearchResultPageState::openTitle(int row)

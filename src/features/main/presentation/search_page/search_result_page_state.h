@@ -17,8 +17,7 @@
 #include <functional>
 #include <optional>
 
-class SearchResultPageState : public QObject
-{
+class SearchResultPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool mobile READ isMobile WRITE setMobile NOTIFY mobileChanged)
@@ -40,8 +39,7 @@ class SearchResultPageState : public QObject
 public:
     static constexpr double kPagingDistance = 300;
 
-    struct Backend
-    {
+    struct Backend {
         // Null when the request failed.
         std::function<QCoro::Task<std::optional<QList<MovieContent>>>(SearchParam param)> search;
         std::function<QCoro::Task<std::optional<TypingSearchModel>>(QString text, qint64 start)> flashSearch;

@@ -6,10 +6,15 @@
 
 #include <QPointer>
 
-TypingSearchPageState::TypingSearchPageState(QObject *parent) : TypingSearchPageState(defaultBackend(), parent) {}
+TypingSearchPageState::TypingSearchPageState(QObject *parent)
+    : TypingSearchPageState(defaultBackend(), parent)
+{
+}
 
 TypingSearchPageState::TypingSearchPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend)), m_pager(kPagingDistance, m_backend.clock)
+    : QObject(parent)
+    , m_backend(std::move(backend))
+    , m_pager(kPagingDistance, m_backend.clock)
 {
 }
 
@@ -105,7 +110,7 @@ QCoro::Task<> TypingSearchPageState::runLoad()
     if (!failed && reply)
         m_start = start + kPageSize;
     m_pager.finished(failed || !reply ? ScrollPager::Outcome::Failed
-                     : added          ? ScrollPager::Outcome::Added
+            : added                   ? ScrollPager::Outcome::Added
                                       : ScrollPager::Outcome::Empty);
     m_failure = failed || !reply ? failure : LoadFailure::None;
     setLoading(false);
@@ -122,7 +127,7 @@ bool TypingSearchPageState::retry()
 void TypingSearchPageState::openKind(bool series)
 {
     m_backend.push(RoutePath::kDesktopSearchResult,
-                   QVariantList{ searchfilters::toVariant(series ? SearchTypeEnum::tvshows : SearchTypeEnum::movies) });
+        QVariantList { searchfilters::toVariant(series ? SearchTypeEnum::tvshows : SearchTypeEnum::movies) });
 }
 
 void TypingSearchPageState::openTitle(bool series, int row)
@@ -132,8 +137,8 @@ void TypingSearchPageState::openTitle(bool series, int row)
         return;
     // The kind comes from the column, whatever the title says of itself.
     m_backend.push(RoutePath::kDesktopMovieDetails,
-                   QVariantList{ series ? QStringLiteral("tvshow") : QStringLiteral("movie"),
-                                 title->imdbId ? QVariant(*title->imdbId) : QVariant() });
+        QVariantList { series ? QStringLiteral("tvshow") : QStringLiteral("movie"),
+            title->imdbId ? QVariant(*title->imdbId) : QVariant() });
 }
 
 void TypingSearchPageState::back()

@@ -12,8 +12,7 @@
 #include <functional>
 #include <optional>
 
-class TypingSearchPageState : public QObject
-{
+class TypingSearchPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -29,8 +28,7 @@ public:
     static constexpr double kPagingDistance = 300;
     static constexpr qint64 kPageSize = 20;
 
-    struct Backend
-    {
+    struct Backend {
         std::function<QCoro::Task<std::optional<TypingSearchModel>>(QString text, qint64 start)> flashSearch;
         std::function<void(const QString &path, const QVariant &arguments)> push;
         std::function<void()> back;

@@ -22,7 +22,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
-
 #include <algorithm>
 #include <cmath>
 
@@ -35,8 +34,8 @@ const QString kMutedKey = QStringLiteral("player/muted");
 QString subtitleFontDir()
 {
     static const QString dir = [] {
-        const QString target =
-            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/player-fonts");
+        const QString target = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+            + QStringLiteral("/player-fonts");
         const QString file = target + QStringLiteral("/Vazirmatn-Medium.ttf");
         const QString source = QStringLiteral(":/assets/fonts/Vazirmatn-Medium.ttf");
         if (QFile::exists(file))
@@ -50,9 +49,14 @@ QString subtitleFontDir()
 
 } // namespace
 
-VideoPlayerState::VideoPlayerState(QObject *parent) : VideoPlayerState(defaultBackend(), parent) {}
+VideoPlayerState::VideoPlayerState(QObject *parent)
+    : VideoPlayerState(defaultBackend(), parent)
+{
+}
 
-VideoPlayerState::VideoPlayerState(Backend backend, QObject *parent) : QObject(parent), m_backend(std::move(backend))
+VideoPlayerState::VideoPlayerState(Backend backend, QObject *parent)
+    : QObject(parent)
+    , m_backend(std::move(backend))
 {
     m_resumeBarTimer.setSingleShot(true);
     m_resumeBarTimer.setInterval(kResumeBarMs);
@@ -67,8 +71,8 @@ VideoPlayerState::VideoPlayerState(Backend backend, QObject *parent) : QObject(p
     // Connected before the player's own teardown on quit, so the place is
     // read while the engine still runs.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &VideoPlayerState::savePosition);
-    Orientation::instance().setPreferredOrientations(Qt::PortraitOrientation | Qt::LandscapeOrientation |
-                                                     Qt::InvertedLandscapeOrientation);
+    Orientation::instance().setPreferredOrientations(
+        Qt::PortraitOrientation | Qt::LandscapeOrientation | Qt::InvertedLandscapeOrientation);
     const AppSettings &settings = AppSettings::current();
     m_subtitleLanguages = settings.subtitleLanguages;
     m_subtitlesByDefault = settings.subtitlesByDefault;
@@ -86,11 +90,11 @@ VideoPlayerState::~VideoPlayerState()
 const QList<QPair<QString, QString>> &VideoPlayerState::engineProperties()
 {
     static const QList<QPair<QString, QString>> props = {
-        {QString::fromLatin1(MpvProp::kCache), QStringLiteral("yes")},
-        {QString::fromLatin1(MpvProp::kCacheSecs), QStringLiteral("30")},
-        {QString::fromLatin1(MpvProp::kDemuxerDonateBuffer), QStringLiteral("yes")},
-        {QString::fromLatin1(MpvProp::kForceSeekable), QStringLiteral("yes")},
-        {QString::fromLatin1(MpvProp::kDemuxerSeekableCache), QStringLiteral("auto")},
+        { QString::fromLatin1(MpvProp::kCache), QStringLiteral("yes") },
+        { QString::fromLatin1(MpvProp::kCacheSecs), QStringLiteral("30") },
+        { QString::fromLatin1(MpvProp::kDemuxerDonateBuffer), QStringLiteral("yes") },
+        { QString::fromLatin1(MpvProp::kForceSeekable), QStringLiteral("yes") },
+        { QString::fromLatin1(MpvProp::kDemuxerSeekableCache), QStringLiteral("auto") },
     };
     return props;
 }
@@ -442,8 +446,8 @@ void VideoPlayerState::applyTrackChoice()
         rememberedOn = m_store->subtitleChoice(key);
         remembered = m_store->trackChoice(key);
     }
-    m_chosenSubtitle
-        = PlayerTracks::pickSubtitle(subs, rememberedOn, remembered.subtitle, m_subtitleLanguages, m_subtitlesByDefault);
+    m_chosenSubtitle = PlayerTracks::pickSubtitle(
+        subs, rememberedOn, remembered.subtitle, m_subtitleLanguages, m_subtitlesByDefault);
     m_player->selectSubtitleTrack(m_chosenSubtitle);
     setSubtitleOn(m_chosenSubtitle > 0);
     m_chosenAudio = PlayerTracks::pickAudio(m_player->audioTracks(), remembered.audio, m_audioOriginalFirst);
@@ -566,7 +570,8 @@ void VideoPlayerState::fetchExternalSubtitles()
     for (int i = 0; i < addresses.size(); ++i) {
         m_externalFiles.append(QString());
         const QUrl url(addresses.at(i));
-        if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        if (!url.isValid()
+            || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
             continue;
         // The pictures' road: no client key, no token, the pictures' redirect rules.
         QNetworkRequest request(url);
@@ -600,11 +605,13 @@ void VideoPlayerState::onExternalFetched(int index, QNetworkReply *reply)
             ? m_externalDir->filePath(QStringLiteral("%1.%2").arg(index + 1).arg(ext))
             : QString();
         QSaveFile file(path);
-        if (!path.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit())
+        if (!path.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(body) == body.size()
+            && file.commit())
             m_externalFiles[index] = path;
-    } else if (reply->error() != QNetworkReply::NoError && reply->error() != QNetworkReply::OperationCanceledError) {
-        qWarning().noquote() << "player: subtitle file not fetched:" << reply->url().toString(QUrl::RemoveQuery)
-                             << reply->errorString();
+    } else if (reply->error() != QNetworkReply::NoError
+        && reply->error() != QNetworkReply::OperationCanceledError) {
+        qWarning().noquote() << "player: subtitle file not fetched:"
+                             << reply->url().toString(QUrl::RemoveQuery) << reply->errorString();
     }
     addExternalSubtitles();
 }
@@ -621,7 +628,8 @@ void VideoPlayerState::addExternalSubtitles()
     for (int i = 0; i < m_externalFiles.size() && i < addresses.size(); ++i) {
         if (m_externalFiles.at(i).isEmpty())
             continue;
-        m_player->addSubtitleFile(m_externalFiles.at(i), QString(), PlayerTracks::languageFromAddress(addresses.at(i)));
+        m_player->addSubtitleFile(
+            m_externalFiles.at(i), QString(), PlayerTracks::languageFromAddress(addresses.at(i)));
         m_externalAdded.append(m_externalFiles.at(i));
     }
     if (m_externalAdded.isEmpty())
@@ -674,9 +682,9 @@ QVariantList VideoPlayerState::speedMenu() const
     const double current = m_player ? m_player->speed() : 1.0;
     QVariantList menu;
     for (double step : PlayerTracks::speedSteps()) {
-        menu.append(QVariantMap{{QStringLiteral("speed"), step},
-                                {QStringLiteral("label"), PlayerTracks::speedText(step)},
-                                {QStringLiteral("selected"), std::abs(step - current) < 1e-6}});
+        menu.append(QVariantMap { { QStringLiteral("speed"), step },
+            { QStringLiteral("label"), PlayerTracks::speedText(step) },
+            { QStringLiteral("selected"), std::abs(step - current) < 1e-6 } });
     }
     return menu;
 }
@@ -699,7 +707,8 @@ void VideoPlayerState::applySubtitleStyle()
 {
     if (!m_player || m_closed)
         return;
-    for (const auto &[name, value] : PlayerTracks::subtitleStyle(m_subtitleSize, m_subtitleColour, m_subtitleBox))
+    for (const auto &[name, value] :
+        PlayerTracks::subtitleStyle(m_subtitleSize, m_subtitleColour, m_subtitleBox))
         m_player->setEngineProperty(name, value);
     // A paused picture shows the new style only after a redraw.
     if (m_engineTuned && m_player->paused() && m_player->loaded() && !m_player->atEnd())
@@ -777,8 +786,8 @@ void VideoPlayerState::windowVisibilityChanged(int visibility)
 
 void VideoPlayerState::updateKeepAwake()
 {
-    m_keepAwake.setActive(m_player && !m_closed && !m_player->disposed() && m_player->loaded() &&
-                          !m_player->paused());
+    m_keepAwake.setActive(
+        m_player && !m_closed && !m_player->disposed() && m_player->loaded() && !m_player->paused());
 }
 
 void VideoPlayerState::fetchPoster()

@@ -15,7 +15,6 @@
 #include <QVariant>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +22,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-class VideoPlayerState : public QObject
-{
+class VideoPlayerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MpvPlayer *player READ player CONSTANT)
@@ -54,8 +52,7 @@ class VideoPlayerState : public QObject
     Q_PROPERTY(QString speedText READ speedText NOTIFY speedChanged)
 public:
     // What the player reaches outside its page.
-    struct Backend
-    {
+    struct Backend {
         // Shows or hides the shell's tool bar (hidden in full screen).
         std::function<void(bool shown)> showToolBar;
     };

@@ -22,7 +22,8 @@ QVariant TitleListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const MovieContent &title = m_titles.at(index.row());
-    const auto textOrZero = [](const QVariant &v) { return v.isValid() ? v.toString() : QStringLiteral("0"); };
+    const auto textOrZero
+        = [](const QVariant &v) { return v.isValid() ? v.toString() : QStringLiteral("0"); };
     switch (role) {
     case NameRole:
         return title.name.value_or(QString());

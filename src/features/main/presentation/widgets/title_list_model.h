@@ -8,8 +8,7 @@
 #include <QList>
 #include <QtQml/qqmlregistration.h>
 
-class TitleListModel : public QAbstractListModel
-{
+class TitleListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a page state")

@@ -2,10 +2,14 @@
 
 #include "core/utils/media_url.h"
 
-StoryPageState::StoryPageState(QObject *parent) : StoryPageState(defaultBackend(), parent) {}
+StoryPageState::StoryPageState(QObject *parent)
+    : StoryPageState(defaultBackend(), parent)
+{
+}
 
 StoryPageState::StoryPageState(Backend backend, QObject *parent)
-    : QObject(parent), m_backend(std::move(backend))
+    : QObject(parent)
+    , m_backend(std::move(backend))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kStoryMs);
@@ -16,9 +20,10 @@ void StoryPageState::start(const QVariant &startIndex)
 {
     if (m_ready)
         return;
-    const QList<NotificationModel> list = m_backend.stories ? m_backend.stories() : QList<NotificationModel>();
+    const QList<NotificationModel> list
+        = m_backend.stories ? m_backend.stories() : QList<NotificationModel>();
     for (const NotificationModel &story : list)
-        m_stories.append(QVariantMap{
+        m_stories.append(QVariantMap {
             { QStringLiteral("image"), MediaUrl::upload(story.imageUrl) },
             { QStringLiteral("title"), story.title.value_or(QString()) },
             { QStringLiteral("message"), story.message.value_or(QString()) },

@@ -9,11 +9,9 @@
 #include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
-class StoryPageState : public QObject
-{
+class StoryPageState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
@@ -25,8 +23,7 @@ public:
     // A pull down past this much overscroll closes the page.
     static constexpr double kPullToClose = 80;
 
-    struct Backend
-    {
+    struct Backend {
         std::function<QList<NotificationModel>()> stories;
         std::function<void()> back;
     };
