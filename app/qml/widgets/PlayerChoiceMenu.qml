@@ -29,8 +29,11 @@ Popup {
     // A fixed width: a popup sized from its rows, placed by its size, loops.
     width: 220
 
-    contentItem: Column {
+    // The only child, so the popup takes its size: ids under a deferred
+    // contentItem would be set up at once.
+    Column {
         id: rows
+        width: menu.availableWidth
         spacing: 2
         // Persian labels read from the right.
         LayoutMirroring.enabled: true
