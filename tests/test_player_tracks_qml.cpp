@@ -324,10 +324,11 @@ private slots:
         QCOMPARE(engine(p.player, "sub-color").toUpper(), QStringLiteral("#FFFFE600"));
         QVERIFY(engine(p.player, "sub-border-size").toDouble() > 0);
         p.state->setSubtitleStyle(2, QStringLiteral("white"), true);
+        // The engine takes the properties one after another.
         QTRY_COMPARE(engine(p.player, "sub-font-size").toDouble(), 52.0);
-        QCOMPARE(engine(p.player, "sub-color").toUpper(), QStringLiteral("#FFFFFFFF"));
-        QCOMPARE(engine(p.player, "sub-back-color").toUpper(), QStringLiteral("#99000000"));
-        QCOMPARE(engine(p.player, "sub-border-size").toDouble(), 0.0);
+        QTRY_COMPARE(engine(p.player, "sub-color").toUpper(), QStringLiteral("#FFFFFFFF"));
+        QTRY_COMPARE(engine(p.player, "sub-back-color").toUpper(), QStringLiteral("#99000000"));
+        QTRY_COMPARE(engine(p.player, "sub-border-size").toDouble(), 0.0);
     }
 
     // ? and F1 in the player reach the keys overlay (the page keeps its own

@@ -312,8 +312,10 @@ private slots:
                                  << QVariant(
                                         QVariantList { QStringLiteral("movie"), QStringLiteral("tt4387906") })
                                  << QSize(480, 480) << QStringLiteral("titleName");
+        // Signed in, the continue-watching row stands first below the slideshow
+        // (the feed's cards start below the fold of this window).
         QTest::newRow("home") << QStringLiteral("DesktopMainPage.qml") << QVariant() << QSize(480, 480)
-                              << QStringLiteral("ratingsRow");
+                              << QStringLiteral("watchingName");
         QTest::newRow("profile") << QStringLiteral("DesktopProfilePage.qml") << QVariant() << QSize(480, 480)
                                  << QStringLiteral("contactField");
     }
