@@ -64,10 +64,11 @@ class PlayerEngineTest : public QObject {
     {
         MpvPlayer *player = stage.state->player();
         // Through a moment without a line first, so the picture surely changes.
+        // A paused seek's frame comes late in a sanitizer build.
         player->seek(1.75);
-        QTRY_VERIFY_WITH_TIMEOUT(!hasInk(subtitleBand(stage.view)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!hasInk(subtitleBand(stage.view)), 20000);
         player->seek(seconds);
-        QTRY_VERIFY_WITH_TIMEOUT(hasInk(subtitleBand(stage.view)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasInk(subtitleBand(stage.view)), 20000);
         // Frames arrive from the render thread when the engine hands them
         // over: take the picture once it has stopped changing.
         QImage last = subtitleBand(stage.view);
