@@ -2,19 +2,13 @@
 // The picture of an MpvPlayer drawn by the CPU: for scene graphs that are not
 // OpenGL (the software backend under the offscreen platform, for one). mpv
 // letterboxes into the item's size on black.
-//
-// The engine draws on a thread of the view's own, into one of two buffers
-// kept for the size; its render call waits there for each frame's display
-// time, never on the GUI thread. The software scene graph paints the shown
-// buffer straight into the window; nothing else copies a frame.
 #include "core/player/mpv_player.h"
 
 #include <QImage>
+#include <QMutex>
 #include <QPointer>
 #include <QQuickItem>
-#include <memory>
-
-struct MpvSoftwareFrames;
+#include <mpv/render.h>
 
 class MpvSoftwareView : public QQuickItem {
     Q_OBJECT
@@ -28,8 +22,9 @@ public:
     MpvPlayer *player() const { return m_player; }
     void setPlayer(MpvPlayer *player);
     int framesRendered() const { return m_frames; }
-    // Frames the engine drew that were replaced before the window showed them.
-    int framesUnshown() const;
+    // Frames replaced before the window showed them: none, the picture is
+    // drawn when the window paints.
+    int framesUnshown() const { return 0; }
     // A copy of the last picture drawn.
     QImage lastFrame() const;
 
@@ -39,15 +34,19 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     Q_INVOKABLE void onFrameReady();
-    Q_INVOKABLE void onContextReady();
-    void startRendering();
-    void stopRendering();
+    Q_INVOKABLE void countFrame();
+    static void onUpdate(void *ctx);
+    bool createContext();
+    void freeContext();
 
     QPointer<MpvPlayer> m_player;
-    std::shared_ptr<MpvSoftwareFrames> m_shared;
+    mutable QMutex m_mutex; // the context and the picture, across the render thread
+    MpvHandlePtr m_handle;
+    mpv_render_context *m_ctx = nullptr;
+    QImage m_frame;
+    bool m_dirty = true;
     int m_frames = 0;
 };
