@@ -59,28 +59,41 @@ class PlayerEngineTest : public QObject {
     QString m_plain;
     QString m_subbed;
 
-    // Shows the cue at `seconds` (paused), once the picture holds it.
-    void showCue(PlayerStage &stage, double seconds, QImage *band)
+    // The band of the picture the window shows once a paused seek to
+    // `seconds` is done: the engine is there and the picture has stopped
+    // changing (frames handed over during the seek arrive too).
+    static QImage bandAfterSeek(PlayerStage &stage, double seconds)
     {
         MpvPlayer *player = stage.state->player();
-        // Through a moment without a line first, so the picture surely changes.
-        // A paused seek's frame comes late in a sanitizer build.
-        player->seek(1.75);
-        QTRY_VERIFY_WITH_TIMEOUT(!hasInk(subtitleBand(stage.view)), 20000);
+        const int framesBefore = stage.view->framesRendered();
         player->seek(seconds);
-        QTRY_VERIFY_WITH_TIMEOUT(hasInk(subtitleBand(stage.view)), 20000);
-        // Frames arrive from the render thread when the engine hands them
-        // over: take the picture once it has stopped changing.
+        if (!QTest::qWaitFor(
+                [&] {
+                    return qAbs(player->position() - seconds) < 0.05
+                        && stage.view->framesRendered() > framesBefore;
+                },
+                20000))
+            return {};
         QImage last = subtitleBand(stage.view);
-        int same = 0;
-        for (int i = 0; i < 50 && same < 3; ++i) {
+        for (int i = 0, same = 0; i < 100 && same < 3; ++i) {
             QTest::qWait(100);
             const QImage now = subtitleBand(stage.view);
             same = now == last ? same + 1 : 0;
             last = now;
         }
-        QVERIFY2(same >= 3, "the picture never settled");
-        *band = last;
+        return last;
+    }
+
+    // Shows the cue at `seconds` (paused), once the picture holds it.
+    void showCue(PlayerStage &stage, double seconds, QImage *band)
+    {
+        // Through a moment without a line first, so the picture surely changes.
+        const QImage between = bandAfterSeek(stage, 1.75);
+        QVERIFY(!between.isNull());
+        QVERIFY(!hasInk(between));
+        *band = bandAfterSeek(stage, seconds);
+        QVERIFY(!band->isNull());
+        QVERIFY(hasInk(*band));
     }
 
 private slots:
@@ -123,6 +136,49 @@ private slots:
         const QImage frame = stage.view->lastFrame();
         QCOMPARE(frame.size(), QSize(320, 180));
         QCOMPARE(frame.format(), QImage::Format_RGB32);
+    }
+
+    // While paused, every seek and every new size brings its own picture to
+    // the window: the view never leaves a frame the engine handed over
+    // undrawn (the engine takes a frame back when it is not drawn in time).
+    void pausedSeeksAndResizesReachTheWindow()
+    {
+        PlayerStage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.window));
+        QVERIFY(stage.startAndWaitLoaded(m_plain));
+        MpvPlayer *player = stage.state->player();
+        player->setPaused(true);
+        QTRY_VERIFY(player->paused());
+        QTRY_VERIFY_WITH_TIMEOUT(litPixels(stage.view->lastFrame()) > 100, 20000);
+        // The picture as the window shows it, once it stops changing.
+        const auto settled = [&stage](QImage *shown) {
+            QImage last = stage.window.grabWindow();
+            for (int i = 0, same = 0; i < 100 && same < 3; ++i) {
+                QTest::qWait(50);
+                const QImage now = stage.window.grabWindow();
+                same = now == last ? same + 1 : 0;
+                last = now;
+            }
+            *shown = last;
+        };
+        QImage before;
+        settled(&before);
+        // Each time shows a different moment of the clip, seeks in a row
+        // with no pause between them among them.
+        for (const double at : { 2.0, 0.4, 1.2, 2.6, 0.8, 1.6 }) {
+            player->seek(at);
+            QTRY_VERIFY_WITH_TIMEOUT(stage.window.grabWindow() != before, 20000);
+            settled(&before);
+        }
+        QVERIFY(litPixels(before) > 100);
+        for (const QSize size : { QSize(480, 270), QSize(200, 300), QSize(320, 180) }) {
+            stage.window.resize(size);
+            stage.view->setSize(QSizeF(size));
+            QTRY_VERIFY_WITH_TIMEOUT(stage.view->lastFrame().size() == size, 20000);
+            settled(&before);
+            QCOMPARE(before.size(), size);
+            QVERIFY(litPixels(before) > 100);
+        }
     }
 
     void subtitleSwitch_data()

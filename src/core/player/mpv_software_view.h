@@ -2,13 +2,21 @@
 // The picture of an MpvPlayer drawn by the CPU: for scene graphs that are not
 // OpenGL (the software backend under the offscreen platform, for one). mpv
 // letterboxes into the item's size on black.
+//
+// The engine draws on a thread of the view's own, into one of two buffers
+// kept for the size, each frame as the engine hands it over at its display
+// time; the GUI thread never enters the engine's render call. The software
+// scene graph paints the shown buffer straight into the window; nothing else
+// copies a frame. A new frame waits (briefly) for the window to show the one
+// before it rather than replace it unseen.
 #include "core/player/mpv_player.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QPointer>
 #include <QQuickItem>
-#include <mpv/render.h>
+#include <memory>
+
+struct MpvSoftwareFrames;
 
 class MpvSoftwareView : public QQuickItem {
     Q_OBJECT
@@ -22,9 +30,8 @@ public:
     MpvPlayer *player() const { return m_player; }
     void setPlayer(MpvPlayer *player);
     int framesRendered() const { return m_frames; }
-    // Frames replaced before the window showed them: none, the picture is
-    // drawn when the window paints.
-    int framesUnshown() const { return 0; }
+    // Frames the engine drew that were replaced before the window showed them.
+    int framesUnshown() const;
     // A copy of the last picture drawn.
     QImage lastFrame() const;
 
@@ -34,19 +41,15 @@ signals:
 
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
     Q_INVOKABLE void onFrameReady();
-    Q_INVOKABLE void countFrame();
-    static void onUpdate(void *ctx);
-    bool createContext();
-    void freeContext();
+    Q_INVOKABLE void onContextReady();
+    void startRendering();
+    void stopRendering();
 
     QPointer<MpvPlayer> m_player;
-    mutable QMutex m_mutex; // the context and the picture, across the render thread
-    MpvHandlePtr m_handle;
-    mpv_render_context *m_ctx = nullptr;
-    QImage m_frame;
-    bool m_dirty = true;
+    std::shared_ptr<MpvSoftwareFrames> m_shared;
     int m_frames = 0;
 };
