@@ -1,6 +1,7 @@
 // Time from opening a local file to its first picture on screen, beside the
-// engine alone decoding one frame to nowhere (vo=null ao=null frames=1) in
-// this process, and beside the mpv program doing the same when installed.
+// engine alone drawing into a plain window until its first picture is on
+// screen (the anchor), and the engine decoding one frame to nowhere
+// (vo=null ao=null frames=1) in this process and in the mpv program.
 // All three read the same 1280x720 clip with an audio track and no sound
 // device, so the audio path costs each of them alike. Then the time to the
 // first picture of a stream: the stand-in service's sample video over
@@ -15,8 +16,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QRasterWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,7 +28,9 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 #include <httplib.h>
+#include <mpv/render.h>
 #include <unistd.h>
 #include <vector>
 
@@ -155,6 +160,105 @@ double engineOneFrameMs(const QString &file)
             break;
     }
     mpv_terminate_destroy(mpv);
+    return ms;
+}
+
+// The engine alone drawing into a window: a core with the software render
+// API, each frame it hands over drawn into a plain raster window, the clock
+// stopped when a lit picture has been painted into the window (as for the
+// player's figure), nothing else around it.
+class AnchorWindow : public QRasterWindow {
+public:
+    QImage frame; // the engine's last picture
+    std::function<void()> painted;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawImage(QPoint(0, 0), frame);
+        painter.end();
+        if (painted)
+            painted();
+    }
+};
+
+double libmpvWindowFirstFrameMs(const QString &file)
+{
+    mpv_handle *mpv = mpv_create();
+    if (!mpv)
+        return -1;
+    mpv_set_option_string(mpv, "vo", "libmpv");
+    mpv_set_option_string(mpv, "ao", "null");
+    mpv_set_option_string(mpv, "hwdec", "no");
+    mpv_set_option_string(mpv, "video-timing-offset", "0");
+    if (mpv_initialize(mpv) < 0) {
+        mpv_terminate_destroy(mpv);
+        return -1;
+    }
+    mpv_render_param create[] = {
+        { MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW) },
+        { MPV_RENDER_PARAM_INVALID, nullptr },
+    };
+    mpv_render_context *ctx = nullptr;
+    if (mpv_render_context_create(&ctx, mpv, create) < 0) {
+        mpv_terminate_destroy(mpv);
+        return -1;
+    }
+    AnchorWindow window;
+    window.resize(1280, 720);
+    window.show();
+    QImage buffer(1280, 720, QImage::Format_RGB32); // rows 5120 bytes: 64-byte aligned
+    double ms = -1;
+    QElapsedTimer timer;
+    QEventLoop loop;
+    window.painted = [&] {
+        if (ms < 0 && lit(window.frame)) {
+            ms = timer.nsecsElapsed() / 1e6;
+            loop.quit();
+        }
+    };
+    struct Updates : QObject {
+        std::function<void()> onUpdate;
+    } updates;
+    updates.onUpdate = [&] {
+        if (!(mpv_render_context_update(ctx) & MPV_RENDER_UPDATE_FRAME))
+            return;
+        int size[2] = { buffer.width(), buffer.height() };
+        size_t stride = size_t(buffer.bytesPerLine());
+        int block = 0;
+        mpv_render_param params[] = {
+            { MPV_RENDER_PARAM_SW_SIZE, size },
+            { MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("bgra") },
+            { MPV_RENDER_PARAM_SW_STRIDE, &stride },
+            { MPV_RENDER_PARAM_SW_POINTER, buffer.bits() },
+            { MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block },
+            { MPV_RENDER_PARAM_INVALID, nullptr },
+        };
+        if (mpv_render_context_render(ctx, params) >= 0) {
+            window.frame = buffer;
+            window.update();
+        }
+    };
+    mpv_render_context_set_update_callback(
+        ctx,
+        [](void *self) {
+            auto *u = static_cast<Updates *>(self);
+            QMetaObject::invokeMethod(
+                u, [u] { u->onUpdate(); }, Qt::QueuedConnection);
+        },
+        &updates);
+    QCoreApplication::processEvents();
+    const QByteArray path = file.toUtf8();
+    const char *cmd[] = { "loadfile", path.constData(), nullptr };
+    timer.start();
+    mpv_command(mpv, cmd);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    mpv_render_context_set_update_callback(ctx, nullptr, nullptr);
+    mpv_render_context_free(ctx);
+    mpv_terminate_destroy(mpv);
+    QCoreApplication::removePostedEvents(&updates); // calls for a context that is gone
     return ms;
 }
 
@@ -491,17 +595,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> player, engine, program;
+    std::vector<double> player, window, engine, program;
     const QString mpvProgram = QStandardPaths::findExecutable(QStringLiteral("mpv"));
     for (int i = 0; i < kRuns; ++i) {
         player.push_back(playerFirstFrameMs(clip));
+        window.push_back(libmpvWindowFirstFrameMs(clip));
         engine.push_back(engineOneFrameMs(clip));
         if (!mpvProgram.isEmpty())
             program.push_back(mpvProgramMs(mpvProgram, clip));
     }
     std::printf("open to first picture, 1280x720 H.264 + AAC, ao=null, median of %d runs\n", kRuns);
     std::printf("  player (software view, offscreen)      %8.1f ms\n", median(player));
-    std::printf("  libmpv vo=null ao=null frames=1        %8.1f ms\n", median(engine));
+    std::printf(
+        "  libmpv drawing into a raster window    %8.1f ms (anchor: picture on screen; ratio %.2fx)\n",
+        median(window), median(window) > 0 ? median(player) / median(window) : -1);
+    std::printf("  libmpv vo=null ao=null frames=1        %8.1f ms (decode only)\n", median(engine));
     if (mpvProgram.isEmpty())
         std::printf("  mpv --vo=null --ao=null --frames=1     (mpv not installed)\n");
     else
