@@ -414,23 +414,30 @@ int childPlay(const QString &file, QSize size, int seconds)
     qint64 sentNs = -1;
     int trialKey = 0;
     double seekTarget = 0;
-    bool frameSinceKey = false;
-    const auto finishTrial = [&] {
-        const double ms = double(clock.nsecsElapsed() - sentNs) / 1e6;
+    qint64 frameNs = -1; // the last picture drawn since the key
+    const auto finishTrial = [&](qint64 endNs) {
+        const double ms = double(endNs - sentNs) / 1e6;
         (trialKey == Qt::Key_Space ? spaceMs : rightMs).push_back(ms);
         sentNs = -1;
     };
     QObject::connect(&player, &MpvPlayer::pausedChanged, &window, [&] {
         if (sentNs >= 0 && trialKey == Qt::Key_Space)
-            finishTrial();
+            finishTrial(clock.nsecsElapsed());
     });
+    // While it seeks the engine already reports the target as its position,
+    // and the pictures it draws meanwhile are the old one again: the effect
+    // is the last picture drawn before the engine says the seek is over.
     const auto seekDone = [&] {
-        if (sentNs >= 0 && trialKey == Qt::Key_Right && frameSinceKey && player.position() >= seekTarget - 1)
-            finishTrial();
+        if (sentNs < 0 || trialKey != Qt::Key_Right || frameNs < 0 || player.position() < seekTarget - 1)
+            return;
+        if (player.engineProperty(QStringLiteral("seeking")).toString() != QLatin1String("no"))
+            return;
+        finishTrial(frameNs);
     };
     QObject::connect(view, &MpvSoftwareView::frameRendered, &window, [&] {
-        frameSinceKey = true;
-        seekDone();
+        seekDone(); // this frame may be the second after the seek
+        if (sentNs >= 0)
+            frameNs = clock.nsecsElapsed();
     });
     QObject::connect(&player, &MpvPlayer::positionChanged, &window, seekDone);
     const int keysInOrder[] = { Qt::Key_Space, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space,
@@ -440,9 +447,12 @@ int childPlay(const QString &file, QSize size, int seconds)
         QTimer::singleShot(1500 + i * 500 + i * 7, &window, [&, key = keysInOrder[i]] {
             if (!player.loaded())
                 return;
+            // Past the end the engine loops back instead of seeking.
+            if (key == Qt::Key_Right && player.position() + 11 > player.duration())
+                return;
             trialKey = key;
             seekTarget = player.position() + 10;
-            frameSinceKey = false;
+            frameNs = -1;
             sentNs = clock.nsecsElapsed();
             QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
         });
