@@ -46,16 +46,9 @@ class TestPlayerPageQml : public QObject {
         if (clip.isEmpty())
             clip = m_clip;
         AppProviders::instance().toolBarProvider()->setIsShow(true);
-        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"),
-            { { QStringLiteral("extra"), QVariantList { true, clip } } }, QSize(640, 400));
-        QVERIFY2(p.page, qPrintable(p.loader.errorString()));
-        p.state = p.page->findChild<VideoPlayerState *>();
-        QVERIFY(p.state);
-        p.player = p.state->player();
-        p.player->setAudioOutput(QStringLiteral("null")); // before the page opens the file
-        QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
-        QVERIFY(QTest::qWaitForWindowExposed(p.window()));
-        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
+        p.open(QVariantList { true, clip }, QSize(640, 400));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(p.state->address(), clip);
         QTRY_VERIFY(p.page->hasActiveFocus());
         QTRY_VERIFY(p.player->duration() > (clip == m_clip ? 59 : 1));

@@ -18,11 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <clocale>
 #include <memory>
 
 namespace {
@@ -31,6 +27,7 @@ using playerprobe::menuLabels;
 using playerprobe::menuRows;
 using playerprobe::OpenPage;
 using playerprobe::pickFromMenu;
+using playerprobe::PlayerPageCase;
 
 QString engine(MpvPlayer *player, const char *name)
 {
@@ -67,26 +64,12 @@ int differingPixels(const QImage &a, const QImage &b)
 
 class TestPlayerTracksQml : public QObject {
     Q_OBJECT
-    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings;
+    PlayerPageCase m_case;
     std::unique_ptr<ServiceProcess> m_service;
-    QTemporaryDir m_dir;
     QVariantMap m_softSubbed; // a movie file entry as the details reply gives it
     QString m_titleId;
 
-    void open(OpenPage &p, const QVariant &arguments)
-    {
-        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"),
-            { { QStringLiteral("extra"), arguments } }, QSize(960, 580));
-        QVERIFY2(p.page, qPrintable(p.loader.errorString()));
-        p.state = p.page->findChild<VideoPlayerState *>();
-        QVERIFY(p.state);
-        p.player = p.state->player();
-        p.player->setAudioOutput(QStringLiteral("null"));
-        QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
-        QVERIFY(QTest::qWaitForWindowExposed(p.window()));
-        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
-        QTRY_VERIFY(p.player->duration() > 1);
-    }
+    static void open(OpenPage &p, const QVariant &arguments) { p.open(arguments, QSize(960, 580)); }
 
     QVariant softSubbedArguments() const
     {
@@ -96,10 +79,7 @@ class TestPlayerTracksQml : public QObject {
 private slots:
     void initTestCase()
     {
-        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
-        std::setlocale(LC_NUMERIC, "C");
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_dir.isValid());
+        m_case.start();
         m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         ServiceHttp http(*m_service);
@@ -125,13 +105,8 @@ private slots:
         QVERIFY(!m_softSubbed.isEmpty());
     }
 
-    void init()
-    {
-        qmlprobe::QmlWarnings::clear();
-        QFile::remove(ResumeStore::defaultPath());
-        AppSettings::setCurrent(AppSettings::defaults());
-    }
-    void cleanup() { QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text())); }
+    void init() { PlayerPageCase::beginTest(); }
+    void cleanup() { PlayerPageCase::endTest(); }
 
     // Both menus list what the file has; picking the separate English file
     // draws its cue, picking the original audio switches the engine's track,
@@ -235,7 +210,7 @@ private slots:
         srt.delayMs = 200;
         server.reply("/subs/7.en.srt", srt);
         server.fallback(ClientCannedReply { 404, "{}", 0, false });
-        const QString clip = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("plain.mkv"), false, 6);
+        const QString clip = PlayerMedia::makeClip(m_case.dir(), QStringLiteral("plain.mkv"), false, 6);
         QVERIFY(!clip.isEmpty());
         const QVariantMap entry { { QStringLiteral("downloadUrl"), clip },
             { QStringLiteral("subtitleUrlList"),
