@@ -3,6 +3,7 @@
 // fonts and C++ types, DesktopMainPage loaded from the source tree into a
 // window, its feed filled with generated titles whose posters come from the
 // stand-in service.
+#include "bench_support.h"
 #include "config/app_styles.h"
 #include "config/settings.h"
 #include "core/widgets/photo_widget/image_cache.h"
@@ -242,18 +243,8 @@ inline void walkThroughAndBack(
 // VmRSS and VmHWM of this process, in MB (-1 when unknown).
 inline std::pair<double, double> memoryMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    double rss = -1, hwm = -1;
-    if (!status.open(QIODevice::ReadOnly))
-        return { rss, hwm };
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto mb = [&] { return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0; };
-        if (line.startsWith("VmRSS:"))
-            rss = mb();
-        else if (line.startsWith("VmHWM:"))
-            hwm = mb();
-    }
-    return { rss, hwm };
+    const ProcessSample self = sampleProcess(QStringLiteral("self"));
+    return { self.residentMb, self.peakResidentMb };
 }
 
 // Runs this benchmark's child `runs` times (`--child mediaUrl`), each printing
