@@ -53,7 +53,8 @@ cache = os.environ.get("ORLAVO_TIDY_CACHE") or os.path.join(
 clean_at_file = os.path.join("scripts", "tidy-clean-at")
 folders = ("src", "app", "cli", "service", "tests", "bench", "packaging")
 # Findings in our own headers count; the build's generated code (moc) does not.
-header_filter = "^" + re.escape(root) + "/(" + "|".join(folders + ("fuzz",)) + ")/"
+own = "/(" + "|".join(folders + ("fuzz",)) + ")/"
+header_filter = "^" + re.escape(root) + own
 
 db_path = os.path.join(build, "compile_commands.json")
 if not os.path.exists(db_path):
@@ -100,7 +101,7 @@ for line in open(".clang-tidy"):
 setting = hashlib.sha256()
 setting.update(version.encode())
 setting.update("".join(options).encode())
-setting.update(norm(header_filter).encode())
+setting.update(("^<root>" + own).encode())  # not norm(): the folder is escaped there
 
 def compile_argv(entry):
     """The compile command without its output and -c, and the object it writes."""
