@@ -201,15 +201,15 @@ inline FrameTimes scrollAtSpeed(
         [&] {
             const qint64 now = clock.nsecsElapsed();
             std::lock_guard guard(lock);
-            swaps.push_back(now / 1e6);
+            swaps.push_back(static_cast<double>(now) / 1e6);
             if (syncStart >= 0)
-                work.push_back((now - syncStart) / 1e6);
+                work.push_back(static_cast<double>(now - syncStart) / 1e6);
         },
         Qt::DirectConnection);
     clock.start();
     double y = 0;
     while (y < end) {
-        y = std::min(end, pxPerS * clock.nsecsElapsed() / 1e9);
+        y = std::min(end, pxPerS * static_cast<double>(clock.nsecsElapsed()) / 1e9);
         setY(y);
         window->update();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);

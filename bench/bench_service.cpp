@@ -35,6 +35,7 @@ double requestsPerSecond(int port, const std::string &path, int clients, int per
     std::atomic<int> failures { 0 };
     const auto start = Clock::now();
     std::vector<std::thread> threads;
+    threads.reserve(size_t(clients));
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&] {
             httplib::Client client("127.0.0.1", port);
@@ -69,6 +70,7 @@ void keptAliveClients(int port, const std::string &path, int clients, int idle, 
     std::atomic<int> failures { 0 };
     const auto until = Clock::now() + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
+    threads.reserve(size_t(clients));
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);

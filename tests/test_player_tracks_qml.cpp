@@ -259,7 +259,7 @@ private slots:
         clock.start();
         QTest::qWait(10000);
         const double moved = enginePosition(p.player) - from;
-        const double rate = moved / (clock.elapsed() / 1000.0);
+        const double rate = moved / (static_cast<double>(clock.elapsed()) / 1000.0);
         QVERIFY2(rate > 1.3 && rate < 1.7,
             qPrintable(QStringLiteral("%1 s in %2 ms").arg(moved).arg(clock.elapsed())));
     }

@@ -860,7 +860,7 @@ private slots:
             return found;
         };
         QTRY_VERIFY(!pictures().isEmpty());
-        const int slides = slideshow->property("slides").toList().size();
+        const auto slides = static_cast<int>(slideshow->property("slides").toList().size());
         QVERIFY(slides > 3); // more than the ring shows at once
         slideshow->forceActiveFocus(); // the arrows turn it; the timer waits
         const auto turnRound = [&] {

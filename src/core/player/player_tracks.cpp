@@ -164,7 +164,7 @@ QString languageFromAddress(const QString &address)
     if (parts.size() < 3)
         return QString();
     static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([-_][A-Za-z]{2})?$"));
-    const QString candidate = parts.at(parts.size() - 2);
+    const QString &candidate = parts.at(parts.size() - 2);
     return code.match(candidate).hasMatch() ? normalLanguage(candidate) : QString();
 }
 

@@ -70,7 +70,7 @@ void ResumeStore::load()
         m_positions.insert(key, p);
         touch(m_positionOrder, m_positions, key);
     }
-    for (const QJsonValue &value : root.value(QLatin1String("titles")).toArray()) {
+    for (const QJsonValue value : root.value(QLatin1String("titles")).toArray()) {
         const QJsonObject o = value.toObject();
         LastPlayed t;
         t.titleId = o.value(QLatin1String("title")).toString();
@@ -87,7 +87,7 @@ void ResumeStore::load()
         m_titles.insert(t.titleId, t);
         touch(m_titleOrder, m_titles, t.titleId);
     }
-    for (const QJsonValue &value : root.value(QLatin1String("subtitles")).toArray()) {
+    for (const QJsonValue value : root.value(QLatin1String("subtitles")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString key = o.value(QLatin1String("key")).toString();
         if (key.isEmpty() || !o.value(QLatin1String("on")).isBool())
@@ -107,7 +107,7 @@ void ResumeStore::loadTracks(const QJsonArray &entries)
         return TrackPick { pick[QLatin1String("language")].toString(),
             pick[QLatin1String("title")].toString() };
     };
-    for (const QJsonValue &value : entries) {
+    for (const QJsonValue value : entries) {
         const QJsonObject o = value.toObject();
         const QString key = o.value(QLatin1String("key")).toString();
         TrackChoice choice { pickOf(o, QLatin1String("subtitle")), pickOf(o, QLatin1String("audio")) };
