@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "core/player/player_skip.h"
 #include "core/player/player_tracks.h"
+#include "core/utils/key_mapper.h"
 #include "core/utils/orientation.h"
 #include "core/utils/persian_date.h"
 #include "core/widgets/photo_widget/image_cache.h"
@@ -744,6 +745,54 @@ void VideoPlayerState::changeVolume(int delta)
     p->setVolume(p->volume() + delta);
     if (delta > 0 && p->muted())
         p->setMuted(false);
+}
+
+bool VideoPlayerState::pressKey(int key, quint32 nativeScanCode, int modifiers)
+{
+    switch (KeyMapper::latinKey(key, nativeScanCode, Qt::KeyboardModifiers(modifiers))) {
+    case Qt::Key_Space:
+        player()->togglePause();
+        return true;
+    case Qt::Key_Left:
+        skipBack();
+        return true;
+    case Qt::Key_Right:
+        skipForward();
+        return true;
+    case Qt::Key_Up:
+        changeVolume(5);
+        return true;
+    case Qt::Key_Down:
+        changeVolume(-5);
+        return true;
+    case Qt::Key_M:
+        player()->setMuted(!player()->muted());
+        return true;
+    case Qt::Key_F:
+    case Qt::Key_F11:
+        toggleFullScreen();
+        return true;
+    case Qt::Key_Escape:
+        // Out of full screen Esc goes back.
+        if (!m_fullScreen)
+            return false;
+        setFullScreen(false);
+        return true;
+    case Qt::Key_BracketLeft:
+        slower();
+        return true;
+    case Qt::Key_BracketRight:
+        faster();
+        return true;
+    case Qt::Key_C:
+        cycleSubtitle();
+        return true;
+    case Qt::Key_A:
+        cycleAudio();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void VideoPlayerState::setWindow(QWindow *window)
