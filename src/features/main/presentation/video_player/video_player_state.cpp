@@ -438,7 +438,7 @@ void VideoPlayerState::applyTrackChoice()
 {
     if (!m_player || m_closed)
         return;
-    const QVariantList subs = m_player->subtitleTracks();
+    const QVariantList subs = subtitleTracksWithAddresses();
     setHasSubtitleTrack(!subs.isEmpty());
     const QString key = subtitleKey();
     std::optional<bool> rememberedOn;
@@ -488,8 +488,8 @@ void VideoPlayerState::toggleSubtitle()
     // Back on: the track shown before, else the one a new title would get.
     if (m_chosenSubtitle <= 0) {
         const auto remembered = m_store ? m_store->trackChoice(subtitleKey()).subtitle : std::nullopt;
-        m_chosenSubtitle
-            = PlayerTracks::pickSubtitle(p->subtitleTracks(), true, remembered, m_subtitleLanguages, true);
+        m_chosenSubtitle = PlayerTracks::pickSubtitle(
+            subtitleTracksWithAddresses(), true, remembered, m_subtitleLanguages, true);
     }
     p->selectSubtitleTrack(m_chosenSubtitle);
 }
@@ -508,7 +508,7 @@ void VideoPlayerState::chooseSubtitle(int id)
     const QString key = subtitleKey();
     m_store->saveSubtitleChoice(key, id > 0);
     if (id > 0)
-        m_store->saveSubtitlePick(key, PlayerTracks::pickOf(m_player->subtitleTracks(), id));
+        m_store->saveSubtitlePick(key, PlayerTracks::pickOf(subtitleTracksWithAddresses(), id));
 }
 
 void VideoPlayerState::chooseAudio(int id)
@@ -615,6 +615,22 @@ void VideoPlayerState::onExternalFetched(int index, QNetworkReply *reply)
                              << reply->url().toString(QUrl::RemoveQuery) << reply->errorString();
     }
     addExternalSubtitles();
+}
+
+QVariantList VideoPlayerState::subtitleTracksWithAddresses() const
+{
+    QVariantList tracks = m_player ? m_player->subtitleTracks() : QVariantList();
+    const QStringList addresses = m_args.videoFile ? m_args.videoFile->subtitleUrlList : QStringList();
+    for (QVariant &track : tracks) {
+        QVariantMap t = track.toMap();
+        const QString file = t.value(QStringLiteral("external-filename")).toString();
+        const qsizetype i = file.isEmpty() ? -1 : m_externalFiles.indexOf(file);
+        if (i < 0 || i >= addresses.size())
+            continue;
+        t.insert(QStringLiteral("address"), addresses.at(i));
+        track = t;
+    }
+    return tracks;
 }
 
 void VideoPlayerState::addExternalSubtitles()

@@ -205,6 +205,9 @@ private:
     void fetchExternalSubtitles();
     void onExternalFetched(int index, QNetworkReply *reply);
     void addExternalSubtitles();
+    // The engine's subtitle tracks, each separate file's with the address it
+    // was fetched from ("address"), so that a pick of it is remembered as such.
+    QVariantList subtitleTracksWithAddresses() const;
     void setHasSubtitleTrack(bool any);
     QNetworkAccessManager *pictureNetwork();
 
