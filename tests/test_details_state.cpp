@@ -16,7 +16,7 @@
 namespace {
 Json fixture(const char *name)
 {
-    QFile file(QStringLiteral(ORLAVO_TEST_DATA "/details/") + QString::fromLatin1(name));
+    QFile file(QString::fromUtf8(kTestDataDir) + QStringLiteral("/details/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return Json::parse(file.readAll().toStdString());

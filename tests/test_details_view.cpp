@@ -11,6 +11,7 @@
 #include "service_http.h"
 #include "service_process.h"
 #include "service_sign_in.h"
+#include "test_paths.h"
 #include "tinted_image_provider.h"
 #include "ui_fakes.h"
 
@@ -29,7 +30,7 @@ void qml_register_types_Orlavo();
 namespace {
 const QUrl kPageFile(QStringLiteral("qrc:/qt/qml/Orlavo/DesktopMovieDetailsPage.qml"));
 
-const QString kSourceRoot = QStringLiteral(ORLAVO_TEST_DATA "/../..");
+const QString kSourceRoot = QString::fromUtf8(kTestDataDir) + QStringLiteral("/../..");
 
 struct Pick {
     QString type;

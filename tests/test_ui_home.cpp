@@ -11,7 +11,7 @@
 namespace {
 QList<MovieContent> fixtureFeed()
 {
-    QFile file(QStringLiteral(ORLAVO_TEST_DATA "/ui/feed_page.json"));
+    QFile file(QString::fromUtf8(kTestDataDir) + QStringLiteral("/ui/feed_page.json"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture");
     QList<MovieContent> titles;
