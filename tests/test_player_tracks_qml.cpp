@@ -8,6 +8,7 @@
 #include "config/router/navigation_keys.h"
 #include "config/router/router.h"
 #include "config/settings.h"
+#include "core/player/player_tracks.h"
 #include "core/player/resume_store.h"
 #include "player_media.h"
 #include "player_page_probe.h"
@@ -173,6 +174,45 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(p.state->externalSubtitleFiles().size(), 2, 20000);
         QTRY_COMPARE(engine(p.player, "current-tracks/audio/title"), QStringLiteral("Original"));
         QTRY_VERIFY(engine(p.player, "current-tracks/sub/lang").startsWith(QLatin1String("en")));
+        QVERIFY(p.state->subtitleOn());
+    }
+
+    // The file has an English track of its own and a separate English file:
+    // the one picked is the one the next start of the title shows.
+    void englishPickComesBackAsItself_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("external"); // the engine's "external" of the track shown
+        QTest::newRow("separate file") << QStringLiteral("انگلیسی (فایل جدا)") << QStringLiteral("yes");
+        QTest::newRow("the file's own") << QStringLiteral("انگلیسی") << QStringLiteral("no");
+    }
+
+    void englishPickComesBackAsItself()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, external);
+        {
+            OpenPage p;
+            open(p, softSubbedArguments());
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_COMPARE_WITH_TIMEOUT(p.state->externalSubtitleFiles().size(), 2, 20000);
+            pickFromMenu(p, "subtitleButton", label);
+            QTRY_COMPARE(engine(p.player, "current-tracks/sub/external"), external);
+            p.state->close();
+        }
+        OpenPage p;
+        open(p, softSubbedArguments());
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(p.state->externalSubtitleFiles().size(), 2, 20000);
+        QTRY_COMPARE(engine(p.player, "current-tracks/sub/external"), external);
+        QVERIFY(
+            PlayerTracks::normalLanguage(engine(p.player, "current-tracks/sub/lang")) == QLatin1String("en"));
+        if (external == QLatin1String("yes")) {
+            QTRY_COMPARE(engine(p.player, "current-tracks/sub/external-filename"),
+                p.state->externalSubtitleFiles().last());
+        }
         QVERIFY(p.state->subtitleOn());
     }
 

@@ -389,6 +389,39 @@ private slots:
         QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-downloads") });
     }
 
+    // Under a Persian layout Shift and the / key type "؟": outside a text
+    // field it draws the keys overlay, in one it is typed as it is.
+    void persianQuestionMarkShowsTheKeys()
+    {
+        Router &router = Router::instance();
+        router.setKeysHelpShown(false);
+        const auto typePersianQuestionMark = [this] {
+            const quint32 slashKey = 53 + 8; // evdev code + 8
+            const QString mark = QStringLiteral("؟");
+            QKeyEvent press(QEvent::KeyPress, 0x061f, Qt::ShiftModifier, slashKey, 0, 0, mark);
+            QKeyEvent release(QEvent::KeyRelease, 0x061f, Qt::ShiftModifier, slashKey, 0, 0, mark);
+            QCoreApplication::sendEvent(m_window, &press);
+            QCoreApplication::sendEvent(m_window, &release);
+        };
+        router.go(QStringLiteral("/desktop-login"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+        QTest::qWait(300);
+        QQuickItem *field = m_window->activeFocusItem();
+        QVERIFY(field && field->inherits("QQuickTextInput"));
+        typePersianQuestionMark();
+        QTRY_VERIFY(field->property("text").toString().endsWith(QStringLiteral("؟")));
+        QVERIFY(!router.keysHelpShown());
+
+        router.go(QStringLiteral("/desktop-downloads"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-downloads") });
+        QTest::qWait(500);
+        typePersianQuestionMark();
+        QTRY_VERIFY(shownNamed(m_window, "keysHelpOverlay", rootview::Fit::Whole));
+        QVERIFY(shownText(m_window, QStringLiteral("کلیدهای میانبر")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
+    }
+
     // A path outside the route table: the page reads Persian, and its
     // button leads to the first page.
     void unknownRouteReadsPersian()

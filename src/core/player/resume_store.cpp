@@ -104,8 +104,10 @@ void ResumeStore::loadTracks(const QJsonArray &entries)
         const QJsonValue pick = o.value(kind);
         if (!pick.isObject())
             return std::nullopt;
+        // Files written before separate files were told apart have neither key.
         return TrackPick { pick[QLatin1String("language")].toString(),
-            pick[QLatin1String("title")].toString() };
+            pick[QLatin1String("title")].toString(), pick[QLatin1String("external")].toBool(),
+            pick[QLatin1String("address")].toString() };
     };
     for (const QJsonValue value : entries) {
         const QJsonObject o = value.toObject();
@@ -148,8 +150,12 @@ bool ResumeStore::write() const
             QJsonObject { { QStringLiteral("key"), key }, { QStringLiteral("on"), m_subtitles[key] } });
     QJsonArray tracks;
     const auto pickJson = [](const TrackPick &p) {
-        return QJsonObject { { QStringLiteral("language"), p.language },
-            { QStringLiteral("title"), p.title } };
+        QJsonObject o { { QStringLiteral("language"), p.language }, { QStringLiteral("title"), p.title } };
+        if (p.external) {
+            o.insert(QStringLiteral("external"), true);
+            o.insert(QStringLiteral("address"), p.address);
+        }
+        return o;
     };
     for (const QString &key : m_trackOrder) {
         const TrackChoice &c = m_tracks[key];
