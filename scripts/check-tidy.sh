@@ -151,6 +151,12 @@ def file_hash(path):
         file_hashes[path] = h
     return h
 
+def key_argv(argv):
+    """The command as a key: the debug-information level tells clang-tidy nothing,
+    so a tree built with -g1 (CI) and one with -g share their entries."""
+    kept = [a for a in argv if not re.fullmatch(r"-g(\d|gdb\d?|line-tables-only|split-dwarf)?", a)]
+    return norm(" ".join(kept + (["-g"] if len(kept) < len(argv) else [])))
+
 def inputs_key(path):
     """Quick key: the command and every file the build read for the unit, by content."""
     argv, obj = compile_argv(units[path])
@@ -158,7 +164,7 @@ def inputs_key(path):
     if not read or path not in read:
         return None
     h = setting.copy()
-    h.update(b"inputs\0" + norm(" ".join(argv)).encode())
+    h.update(b"inputs\0" + key_argv(argv).encode())
     for f in sorted(read):
         fh = file_hash(f)
         if fh is None:
@@ -175,7 +181,7 @@ def text_key(path):
     if out.returncode != 0:
         return None
     h = setting.copy()
-    h.update(b"text\0" + norm(" ".join(argv)).encode())
+    h.update(b"text\0" + key_argv(argv).encode())
     h.update(out.stdout.replace(build.encode(), b"<build>").replace(root.encode(), b"<root>"))
     return h.hexdigest()
 

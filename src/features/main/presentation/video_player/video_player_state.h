@@ -169,7 +169,7 @@ public:
     void setSubtitlesByDefault(bool on) { m_subtitlesByDefault = on; }
     void setAudioOriginalFirst(bool original) { m_audioOriginalFirst = original; }
     // A separate subtitle file larger than this is not fetched.
-    static constexpr qint64 kMaxSubtitleBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxSubtitleBytes = qint64(8) * 1024 * 1024;
 
     // The five engine settings, in the order they are applied.
     static const QList<QPair<QString, QString>> &engineProperties();
