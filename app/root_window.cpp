@@ -2,6 +2,7 @@
 
 #include "core/utils/platform/desktop/single_instance.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
+#include "core/utils/platform/desktop/window_place.h"
 #include "posters_probe.h"
 #include "start_options.h"
 #include "tinted_image_provider.h"
@@ -41,11 +42,23 @@ void root_window::raiseOnSecondStart(QQuickWindow *window, SingleInstance &insta
 
 void root_window::place(QQuickWindow *window, const StartOptions &options, WindowManagerHelper &windowManager)
 {
+    // The place of the last run, unless the command line names a size; a
+    // screenshot is a one-off that neither takes nor leaves one.
+    const QString layout = options.mobile ? QStringLiteral("mobile") : QStringLiteral("desktop");
+    const bool keepsPlace = options.screenshot.isEmpty();
+    const std::optional<WindowPlace::Place> saved
+        = keepsPlace && !options.windowSize.isValid() ? WindowPlace::saved(layout) : std::nullopt;
+    if (keepsPlace)
+        WindowPlace::keep(window, layout);
     if (options.mobile) {
         // A phone held upright; narrower than 360 the cards and bars break.
         window->setMinimumWidth(360);
-        window->resize(options.windowSize.isValid() ? options.windowSize : QSize(412, 915));
         window->setTitle(QStringLiteral("Orlavo"));
+        if (saved) {
+            WindowPlace::restore(*window, *saved);
+            return;
+        }
+        window->resize(options.windowSize.isValid() ? options.windowSize : QSize(412, 915));
         window->show();
         return;
     }
@@ -55,6 +68,7 @@ void root_window::place(QQuickWindow *window, const StartOptions &options, Windo
         first = WindowManagerHelper::firstBounds(screen ? screen->availableGeometry().size() : QSize());
     }
     window->resize(first);
+    windowManager.setSavedPlace(saved);
     windowManager.attachWindow(window);
 }
 

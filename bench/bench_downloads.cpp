@@ -17,6 +17,7 @@
 //
 // The file server runs in a child process (this program with --serve) so the
 // CPU time measured here is the client's alone.
+#include "bench_support.h"
 #include "core/local_storage/record_box.h"
 #include "core/utils/download_manager.h"
 #include "features/main/data/data_source/local/downloads_box_adapter.h"
@@ -52,37 +53,15 @@ double cpuSeconds(int who)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Peak resident memory since the last resetPeakRss(), in kB (VmHWM).
+// Peak resident memory since the last bench::resetPeakResident(), in kB (VmHWM).
 long peakRssKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
+    return std::lround(bench::sampleProcess(QStringLiteral("self")).peakResidentMb * 1024);
 }
 
 long currentRssKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Writing 5 to clear_refs restarts the peak at the current resident size.
-void resetPeakRss()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    return std::lround(bench::sampleProcess(QStringLiteral("self")).residentMb * 1024);
 }
 
 // Streams the file in 1 MB reads: memory stays flat whatever its size.
@@ -108,14 +87,7 @@ int serve(const char *path)
     return 0;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 constexpr double kMiB = double(kFileSize) / (1 << 20);
 
@@ -148,7 +120,7 @@ Figure runOurs(const QString &url, const QString &dir)
     int lowered = 0;
     int calls = 0;
     QElapsedTimer clock;
-    resetPeakRss();
+    bench::resetPeakResident();
     const double before = cpuSeconds(RUSAGE_SELF);
     clock.start();
     const DownloadOutcome outcome = QCoro::waitFor(manager.transfer(url, [&](qint64 received, qint64 total) {
@@ -180,7 +152,7 @@ Figure runReplyOnly(const QString &url)
     if (qEnvironmentVariableIsSet("BENCH_NO_H2"))
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     QElapsedTimer clock;
-    resetPeakRss();
+    bench::resetPeakResident();
     const double before = cpuSeconds(RUSAGE_SELF);
     clock.start();
     std::unique_ptr<QNetworkReply> reply(network.get(request));

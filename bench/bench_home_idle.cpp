@@ -85,7 +85,7 @@ IdleRun measureIdle(
         return run;
     QThread::msleep(kSettleMs);
     const auto before = sampleThreads(process.processId());
-    QThread::msleep(seconds * 1000);
+    QThread::msleep(static_cast<unsigned long>(seconds) * 1000);
     const auto after = sampleThreads(process.processId());
     if (process.state() == QProcess::Running && !after.isEmpty()) {
         double cpu = 0;

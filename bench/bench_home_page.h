@@ -3,6 +3,7 @@
 // fonts and C++ types, DesktopMainPage loaded from the source tree into a
 // window, its feed filled with generated titles whose posters come from the
 // stand-in service.
+#include "bench_support.h"
 #include "config/app_styles.h"
 #include "config/settings.h"
 #include "core/widgets/photo_widget/image_cache.h"
@@ -200,15 +201,15 @@ inline FrameTimes scrollAtSpeed(
         [&] {
             const qint64 now = clock.nsecsElapsed();
             std::lock_guard guard(lock);
-            swaps.push_back(now / 1e6);
+            swaps.push_back(static_cast<double>(now) / 1e6);
             if (syncStart >= 0)
-                work.push_back((now - syncStart) / 1e6);
+                work.push_back(static_cast<double>(now - syncStart) / 1e6);
         },
         Qt::DirectConnection);
     clock.start();
     double y = 0;
     while (y < end) {
-        y = std::min(end, pxPerS * clock.nsecsElapsed() / 1e9);
+        y = std::min(end, pxPerS * static_cast<double>(clock.nsecsElapsed()) / 1e9);
         setY(y);
         window->update();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
@@ -242,18 +243,8 @@ inline void walkThroughAndBack(
 // VmRSS and VmHWM of this process, in MB (-1 when unknown).
 inline std::pair<double, double> memoryMb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    double rss = -1, hwm = -1;
-    if (!status.open(QIODevice::ReadOnly))
-        return { rss, hwm };
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const auto mb = [&] { return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0; };
-        if (line.startsWith("VmRSS:"))
-            rss = mb();
-        else if (line.startsWith("VmHWM:"))
-            hwm = mb();
-    }
-    return { rss, hwm };
+    const ProcessSample self = sampleProcess(QStringLiteral("self"));
+    return { self.residentMb, self.peakResidentMb };
 }
 
 // Runs this benchmark's child `runs` times (`--child mediaUrl`), each printing

@@ -9,41 +9,20 @@
 //
 //   bench_launch [--runs N]
 #include "bench_support.h"
-#include "core/local_storage/app_data.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 
 namespace {
 int g_runs = 7;
-const std::string kClientKey = "orlavo2024";
-
-struct Tokens {
-    std::string access, refresh;
-};
-
-Tokens signIn(httplib::Client &http)
-{
-    const nlohmann::json body { { "phone", "09120000000" }, { "otp", "1234" } };
-    const auto r
-        = http.Post(("/auth/validate-otp?key=" + kClientKey).c_str(), body.dump(), "application/json");
-    if (!r || r->status != 200)
-        return {};
-    const auto j = nlohmann::json::parse(r->body, nullptr, false);
-    if (!j.is_object() || !j.contains("at") || !j.contains("rt"))
-        return {};
-    return { j["at"].get<std::string>(), j["rt"].get<std::string>() };
-}
+using bench::kClientKey;
 
 // The app's first feed request, as it sends it: milliseconds, or -1.
 double homeRequestMs(httplib::Client &http, const std::string &token)
@@ -65,18 +44,11 @@ Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, cons
     httplib::Client &http, const std::string &token)
 {
     QTemporaryDir home;
-    QProcessEnvironment env = base;
-    for (const char *name : { "XDG_STATE_HOME", "XDG_CONFIG_HOME", "HOME" })
-        env.insert(QString::fromLatin1(name), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome); // holds the sign-in
-    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
-    env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), serviceUrl);
-    env.insert(QStringLiteral("ORLAVO_MEDIA_URL"), serviceUrl);
-    env.insert(QStringLiteral("ORLAVO_CLIENT_KEY"), QString::fromStdString(kClientKey));
+    // The data folder holds the sign-in; each start of the app gets a cache folder of its own.
+    const QProcessEnvironment env = bench::appEnvironment(base, home.path(), serviceUrl, dataHome);
     QProcessEnvironment appEnv = env;
     appEnv.insert(QStringLiteral("ORLAVO_EXIT_AFTER_POSTERS"), QStringLiteral("1"));
-    QProcessEnvironment bareEnv = env;
-    bareEnv.insert(QStringLiteral("XDG_CACHE_HOME"), home.path());
+    const QProcessEnvironment &bareEnv = env;
 
     const QString app = QStringLiteral(ORLAVO_APP_BIN);
     const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
@@ -171,20 +143,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_launch: the stand-in service did not start\n");
         return 1;
     }
-    httplib::Client http("127.0.0.1", QUrl(service.baseUrl()).port());
-    http.set_connection_timeout(5);
-    http.set_read_timeout(20);
-    const Tokens tokens = signIn(http);
-    if (tokens.access.empty()) {
+    bench::SignedInData dataHome(service.baseUrl());
+    if (!dataHome.isValid()) {
         std::fprintf(stderr, "bench_launch: the service refused the sign-in\n");
         return 1;
     }
-    // The app's token file, kept where it looks for it (its data folder).
-    QTemporaryDir dataHome;
-    QCoreApplication::setApplicationName(QStringLiteral("orlavo"));
-    AppData::useFileStoreIn(QDir(dataHome.path()).filePath(QStringLiteral("orlavo")));
-    QCoro::waitFor(AppData::saveAccessToken(QString::fromStdString(tokens.access)));
-    QCoro::waitFor(AppData::saveRefreshToken(QString::fromStdString(tokens.refresh)));
+    httplib::Client &http = dataHome.http();
+    const bench::Tokens &tokens = dataHome.tokens();
 
     std::printf("process start to the first frame with the home grid's first row of posters, median of %d "
                 "rounds\n",

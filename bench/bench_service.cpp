@@ -1,19 +1,19 @@
 // Measures the stand-in service: small JSON requests a second with the service held to one core,
 // and file transfer speed next to curl fetching the same file from a plain static server.
+#include "bench_support.h"
+
+#include <QCoreApplication>
+#include <QUrl>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <httplib.h>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sched.h>
-#include <signal.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -22,55 +22,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-struct Child {
-    pid_t pid = -1;
-    int port = 0;
-};
-
-Child startService(const std::vector<std::string> &args)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(0, &one);
-        sched_setaffinity(0, sizeof one, &one); // the figure is for one core
-        dup2(out[1], 1);
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        close(out[0]);
-        std::vector<char *> argv;
-        std::string bin = ORLAVO_SERVICE_BIN;
-        argv.push_back(bin.data());
-        std::vector<std::string> copy = args;
-        for (auto &a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    const auto colon = line.rfind(':');
-    Child child { pid, colon == std::string::npos ? 0 : std::atoi(line.c_str() + colon + 1) };
-    return child;
-}
-
-void stopService(const Child &child)
-{
-    if (child.pid > 0) {
-        kill(child.pid, SIGTERM);
-        waitpid(child.pid, nullptr, 0);
-    }
-}
 
 double median(std::vector<double> v)
 {
@@ -84,6 +35,7 @@ double requestsPerSecond(int port, const std::string &path, int clients, int per
     std::atomic<int> failures { 0 };
     const auto start = Clock::now();
     std::vector<std::thread> threads;
+    threads.reserve(size_t(clients));
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&] {
             httplib::Client client("127.0.0.1", port);
@@ -118,6 +70,7 @@ void keptAliveClients(int port, const std::string &path, int clients, int idle, 
     std::atomic<int> failures { 0 };
     const auto until = Clock::now() + std::chrono::seconds(seconds);
     std::vector<std::thread> threads;
+    threads.reserve(size_t(clients));
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", port);
@@ -157,8 +110,9 @@ double curlMegabytesPerSecond(const std::string &url)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     const fs::path work = fs::temp_directory_path() / ("orlavo-bench-" + std::to_string(getpid()));
     fs::create_directories(work / "media");
     const fs::path binMedia = fs::path(ORLAVO_SERVICE_BIN).parent_path() / "media";
@@ -176,27 +130,31 @@ int main()
     for (const char *name : { "small.mp4", "medium.mp4", "subtitled.mkv", "subtitles.srt" })
         fs::copy_file(binMedia / name, work / "media" / name, fs::copy_options::overwrite_existing);
 
-    const Child service = startService({ "--port", "0", "--quiet", "--data-dir", (work / "data").string(),
-        "--media-dir", (work / "media").string() });
-    if (service.port == 0) {
+    // The figure is for one core.
+    auto service = std::make_unique<bench::Service>(
+        QStringList { QStringLiteral("--quiet"), QStringLiteral("--media-dir"),
+            QString::fromStdString((work / "media").string()) },
+        0);
+    if (service->baseUrl().isEmpty()) {
         std::fprintf(stderr, "bench_service: the service did not start\n");
         return 1;
     }
-    std::printf("orlavo-service on port %d, held to one core\n", service.port);
+    const int port = QUrl(service->baseUrl()).port();
+    std::printf("orlavo-service on port %d, held to one core\n", port);
 
     const std::string key = "key=orlavo2024";
     std::printf("small JSON (init), 1 client:   %8.0f requests/s\n",
-        requestsPerSecond(service.port, "/init?api=true&" + key, 1, 4000));
+        requestsPerSecond(port, "/init?api=true&" + key, 1, 4000));
     std::printf("small JSON (init), 4 clients:  %8.0f requests/s\n",
-        requestsPerSecond(service.port, "/init?api=true&" + key, 4, 2000));
+        requestsPerSecond(port, "/init?api=true&" + key, 4, 2000));
     std::printf("home page of 20 titles, 4 clients: %8.0f requests/s\n",
-        requestsPerSecond(service.port, "/home?api=true&scrollIndex=1&" + key, 4, 500));
-    keptAliveClients(service.port, "/home?api=true&scrollIndex=1&" + key, 50, 32, 30);
+        requestsPerSecond(port, "/home?api=true&scrollIndex=1&" + key, 4, 500));
+    keptAliveClients(port, "/home?api=true&scrollIndex=1&" + key, 50, 32, 30);
 
     // A 1080p movie file is served from large.mp4.
     std::string fileUrl;
     {
-        httplib::Client client("127.0.0.1", service.port);
+        httplib::Client client("127.0.0.1", port);
         const auto search = client.Get(("/movies?scrollIndex=1&api=1&" + key).c_str());
         const auto items = nlohmann::json::parse(search->body)["items"];
         for (const auto &m : items) {
@@ -211,7 +169,7 @@ int main()
 
     if (fileUrl.empty()) {
         std::fprintf(stderr, "bench_service: no 1080p file in the first page of movies\n");
-        stopService(service);
+        service.reset();
         return 1;
     }
     std::printf("file: %s\n", fileUrl.c_str());
@@ -236,7 +194,7 @@ int main()
 
     plain.stop();
     plainThread.join();
-    stopService(service);
+    service.reset();
     fs::remove_all(work);
     return 0;
 }

@@ -52,14 +52,10 @@ struct Figures {
 Figures measure(const QProcessEnvironment &base, bool withBothForms)
 {
     QTemporaryDir home;
-    QProcessEnvironment env = base;
-    for (const char *name :
-        { "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME" })
-        env.insert(QString::fromLatin1(name), home.path());
-    env.insert(QStringLiteral("ORLAVO_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
     // Nothing listens there: the splash's requests fail at once, as offline.
-    env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), QStringLiteral("http://127.0.0.1:9/"));
+    QProcessEnvironment env
+        = bench::appEnvironment(base, home.path(), QStringLiteral("http://127.0.0.1:9/"), {}, false);
+    env.insert(QStringLiteral("ORLAVO_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
     QProcessEnvironment softwareEnv = env;
     softwareEnv.insert(QStringLiteral("ORLAVO_SCENEGRAPH"), QStringLiteral("software"));
     const QString app = QStringLiteral(ORLAVO_APP_BIN);

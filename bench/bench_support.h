@@ -1,15 +1,30 @@
 #pragma once
 // Shared by the benchmarks: medians and percentiles, a private Xvfb server,
-// the stand-in service on a free loopback port.
+// the stand-in service on a free loopback port, a signed-in viewer's token
+// file, the app's environment with home folders of its own, the app (or
+// any program) run to a marker line, and a process's resident set and CPU
+// time.
+#include "core/local_storage/app_data.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <httplib.h>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <sched.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -137,18 +152,28 @@ private:
     QString m_display;
 };
 
-// The stand-in service on a free port with a fresh data folder.
+// The stand-in service on a free port with a fresh data folder, `extra`
+// arguments after those, held to one processor core when `core` >= 0.
 class Service {
 public:
-    Service()
+    explicit Service(const QStringList &extra = {}, int core = -1)
     {
         if (!m_dir.isValid())
             return;
         // Its log goes to a file: a pipe nobody drains would stall it once full.
         m_process.setStandardErrorFile(m_dir.filePath(QStringLiteral("service.log")));
+        if (core >= 0) {
+            m_process.setChildProcessModifier([core] {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(core, &one);
+                sched_setaffinity(0, sizeof one, &one);
+            });
+        }
         m_process.start(QStringLiteral(ORLAVO_SERVICE_BIN),
-            { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
-                m_dir.filePath(QStringLiteral("data")) });
+            QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
+                m_dir.filePath(QStringLiteral("data")) }
+                + extra);
         if (!m_process.waitForStarted(5000))
             return;
         static const QRegularExpression listening(
@@ -186,5 +211,123 @@ private:
     QProcess m_process;
     QString m_baseUrl;
 };
+
+// The user+system time and resident set of a running process ("self" for
+// this one), from /proc; -1 where it could not be read.
+struct ProcessSample {
+    double cpuSeconds = -1;
+    double residentMb = -1;
+    double peakResidentMb = -1; // VmHWM: since the start, or since resetPeakResident()
+};
+
+inline ProcessSample sampleProcess(const QString &pid)
+{
+    ProcessSample sample;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray text = stat.readAll();
+        // Fields after the command's closing parenthesis: state is field 3.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 13)
+            sample.cpuSeconds
+                = double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            const auto mb = [&line] { return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; };
+            if (line.startsWith("VmRSS:"))
+                sample.residentMb = mb();
+            else if (line.startsWith("VmHWM:"))
+                sample.peakResidentMb = mb();
+        }
+    }
+    return sample;
+}
+
+inline ProcessSample sampleProcess(qint64 pid)
+{
+    return sampleProcess(QString::number(pid));
+}
+
+// Writing 5 to clear_refs restarts this process's peak at its current resident size.
+inline void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+inline const std::string kClientKey = "orlavo2024";
+
+struct Tokens {
+    std::string access, refresh;
+};
+
+// Signs the stand-in service's test viewer in; empty tokens when refused.
+inline Tokens signIn(httplib::Client &http)
+{
+    const nlohmann::json body { { "phone", "09120000000" }, { "otp", "1234" } };
+    const auto r
+        = http.Post(("/auth/validate-otp?key=" + kClientKey).c_str(), body.dump(), "application/json");
+    if (!r || r->status != 200)
+        return {};
+    const auto j = nlohmann::json::parse(r->body, nullptr, false);
+    if (!j.is_object() || !j.contains("at") || !j.contains("rt"))
+        return {};
+    return { j["at"].get<std::string>(), j["rt"].get<std::string>() };
+}
+
+// A data folder (the app's XDG_DATA_HOME) holding the token file of a
+// viewer signed in to `service`, where the app looks for it. Call once, from
+// a benchmark's main(): it names this program as the app to find the folder.
+class SignedInData {
+public:
+    explicit SignedInData(const QString &serviceUrl)
+        : m_http("127.0.0.1", QUrl(serviceUrl).port())
+    {
+        m_http.set_connection_timeout(5);
+        m_http.set_read_timeout(20);
+        m_tokens = signIn(m_http);
+        if (m_tokens.access.empty() || !m_dir.isValid())
+            return;
+        QCoreApplication::setApplicationName(QStringLiteral("orlavo"));
+        AppData::useFileStoreIn(QDir(m_dir.path()).filePath(QStringLiteral("orlavo")));
+        QCoro::waitFor(AppData::saveAccessToken(QString::fromStdString(m_tokens.access)));
+        QCoro::waitFor(AppData::saveRefreshToken(QString::fromStdString(m_tokens.refresh)));
+    }
+
+    // False when the service refused the sign-in.
+    bool isValid() const { return !m_tokens.access.empty(); }
+    QString path() const { return m_dir.path(); }
+    const Tokens &tokens() const { return m_tokens; }
+    // A client of the service, as the sign-in used.
+    httplib::Client &http() { return m_http; }
+
+private:
+    httplib::Client m_http;
+    Tokens m_tokens;
+    QTemporaryDir m_dir;
+};
+
+// `base` for the app: its state, settings, cache and home in `home` (and
+// its data there too unless `dataHome` is given), tokens in a file, asking
+// `serviceUrl`. The media host and client key are the service's when
+// `withService`.
+inline QProcessEnvironment appEnvironment(const QProcessEnvironment &base, const QString &home,
+    const QString &serviceUrl, const QString &dataHome = {}, bool withService = true)
+{
+    QProcessEnvironment env = base;
+    for (const char *name : { "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" })
+        env.insert(QString::fromLatin1(name), home);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? home : dataHome);
+    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
+    env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), serviceUrl);
+    if (withService) {
+        env.insert(QStringLiteral("ORLAVO_MEDIA_URL"), serviceUrl);
+        env.insert(QStringLiteral("ORLAVO_CLIENT_KEY"), QString::fromStdString(kClientKey));
+    }
+    return env;
+}
 
 } // namespace bench

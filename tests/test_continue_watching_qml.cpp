@@ -65,7 +65,8 @@ void dragRow(QQuickWindow *window, QQuickItem *row, int dx)
     QTest::mousePress(window, Qt::LeftButton, {}, start.toPoint());
     const int steps = 12;
     for (int i = 1; i <= steps; ++i) {
-        QTest::mouseMove(window, (start + QPointF(dx * i / steps, 0)).toPoint(), 16);
+        const int x = dx * i / steps; // whole pixels, as a mouse moves
+        QTest::mouseMove(window, (start + QPointF(x, 0)).toPoint(), 16);
     }
     // Held still a moment before letting go: the row barely flicks on.
     QTest::mouseRelease(window, Qt::LeftButton, {}, (start + QPointF(dx, 0)).toPoint(), 300);

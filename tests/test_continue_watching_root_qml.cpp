@@ -5,10 +5,8 @@
 // and the bell in the title bar counts the announcements not opened and its
 // panel lists every one. Any QML warning fails the run.
 #include "config/app_providers.h"
-#include "config/di.h"
 #include "config/router/router.h"
 #include "config/settings.h"
-#include "core/local_storage/app_data.h"
 #include "core/local_storage/app_paths.h"
 #include "core/player/resume_store.h"
 #include "features/main/presentation/announcements/announcements_state.h"
@@ -18,18 +16,13 @@
 #include "player_page_probe.h"
 #include "qml_probe.h"
 #include "root_view_probe.h"
-#include "service_http.h"
-#include "service_process.h"
-#include "tinted_image_provider.h"
-#include "ui_fakes.h"
+#include "root_window_case.h"
 
-#include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 #include <clocale>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(OrlavoPlugin)
@@ -60,12 +53,8 @@ template <class T> T *shownObject(QQuickWindow *window)
 
 class TestContinueWatchingRootQml : public QObject {
     Q_OBJECT
-    uifakes::CrashReportsInTempDir m_reports;
     qmlprobe::QmlWarnings m_warnings;
-    QTemporaryDir m_home;
-    QTemporaryDir m_tokens;
-    std::unique_ptr<ServiceProcess> m_service;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    RootWindowCase m_root;
     QQuickWindow *m_window = nullptr;
 
     void click(QQuickItem *item)
@@ -93,35 +82,18 @@ private slots:
     void initTestCase()
     {
         std::setlocale(LC_NUMERIC, "C");
-        qputenv("HOME", m_home.path().toUtf8());
+        m_root.start();
         QFile::remove(ResumeStore::defaultPath());
         QFile::remove(AppPaths::ownFile(QStringLiteral("announcements-opened.json")));
         QFile::remove(AppPaths::ownFile(QStringLiteral("watching-hidden.json")));
-        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-        AppSettings settings = AppSettings::defaults();
-        settings.serviceUrl = m_service->baseUrl();
-        settings.mediaUrl = m_service->baseUrl();
-        settings.requestTimeoutMs = 10000;
-        AppSettings::setCurrent(settings);
-        AppData::useFileStoreIn(m_tokens.path());
-        setupLocator();
-        ServiceHttp http(*m_service);
-        const ServiceHttp::Tokens tokens = http.signIn("09121113344");
-        QVERIFY(!tokens.access.empty());
-        QCoro::waitFor(AppData::saveAccessToken(QString::fromStdString(tokens.access)));
-        QCoro::waitFor(AppData::saveRefreshToken(QString::fromStdString(tokens.refresh)));
+        m_root.storeTokens(QStringLiteral("09121113344"));
 
         loadFonts();
         Router::instance().setInitialLocation(QStringLiteral("/desktop-main"));
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        Router::instance().setRootWindow(m_window);
+        m_root.loadRoot();
+        if (QTest::currentTestFailed())
+            return;
+        m_window = m_root.window();
         m_window->resize(1280, 860);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));

@@ -120,7 +120,7 @@ private Q_SLOTS:
         if (!disk.isMounted())
             QSKIP("cannot mount a tmpfs here (needs root)");
         DownloadsTestServer server;
-        server.setChunkSize(16 * 1024);
+        server.setChunkSize(qint64(16) * 1024);
         server.setChunkDelayMs(20);
         const qint64 size = 3'000'000;
         Queue queue(disk.path(), server.fileUrl(QStringLiteral("big.mp4"), size));
@@ -131,7 +131,7 @@ private Q_SLOTS:
         // Something else takes the rest of the disk.
         QFile filler(disk.filePath(QStringLiteral("other.bin")));
         QVERIFY(filler.open(QIODevice::WriteOnly));
-        const QByteArray block(64 * 1024, 'x');
+        const QByteArray block(qsizetype(64) * 1024, 'x');
         while (filler.write(block) == block.size()) { }
         filler.close();
 

@@ -177,7 +177,7 @@ private Q_SLOTS:
             QStringLiteral("Update"), &dock, SLOT(onUpdate(QString, QVariantMap))));
         QTemporaryDir home, downloads;
         DownloadsTestServer server;
-        server.setChunkSize(32 * 1024);
+        server.setChunkSize(qint64(32) * 1024);
         server.setChunkDelayMs(5);
         VideoStorage storage(home.path());
         QSignalSpy opened(&storage, &VideoStorage::opened);

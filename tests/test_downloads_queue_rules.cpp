@@ -118,8 +118,9 @@ private Q_SLOTS:
         QTest::newRow("retrying") << DownloadText::retrying(
             QDateTime::fromString(QStringLiteral("2027-01-02T03:05:00"), Qt::ISODate))
                                   << QStringLiteral("قطع شد، تلاش دوباره تا ۰۳:۰۵");
-        QTest::newRow("no space") << DownloadText::noSpace(3 * 1024 * 1024 + 300 * 1024,
-            512 * 1024) << QStringLiteral("فضای کافی روی دیسک نیست (لازم: ۳٫۳ مگابایت، آزاد: ۵۱۲ کیلوبایت)");
+        constexpr qint64 kKiB = 1024;
+        QTest::newRow("no space") << DownloadText::noSpace(3 * kKiB * kKiB + 300 * kKiB,
+            512 * kKiB) << QStringLiteral("فضای کافی روی دیسک نیست (لازم: ۳٫۳ مگابایت، آزاد: ۵۱۲ کیلوبایت)");
     }
 
     void texts()

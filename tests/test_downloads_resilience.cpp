@@ -268,7 +268,7 @@ private Q_SLOTS:
     void waitsForTheAllowedHoursAndPausesAtTheirEnd()
     {
         DownloadsTestServer server;
-        server.setChunkSize(16 * 1024);
+        server.setChunkSize(qint64(16) * 1024);
         server.setChunkDelayMs(20);
         const qint64 size = 3'000'000;
         Box box;
@@ -287,14 +287,14 @@ private Q_SLOTS:
         QCOMPARE(provider->entryStatus(QStringLiteral("n")),
             DownloadManagerProvider::EntryStatus::waitingForWindow);
         QCOMPARE(page->rows()->rowAt(0)->note, QStringLiteral("در انتظار ساعت مجاز"));
-        QCOMPARE(clock.pending(), QList<qint64> { 14 * 3600 * 1000 }); // until 02:00
+        QCOMPARE(clock.pending(), QList<qint64> { qint64(14) * 3600 * 1000 }); // until 02:00
         QTest::qWait(100);
         QCOMPARE(server.fileRequests(), 0);
 
         clock.fireNext(); // 02:00
         QCOMPARE(provider->entryStatus(QStringLiteral("n")), DownloadManagerProvider::EntryStatus::running);
         QTRY_VERIFY(provider->percent() >= 5);
-        QCOMPARE(clock.pending(), QList<qint64> { 5 * 3600 * 1000 }); // until 07:00
+        QCOMPARE(clock.pending(), QList<qint64> { qint64(5) * 3600 * 1000 }); // until 07:00
         clock.fireNext(); // 07:00: paused, bytes kept
         QTRY_COMPARE(provider->entryStatus(QStringLiteral("n")),
             DownloadManagerProvider::EntryStatus::waitingForWindow);
@@ -329,7 +329,7 @@ private Q_SLOTS:
     void queueComesBackAfterARestart()
     {
         DownloadsTestServer server;
-        server.setChunkSize(16 * 1024);
+        server.setChunkSize(qint64(16) * 1024);
         server.setChunkDelayMs(20);
         const qint64 size = 2'000'000;
         Box box;

@@ -68,7 +68,7 @@ private Q_SLOTS:
     {
         AppStyles::loadFontFaces(QStringLiteral(":/assets/fonts"));
         AppData::useFileStoreIn(m_tokens.path());
-        m_server.setChunkSize(16 * 1024);
+        m_server.setChunkSize(qint64(16) * 1024);
         m_server.setChunkDelayMs(40);
         AppSettings settings = AppSettings::current();
         settings.downloadFolder = m_downloads.path();
@@ -134,7 +134,7 @@ private Q_SLOTS:
 
         // Back within the hours, the line drops shortly after: a wait for the next attempt.
         const qint64 kept = QFileInfo(m_downloads.filePath(QStringLiteral(".partial/1.mp4"))).size();
-        m_server.cutNextBodyAt(kept + 64 * 1024);
+        m_server.cutNextBodyAt(kept + qint64(64) * 1024);
         provider->setDownloadWindow(-1, -1);
         QTRY_VERIFY_WITH_TIMEOUT(drawnNote(window, page, QStringLiteral("قطع شد، تلاش دوباره تا ")), 10000);
         shoot(window, QStringLiteral("downloads-retrying.png"));

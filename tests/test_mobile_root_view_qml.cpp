@@ -14,21 +14,18 @@
 #include "page_registry.h"
 #include "qml_probe.h"
 #include "root_view_probe.h"
+#include "root_window_case.h"
 #include "service_http.h"
 #include "service_process.h"
-#include "tinted_image_provider.h"
-#include "ui_fakes.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFontDatabase>
-#include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 #include <functional>
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orlavo_CorePlugin)
 Q_IMPORT_QML_PLUGIN(OrlavoPlugin)
@@ -80,12 +77,8 @@ bool inPhoneSet(const QString &path)
 
 class TestMobileRootViewQml : public QObject {
     Q_OBJECT
-    uifakes::CrashReportsInTempDir m_reports;
     qmlprobe::QmlWarnings m_warnings;
-    QTemporaryDir m_home;
-    QTemporaryDir m_tokens;
-    std::unique_ptr<ServiceProcess> m_service;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    RootWindowCase m_root;
     QQuickWindow *m_window = nullptr;
     // Every path the router showed, in order.
     QStringList m_shown;
@@ -140,21 +133,13 @@ class TestMobileRootViewQml : public QObject {
 private slots:
     void initTestCase()
     {
-        qputenv("HOME", m_home.path().toUtf8());
-        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-
-        AppSettings settings = AppSettings::defaults();
-        settings.serviceUrl = m_service->baseUrl();
-        settings.mediaUrl = m_service->baseUrl();
-        settings.requestTimeoutMs = 10000;
-        settings.probeHost = QStringLiteral("localhost");
-        settings.mobileLayout = true;
-        AppSettings::setCurrent(settings);
-        AppData::useFileStoreIn(m_tokens.path());
-        setupLocator();
-        QCoro::waitFor(AppData::saveAccessToken(QString()));
-        QCoro::waitFor(AppData::saveRefreshToken(QString()));
+        m_root.start([](AppSettings &settings) {
+            settings.probeHost = QStringLiteral("localhost");
+            settings.mobileLayout = true;
+        });
+        m_root.storeTokens();
+        if (QTest::currentTestFailed())
+            return;
 
         // As the program starts the phone set.
         loadFonts();
@@ -168,14 +153,10 @@ private slots:
         QObject::connect(
             &locator().get<HttpClient>(), &HttpClient::unauthorized, &router, &Router::goToSignIn);
 
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        router.setRootWindow(m_window);
+        m_root.loadRoot();
+        if (QTest::currentTestFailed())
+            return;
+        m_window = m_root.window();
         m_window->resize(412, 915);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -308,7 +289,7 @@ private slots:
     void movieDetailsPlayThroughTheFileSheet()
     {
         Router &router = Router::instance();
-        const QString movie = firstOfKind(*m_service, "movie");
+        const QString movie = firstOfKind(m_root.service(), "movie");
         QVERIFY(!movie.isEmpty());
         router.go(QStringLiteral("/mobile-movie-details"), QVariantList { QStringLiteral("movie"), movie });
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -335,9 +316,9 @@ private slots:
     void movieDetailsShowRatingsCastAndComments()
     {
         Router &router = Router::instance();
-        const QString movie = firstOfKind(*m_service, "movie");
+        const QString movie = firstOfKind(m_root.service(), "movie");
         QVERIFY(!movie.isEmpty());
-        ServiceHttp http(*m_service);
+        ServiceHttp http(m_root.service());
         const Json record = http.getJson("/movie/" + movie.toStdString() + "?api=files")["movie"];
         QVERIFY(record.is_object());
         QStringList ratings; // in the row's order: the service's own, metacritic, IMDb
@@ -381,7 +362,7 @@ private slots:
     void seriesEpisodesShowAndHide()
     {
         Router &router = Router::instance();
-        const QString series = firstOfKind(*m_service, "tvshow");
+        const QString series = firstOfKind(m_root.service(), "tvshow");
         QVERIFY(!series.isEmpty());
         router.go(QStringLiteral("/mobile-movie-details"), QVariantList { QStringLiteral("tvshow"), series });
         QTRY_VERIFY_WITH_TIMEOUT(qmlprobe::byName(m_window->contentItem(), "allEpisodesHeader")
@@ -549,8 +530,8 @@ private slots:
     // that takes a tap or typing reads as a named control.
     void everyControlHasAName()
     {
-        const QString movie = firstOfKind(*m_service, "movie");
-        const QString series = firstOfKind(*m_service, "tvshow");
+        const QString movie = firstOfKind(m_root.service(), "movie");
+        const QString series = firstOfKind(m_root.service(), "tvshow");
         QVERIFY(!movie.isEmpty() && !series.isEmpty());
         const QList<rootview::WalkStop> stops {
             { "/mobile-main", {}, "homeCard" },
@@ -576,13 +557,7 @@ private slots:
 
     void noQmlWarnings() { QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.text())); }
 
-    void cleanupTestCase()
-    {
-        qmlprobe::emptyWindow(m_window);
-        m_engine.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_service.reset();
-    }
+    void cleanupTestCase() { m_root.stop(); }
 };
 
 QTEST_MAIN(TestMobileRootViewQml)

@@ -1,9 +1,11 @@
 // Settings precedence: defaults < config file < state file < environment < options.
 #include "config/settings.h"
+#include "test_paths.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -79,6 +81,10 @@ private Q_SLOTS:
     void overriddenChoiceIsStoredForTheNextRun();
     void layoutFromFileEnvironmentOrOption_data();
     void layoutFromFileEnvironmentOrOption();
+    void defaultsComeFromTheTable_data();
+    void defaultsComeFromTheTable();
+    void readmeAndManPageNameEverySetting_data();
+    void readmeAndManPageNameEverySetting();
 
 private:
     bool load(const QStringList &args, const QStringList &env, AppSettings &out, QString *error);
@@ -602,6 +608,102 @@ void TestNetworkSettings::badValuesAreSetAside()
             notice, QStringLiteral("تنظیم %1 نامعتبر است؛ مقدار پیش فرض به کار رفت.").arg(setAside.first()));
     if (unreadable)
         QVERIFY2(notice.contains(QStringLiteral("فایل تنظیمات خوانده نشد")), qPrintable(notice));
+}
+
+void TestNetworkSettings::defaultsComeFromTheTable_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultText");
+    for (const AppSettings::Key &key : AppSettings::keys())
+        QTest::newRow(qPrintable(key.key)) << key.key << key.defaultText;
+}
+
+// The table's default is what a start with nothing set has, and a bare
+// AppSettings (as tests make one) agrees with it but for the service's
+// addresses and key, which it leaves empty.
+void TestNetworkSettings::defaultsComeFromTheTable()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, defaultText);
+    AppSettings loaded;
+    QString error;
+    QVERIFY2(load({}, {}, loaded, &error), qPrintable(error));
+    QCOMPARE(loaded.text(key), defaultText);
+    QCOMPARE(AppSettings::defaults().text(key), defaultText);
+    static const QStringList leftEmpty { QStringLiteral("serviceUrl"), QStringLiteral("mediaUrl"),
+        QStringLiteral("clientKey"), QStringLiteral("probeHost") };
+    QCOMPARE(AppSettings().text(key), leftEmpty.contains(key) ? QString() : defaultText);
+}
+
+namespace {
+QString sourceFile(const QString &relative)
+{
+    QFile file(QString::fromUtf8(kTestDataDir) + QStringLiteral("/../../") + relative);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// The text of `document` from the first line starting with `start` to the
+// first line after it starting with `end`.
+QString section(const QString &document, const QString &start, const QString &end)
+{
+    const qsizetype from = document.indexOf(QLatin1Char('\n') + start);
+    if (from < 0)
+        return {};
+    const qsizetype to = document.indexOf(QLatin1Char('\n') + end, from + 1);
+    return document.mid(from, to < 0 ? -1 : to - from);
+}
+} // namespace
+
+void TestNetworkSettings::readmeAndManPageNameEverySetting_data()
+{
+    QTest::addColumn<int>("index"); // in AppSettings::keys()
+    for (int i = 0; i < AppSettings::keys().size(); ++i)
+        QTest::newRow(qPrintable(AppSettings::keys().at(i).key)) << i;
+}
+
+// Each setting's names and default stand in the README's settings table,
+// its key among the config file's and, when the app saves it, the state
+// file's; the man page names its option, variable and key.
+void TestNetworkSettings::readmeAndManPageNameEverySetting()
+{
+    QFETCH(int, index);
+    const AppSettings::Key key = AppSettings::keys().at(index);
+    const QString readme = sourceFile(QStringLiteral("README.md"));
+    const QString settings = section(readme, QStringLiteral("## Settings"), QStringLiteral("## "));
+    QVERIFY(!settings.isEmpty());
+    const auto code = [](const QString &text) { return QLatin1Char('`') + text + QLatin1Char('`'); };
+
+    QString row;
+    for (const QString &line : settings.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('|')) && line.contains(code(QStringLiteral("--") + key.option)))
+            row = line;
+    }
+    QVERIFY2(!row.isEmpty(), "no row of the README's settings table names the option");
+    QVERIFY2(row.contains(code(key.environment)), qPrintable(row));
+    if (!key.defaultText.isEmpty())
+        QVERIFY2(row.contains(code(key.defaultText)), qPrintable(row));
+
+    const QString configKeys = section(settings, QStringLiteral("The config file"), QStringLiteral("\n"));
+    QVERIFY2(configKeys.contains(code(key.key)), qPrintable(configKeys));
+    const qsizetype stateFrom = settings.indexOf(QStringLiteral("The state file holds only"));
+    QVERIFY(stateFrom >= 0);
+    const QString stateKeys
+        = settings.mid(stateFrom, settings.indexOf(QStringLiteral(");"), stateFrom) - stateFrom);
+    QCOMPARE(stateKeys.contains(code(key.key)), key.savedByApp);
+
+    const QString man = sourceFile(QStringLiteral("packaging/man/orlavo.1"));
+    const QString options = section(man, QStringLiteral(".SH OPTIONS"), QStringLiteral(".SH "));
+    QVERIFY2(options.contains(QStringLiteral("\\-\\-")
+                 + QString(key.option).replace(QLatin1Char('-'), QStringLiteral("\\-"))),
+        "the man page's options leave it out");
+    QVERIFY2(
+        section(man, QStringLiteral(".SH ENVIRONMENT"), QStringLiteral(".SH ")).contains(key.environment),
+        "the man page's environment leaves it out");
+    const QString files
+        = section(man, QStringLiteral(".I $XDG_CONFIG_HOME/orlavo/orlavo.conf"), QStringLiteral(".TP"));
+    QVERIFY2(files.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(key.key))), qPrintable(files));
 }
 
 QTEST_GUILESS_MAIN(TestNetworkSettings)

@@ -46,16 +46,9 @@ class TestPlayerPageQml : public QObject {
         if (clip.isEmpty())
             clip = m_clip;
         AppProviders::instance().toolBarProvider()->setIsShow(true);
-        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"),
-            { { QStringLiteral("extra"), QVariantList { true, clip } } }, QSize(640, 400));
-        QVERIFY2(p.page, qPrintable(p.loader.errorString()));
-        p.state = p.page->findChild<VideoPlayerState *>();
-        QVERIFY(p.state);
-        p.player = p.state->player();
-        p.player->setAudioOutput(QStringLiteral("null")); // before the page opens the file
-        QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
-        QVERIFY(QTest::qWaitForWindowExposed(p.window()));
-        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
+        p.open(QVariantList { true, clip }, QSize(640, 400));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(p.state->address(), clip);
         QTRY_VERIFY(p.page->hasActiveFocus());
         QTRY_VERIFY(p.player->duration() > (clip == m_clip ? 59 : 1));
@@ -171,6 +164,65 @@ private slots:
         state->close();
         QVERIFY(toolBar->isShow());
         QVERIFY(player->disposed());
+    }
+
+    // Under a Persian keyboard layout a letter key carries a Persian
+    // character; the player's keys still work by where they sit (the native
+    // scan code: evdev code + 8), while a Latin layout's key keeps the
+    // meaning of its character wherever it sits.
+    void keysUnderAPersianLayout_data()
+    {
+        QTest::addColumn<int>("key"); // as Qt reports it: the character's code
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("evdev"); // the physical key
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("پ on M mutes") << 0x067e << "پ" << 50 << "mute";
+        QTest::newRow("ب on F goes full screen") << 0x0628 << "ب" << 33 << "fullScreen";
+        QTest::newRow("چ on ] plays faster") << 0x0686 << "چ" << 27 << "faster";
+        QTest::newRow("ج on [ plays slower") << 0x062c << "ج" << 26 << "slower";
+        QTest::newRow("Latin m on another key mutes") << int(Qt::Key_M) << "m" << 39 << "mute";
+        QTest::newRow("Latin comma on the M key does not mute") << int(Qt::Key_Comma) << "," << 50 << "none";
+    }
+
+    void keysUnderAPersianLayout()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(int, evdev);
+        QFETCH(QString, effect);
+        OpenPage p;
+        open(p);
+        if (QTest::currentTestFailed())
+            return;
+        const auto engine = [&p](const char *name) { return p.player->engineProperty(QLatin1String(name)); };
+        QCOMPARE(engine("mute").toString(), QStringLiteral("no"));
+        QCOMPARE(engine("speed").toDouble(), 1.0);
+
+        const auto scanCode = quint32(evdev + 8);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, scanCode, 0, 0, text);
+        QCoreApplication::sendEvent(p.window(), &press);
+        QCoreApplication::sendEvent(p.window(), &release);
+
+        if (effect == QLatin1String("mute")) {
+            QTRY_COMPARE(engine("mute").toString(), QStringLiteral("yes"));
+            // The sound comes back (the choice is kept for the next file).
+            QTest::keyClick(p.window(), Qt::Key_M);
+            QTRY_COMPARE(engine("mute").toString(), QStringLiteral("no"));
+        } else if (effect == QLatin1String("fullScreen")) {
+            QVERIFY(p.state->fullScreen());
+            QTest::keyClick(p.window(), Qt::Key_Escape);
+            QVERIFY(!p.state->fullScreen());
+        } else if (effect == QLatin1String("faster")) {
+            QTRY_COMPARE(engine("speed").toDouble(), 1.25);
+        } else if (effect == QLatin1String("slower")) {
+            QTRY_COMPARE(engine("speed").toDouble(), 0.75);
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(engine("mute").toString(), QStringLiteral("no"));
+            QCOMPARE(engine("speed").toDouble(), 1.0);
+            QVERIFY(!p.state->fullScreen());
+        }
     }
 
     // Nothing in the bottom row overlaps, and each thumb lies inside its bar,

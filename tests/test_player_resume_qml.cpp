@@ -18,10 +18,7 @@
 
 #include <QDir>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <clocale>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -29,6 +26,7 @@
 namespace {
 using playerprobe::enginePosition;
 using playerprobe::OpenPage;
+using playerprobe::PlayerPageCase;
 
 // One episode with one file, as the service lists it.
 QString episode(int id, const QString &address)
@@ -74,27 +72,13 @@ QVariantMap streamed(const QString &address)
 
 class TestPlayerResumeQml : public QObject {
     Q_OBJECT
-    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings; // QML warnings fail the case that printed them
-    QTemporaryDir m_dir;
+    PlayerPageCase m_case;
     QString m_film;
     QString m_subbedA;
     QString m_subbedB;
 
     // Opens the page on `arguments` and waits until the file plays.
-    void open(OpenPage &p, const QVariant &arguments)
-    {
-        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"),
-            { { QStringLiteral("extra"), arguments } }, QSize(640, 400));
-        QVERIFY2(p.page, qPrintable(p.loader.errorString()));
-        p.state = p.page->findChild<VideoPlayerState *>();
-        QVERIFY(p.state);
-        p.player = p.state->player();
-        p.player->setAudioOutput(QStringLiteral("null"));
-        QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
-        QVERIFY(QTest::qWaitForWindowExposed(p.window()));
-        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
-        QTRY_VERIFY(p.player->duration() > 1);
-    }
+    static void open(OpenPage &p, const QVariant &arguments) { p.open(arguments, QSize(640, 400)); }
 
     // Plays the first episode of `content` from the seasons section, as a viewer does, into `p`.
     void openFirstEpisode(seasonsfakes::Harness &h, const Json &content, OpenPage &p)
@@ -118,23 +102,15 @@ class TestPlayerResumeQml : public QObject {
 private slots:
     void initTestCase()
     {
-        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
-        std::setlocale(LC_NUMERIC, "C");
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_dir.isValid());
-        m_film = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("film.mkv"), false, 60);
-        m_subbedA = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("a.mkv"), true, 4);
-        m_subbedB = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("b.mkv"), true, 4);
+        m_case.start();
+        m_film = PlayerMedia::makeClip(m_case.dir(), QStringLiteral("film.mkv"), false, 60);
+        m_subbedA = PlayerMedia::makeClip(m_case.dir(), QStringLiteral("a.mkv"), true, 4);
+        m_subbedB = PlayerMedia::makeClip(m_case.dir(), QStringLiteral("b.mkv"), true, 4);
         QVERIFY(!m_film.isEmpty() && !m_subbedA.isEmpty() && !m_subbedB.isEmpty());
     }
 
-    void init()
-    {
-        qmlprobe::QmlWarnings::clear();
-        QFile::remove(ResumeStore::defaultPath());
-        AppSettings::setCurrent(AppSettings::defaults());
-    }
-    void cleanup() { QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text())); }
+    void init() { PlayerPageCase::beginTest(); }
+    void cleanup() { PlayerPageCase::endTest(); }
 
     void filmResumesWhereItWasLeft()
     {

@@ -125,6 +125,27 @@ private slots:
         QTest::newRow("remembered English, embedded first")
             << serviceSubtitles() << std::optional<bool>(true) << OptPick(Pick { QStringLiteral("en"), {} })
             << fa << true << 2;
+        QVariantList withAddresses = serviceSubtitles();
+        for (QVariant &t : withAddresses) {
+            QVariantMap m = t.toMap();
+            if (m.value(QStringLiteral("external")).toBool())
+                m.insert(QStringLiteral("address"),
+                    QStringLiteral("http://h/7.%1.srt").arg(m.value(QStringLiteral("lang")).toString()));
+            t = m;
+        }
+        const auto separate = [](const QString &lang, const QString &address) {
+            return OptPick(Pick { lang, {}, true, address });
+        };
+        QTest::newRow("remembered separate English file")
+            << withAddresses << std::optional<bool>(true)
+            << separate(QStringLiteral("en"), "http://h/7.en.srt") << fa << true << 4;
+        QTest::newRow("remembered separate file of another episode: this one's")
+            << withAddresses << std::optional<bool>(true)
+            << separate(QStringLiteral("en"), "http://h/8.en.srt") << fa << true << 4;
+        QTest::newRow("remembered separate file, none added yet: the language")
+            << QVariantList { track(1, QStringLiteral("per")), track(2, QStringLiteral("eng")) }
+            << std::optional<bool>(true) << separate(QStringLiteral("en"), "http://h/7.en.srt") << fa << true
+            << 2;
         QTest::newRow("remembered by title")
             << QVariantList { track(1, QStringLiteral("en"), QStringLiteral("SDH")),
                    track(2, QStringLiteral("en"), QStringLiteral("Full")) }
@@ -275,6 +296,8 @@ private slots:
             store.saveAudioPick(
                 QStringLiteral("title:t1"), { QStringLiteral("en"), QStringLiteral("Original") });
             store.saveAudioPick(QStringLiteral("title:t2"), { QStringLiteral("fa"), QString() });
+            store.saveSubtitlePick(
+                QStringLiteral("title:t3"), { QStringLiteral("en"), QString(), true, "http://h/7.en.srt" });
         }
         ResumeStore again(path);
         QCOMPARE(again.position(QStringLiteral("file:1"))->seconds, 100.0);
@@ -285,6 +308,9 @@ private slots:
         const auto t2 = again.trackChoice(QStringLiteral("title:t2"));
         QVERIFY(!t2.subtitle);
         QCOMPARE(t2.audio, OptPick(Pick { QStringLiteral("fa"), QString() }));
+        // A separate file's pick comes back as one, with its address.
+        QCOMPARE(again.trackChoice(QStringLiteral("title:t3")).subtitle,
+            OptPick(Pick { QStringLiteral("en"), QString(), true, QStringLiteral("http://h/7.en.srt") }));
     }
 
     // The file entry keeps its separate subtitle addresses for the player,

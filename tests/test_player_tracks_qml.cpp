@@ -8,6 +8,7 @@
 #include "config/router/navigation_keys.h"
 #include "config/router/router.h"
 #include "config/settings.h"
+#include "core/player/player_tracks.h"
 #include "core/player/resume_store.h"
 #include "player_media.h"
 #include "player_page_probe.h"
@@ -18,11 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <clocale>
 #include <memory>
 
 namespace {
@@ -31,6 +28,7 @@ using playerprobe::menuLabels;
 using playerprobe::menuRows;
 using playerprobe::OpenPage;
 using playerprobe::pickFromMenu;
+using playerprobe::PlayerPageCase;
 
 QString engine(MpvPlayer *player, const char *name)
 {
@@ -67,26 +65,12 @@ int differingPixels(const QImage &a, const QImage &b)
 
 class TestPlayerTracksQml : public QObject {
     Q_OBJECT
-    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings;
+    PlayerPageCase m_case;
     std::unique_ptr<ServiceProcess> m_service;
-    QTemporaryDir m_dir;
     QVariantMap m_softSubbed; // a movie file entry as the details reply gives it
     QString m_titleId;
 
-    void open(OpenPage &p, const QVariant &arguments)
-    {
-        p.page = p.loader.load(QStringLiteral("VideoPlayerPage.qml"),
-            { { QStringLiteral("extra"), arguments } }, QSize(960, 580));
-        QVERIFY2(p.page, qPrintable(p.loader.errorString()));
-        p.state = p.page->findChild<VideoPlayerState *>();
-        QVERIFY(p.state);
-        p.player = p.state->player();
-        p.player->setAudioOutput(QStringLiteral("null"));
-        QSignalSpy loaded(p.player, &MpvPlayer::fileLoaded);
-        QVERIFY(QTest::qWaitForWindowExposed(p.window()));
-        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
-        QTRY_VERIFY(p.player->duration() > 1);
-    }
+    static void open(OpenPage &p, const QVariant &arguments) { p.open(arguments, QSize(960, 580)); }
 
     QVariant softSubbedArguments() const
     {
@@ -96,10 +80,7 @@ class TestPlayerTracksQml : public QObject {
 private slots:
     void initTestCase()
     {
-        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
-        std::setlocale(LC_NUMERIC, "C");
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(m_dir.isValid());
+        m_case.start();
         m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
         QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
         ServiceHttp http(*m_service);
@@ -125,13 +106,8 @@ private slots:
         QVERIFY(!m_softSubbed.isEmpty());
     }
 
-    void init()
-    {
-        qmlprobe::QmlWarnings::clear();
-        QFile::remove(ResumeStore::defaultPath());
-        AppSettings::setCurrent(AppSettings::defaults());
-    }
-    void cleanup() { QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text())); }
+    void init() { PlayerPageCase::beginTest(); }
+    void cleanup() { PlayerPageCase::endTest(); }
 
     // Both menus list what the file has; picking the separate English file
     // draws its cue, picking the original audio switches the engine's track,
@@ -201,6 +177,45 @@ private slots:
         QVERIFY(p.state->subtitleOn());
     }
 
+    // The file has an English track of its own and a separate English file:
+    // the one picked is the one the next start of the title shows.
+    void englishPickComesBackAsItself_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("external"); // the engine's "external" of the track shown
+        QTest::newRow("separate file") << QStringLiteral("انگلیسی (فایل جدا)") << QStringLiteral("yes");
+        QTest::newRow("the file's own") << QStringLiteral("انگلیسی") << QStringLiteral("no");
+    }
+
+    void englishPickComesBackAsItself()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, external);
+        {
+            OpenPage p;
+            open(p, softSubbedArguments());
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_COMPARE_WITH_TIMEOUT(p.state->externalSubtitleFiles().size(), 2, 20000);
+            pickFromMenu(p, "subtitleButton", label);
+            QTRY_COMPARE(engine(p.player, "current-tracks/sub/external"), external);
+            p.state->close();
+        }
+        OpenPage p;
+        open(p, softSubbedArguments());
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(p.state->externalSubtitleFiles().size(), 2, 20000);
+        QTRY_COMPARE(engine(p.player, "current-tracks/sub/external"), external);
+        QVERIFY(
+            PlayerTracks::normalLanguage(engine(p.player, "current-tracks/sub/lang")) == QLatin1String("en"));
+        if (external == QLatin1String("yes")) {
+            QTRY_COMPARE(engine(p.player, "current-tracks/sub/external-filename"),
+                p.state->externalSubtitleFiles().last());
+        }
+        QVERIFY(p.state->subtitleOn());
+    }
+
     // The preferences reach a new title: subtitles off by default, the
     // original audio first.
     void preferencesPickTheFirstTracks()
@@ -235,7 +250,7 @@ private slots:
         srt.delayMs = 200;
         server.reply("/subs/7.en.srt", srt);
         server.fallback(ClientCannedReply { 404, "{}", 0, false });
-        const QString clip = PlayerMedia::makeClip(m_dir.path(), QStringLiteral("plain.mkv"), false, 6);
+        const QString clip = PlayerMedia::makeClip(m_case.dir(), QStringLiteral("plain.mkv"), false, 6);
         QVERIFY(!clip.isEmpty());
         const QVariantMap entry { { QStringLiteral("downloadUrl"), clip },
             { QStringLiteral("subtitleUrlList"),
@@ -284,7 +299,7 @@ private slots:
         clock.start();
         QTest::qWait(10000);
         const double moved = enginePosition(p.player) - from;
-        const double rate = moved / (clock.elapsed() / 1000.0);
+        const double rate = moved / (static_cast<double>(clock.elapsed()) / 1000.0);
         QVERIFY2(rate > 1.3 && rate < 1.7,
             qPrintable(QStringLiteral("%1 s in %2 ms").arg(moved).arg(clock.elapsed())));
     }

@@ -150,7 +150,7 @@ private slots:
         QVERIFY(sheet);
         QMetaObject::invokeMethod(sheet, "open");
         QTRY_COMPARE(items(m_window, QStringLiteral("addMovie")).size(), 4);
-        QTest::qWait(300); // the panel slides up
+        QTRY_VERIFY(sheet->property("opened").toBool()); // the panel has slid up
 
         tap(m_window, items(m_window, QStringLiteral("addMovie")).at(1));
         QTRY_VERIFY(items(m_window, QStringLiteral("sheetMessageBar")).size() == 1);
@@ -201,7 +201,7 @@ private slots:
         QObject *sheet = m_window->property("sheet").value<QObject *>();
         QMetaObject::invokeMethod(sheet, "open");
         QTRY_COMPARE(items(m_window, QStringLiteral("movieFileLabel")).size(), 4);
-        QTest::qWait(300); // the panel slides up
+        QTRY_VERIFY(sheet->property("opened").toBool()); // the panel has slid up
 
         // "1080p - PSA - 2.1 GB - دوبله شده", laid out as the label lays it out.
         QQuickItem *label = items(m_window, QStringLiteral("movieFileLabel")).at(0);
@@ -241,7 +241,7 @@ private slots:
         QTest::mouseClick(m_window, Qt::LeftButton, {}, onAdd);
         QTRY_COMPARE(items(m_window, QStringLiteral("sheetMessageBar")).size(), 1);
         QQuickItem *bar = items(m_window, QStringLiteral("sheetMessageBar")).at(0);
-        QTest::qWait(300); // the bar finishes sliding in
+        QTRY_COMPARE(sceneRect(bar).bottom(), qreal(m_window->height())); // the bar has slid in
         // A second tap at the same place is on the same button.
         QTest::mouseClick(m_window, Qt::LeftButton, {}, onAdd);
         QTRY_COMPARE(bar->property("color").value<QColor>(), AppColors::color(AppColors::orange1C));

@@ -45,6 +45,7 @@ private slots:
 
         std::vector<ClientTally> tallies(kClients);
         std::vector<std::thread> clients;
+        clients.reserve(kClients);
         std::atomic<bool> go { false };
         const auto until = std::chrono::steady_clock::now() + kHammerFor;
         for (int i = 0; i < kClients; ++i) {

@@ -5,19 +5,16 @@
 // section's first page. Any QML warning fails the run.
 #include "config/app_colors.h"
 #include "config/app_providers.h"
-#include "config/di.h"
 #include "config/router/router.h"
 #include "config/settings.h"
-#include "core/local_storage/app_data.h"
 #include "core/utils/platform/desktop/window_manager_helper.h"
 #include "core/widgets/snack_bar_queue.h"
 #include "features/main/presentation/provider/tool_bar_provider.h"
 #include "qml_probe.h"
 #include "qt_quick_leak_suppressions.h"
 #include "root_view_probe.h"
+#include "root_window_case.h"
 #include "service_http.h"
-#include "service_process.h"
-#include "tinted_image_provider.h"
 #include "ui_fakes.h"
 
 #include <QAccessible>
@@ -25,7 +22,6 @@
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QPointer>
-#include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -72,11 +68,7 @@ using uifakes::clearSnackBars;
 class TestShellRootViewQml : public QObject {
     Q_OBJECT
     qmlprobe::QmlWarnings m_warnings;
-    uifakes::CrashReportsInTempDir m_reports;
-    QTemporaryDir m_home;
-    QTemporaryDir m_tokens;
-    std::unique_ptr<ServiceProcess> m_service;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    RootWindowCase m_root;
     QQuickWindow *m_window = nullptr;
 
     // The bar runs along the bottom of the window: a point at its left end,
@@ -140,33 +132,16 @@ class TestShellRootViewQml : public QObject {
 private slots:
     void initTestCase()
     {
-        // The download records' box goes to the documents folder of this home.
-        qputenv("HOME", m_home.path().toUtf8());
-        m_service = std::make_unique<ServiceProcess>(QStringList { QStringLiteral("--quiet") });
-        QVERIFY2(m_service->isRunning(), qPrintable(m_service->errorString()));
-
-        AppSettings settings = AppSettings::defaults();
-        settings.serviceUrl = m_service->baseUrl();
-        settings.mediaUrl = m_service->baseUrl();
-        settings.clientKey = QStringLiteral("orlavo2024");
-        settings.requestTimeoutMs = 10000;
-        AppSettings::setCurrent(settings);
-        AppData::useFileStoreIn(m_tokens.path());
-        setupLocator();
-        QCoro::waitFor(AppData::saveAccessToken(QString()));
-        QCoro::waitFor(AppData::saveRefreshToken(QString()));
+        m_root.start([](AppSettings &settings) { settings.clientKey = QStringLiteral("orlavo2024"); });
+        m_root.storeTokens();
 
         // As the program starts: fonts, the root view, the window set-up, then the stacks.
         loadFonts();
         Router::instance().setInitialLocation(QStringLiteral("/desktop-login"));
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_engine->addImageProvider(QStringLiteral("tinted"), new TintedImageProvider);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Orlavo/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        Router::instance().setRootWindow(m_window);
+        m_root.loadRoot();
+        if (QTest::currentTestFailed())
+            return;
+        m_window = m_root.window();
         // The size the platform gives a new window here, as the program takes it.
         const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
         WindowManagerHelper::applyStartOptions(
@@ -280,7 +255,7 @@ private slots:
     void signedOutDownloadIsDrawnInTheSnackBar()
     {
         // A series from the feed, opened while signed out.
-        ServiceHttp http(*m_service);
+        ServiceHttp http(m_root.service());
         const Json home = http.getJson("/home?api=true&scrollIndex=0");
         QString series;
         std::function<void(const Json &)> visit = [&](const Json &node) {
@@ -412,6 +387,39 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
         QCOMPARE(router.paths(), QStringList { QStringLiteral("/desktop-downloads") });
+    }
+
+    // Under a Persian layout Shift and the / key type "؟": outside a text
+    // field it draws the keys overlay, in one it is typed as it is.
+    void persianQuestionMarkShowsTheKeys()
+    {
+        Router &router = Router::instance();
+        router.setKeysHelpShown(false);
+        const auto typePersianQuestionMark = [this] {
+            const quint32 slashKey = 53 + 8; // evdev code + 8
+            const QString mark = QStringLiteral("؟");
+            QKeyEvent press(QEvent::KeyPress, 0x061f, Qt::ShiftModifier, slashKey, 0, 0, mark);
+            QKeyEvent release(QEvent::KeyRelease, 0x061f, Qt::ShiftModifier, slashKey, 0, 0, mark);
+            QCoreApplication::sendEvent(m_window, &press);
+            QCoreApplication::sendEvent(m_window, &release);
+        };
+        router.go(QStringLiteral("/desktop-login"), {}, true);
+        QTRY_VERIFY(shownNamed(m_window, "phoneField"));
+        QTest::qWait(300);
+        QQuickItem *field = m_window->activeFocusItem();
+        QVERIFY(field && field->inherits("QQuickTextInput"));
+        typePersianQuestionMark();
+        QTRY_VERIFY(field->property("text").toString().endsWith(QStringLiteral("؟")));
+        QVERIFY(!router.keysHelpShown());
+
+        router.go(QStringLiteral("/desktop-downloads"), {}, true);
+        QTRY_COMPARE(router.paths(), QStringList { QStringLiteral("/desktop-downloads") });
+        QTest::qWait(500);
+        typePersianQuestionMark();
+        QTRY_VERIFY(shownNamed(m_window, "keysHelpOverlay", rootview::Fit::Whole));
+        QVERIFY(shownText(m_window, QStringLiteral("کلیدهای میانبر")));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTRY_VERIFY(!shownNamed(m_window, "keysHelpOverlay"));
     }
 
     // A path outside the route table: the page reads Persian, and its
@@ -749,7 +757,7 @@ private slots:
     // names, and hears which side-menu entry is the current one.
     void screenReaderNamesTitlesAndTheCurrentEntry()
     {
-        ServiceHttp http(*m_service);
+        ServiceHttp http(m_root.service());
         const auto namesOf = [](const Json &list, const char *key) {
             QStringList names;
             for (const Json &title : list)
@@ -808,7 +816,7 @@ private slots:
 
     void everyControlHasAName()
     {
-        ServiceHttp http(*m_service);
+        ServiceHttp http(m_root.service());
         const Json home = http.getJson("/home?api=true&scrollIndex=0");
         QMap<QString, QString> titles; // kind -> an id of the feed
         std::function<void(const Json &)> visit = [&](const Json &node) {
@@ -885,7 +893,7 @@ private slots:
             return found;
         };
         QTRY_VERIFY(!pictures().isEmpty());
-        const int slides = slideshow->property("slides").toList().size();
+        const auto slides = static_cast<int>(slideshow->property("slides").toList().size());
         QVERIFY(slides > 3); // more than the ring shows at once
         slideshow->forceActiveFocus(); // the arrows turn it; the timer waits
         const auto turnRound = [&] {
@@ -911,13 +919,7 @@ private slots:
         QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
     }
 
-    void cleanupTestCase()
-    {
-        qmlprobe::emptyWindow(m_window);
-        m_engine.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_service.reset();
-    }
+    void cleanupTestCase() { m_root.stop(); }
 };
 
 QTEST_MAIN(TestShellRootViewQml)

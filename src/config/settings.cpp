@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <functional>
+#include <limits>
 
 namespace {
 AppSettings &currentSettings()
@@ -21,12 +22,27 @@ AppSettings &currentSettings()
     return s;
 }
 
-// One setting under its three names.
-struct Source {
-    const char *fileKey;
+// How one setting reads its text form into AppSettings and writes it back.
+struct Type {
+    std::function<bool(AppSettings &, const QString &, QString *)> parse;
+    std::function<QString(const AppSettings &)> format;
+};
+
+// Whether the program itself saves the setting (the preferences page) in its
+// state file; the others come from the config file, the environment or the
+// command line only.
+enum class Saved { No, InStateFile };
+
+// One setting under all its names. Adding a setting is one row of table().
+struct Entry {
+    const char *key; // in the config file (and the state file)
     const char *envName;
-    const char *option;
-    std::function<bool(AppSettings &, const QString &, QString *)> apply;
+    const char *option; // without "--"
+    const char *valueName; // the option's value in --help
+    const char *help;
+    const char *defaultText; // read as a config file's value would be
+    Saved saved;
+    Type type;
 };
 
 bool setUrl(QString &field, const QString &value, const QString &name, QString *error)
@@ -95,31 +111,82 @@ bool setOneOf(
     return true;
 }
 
-const QList<Source> &sources()
+// The types of the table, each bound to its field.
+Type url(QString AppSettings::*field, const char *name)
 {
-    static const QList<Source> list {
-        { "serviceUrl", "ORLAVO_SERVICE_URL", "service-url",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setUrl(s.serviceUrl, v, "service URL", e);
-            } },
-        { "mediaUrl", "ORLAVO_MEDIA_URL", "media-url",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setUrl(s.mediaUrl, v, "media URL", e);
-            } },
-        { "clientKey", "ORLAVO_CLIENT_KEY", "client-key",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setText(s.clientKey, v, "client key", false, e);
-            } },
-        { "crashReporterDsn", "ORLAVO_CRASH_DSN", "crash-dsn",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setText(s.crashReporterDsn, v, "crash-reporter DSN", true, e);
-            } },
-        { "probeHost", "ORLAVO_PROBE_HOST", "probe-host",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setText(s.probeHost, v, "probe host", false, e);
-            } },
-        { "layout", "ORLAVO_LAYOUT", "layout",
-            [](AppSettings &s, const QString &v, QString *e) {
+    return { [field, name](AppSettings &s, const QString &v, QString *e) {
+                return setUrl(s.*field, v, QString::fromLatin1(name), e);
+            },
+        [field](const AppSettings &s) { return s.*field; } };
+}
+
+Type text(QString AppSettings::*field, const char *name, bool mayBeEmpty)
+{
+    return { [field, name, mayBeEmpty](AppSettings &s, const QString &v, QString *e) {
+                return setText(s.*field, v, QString::fromLatin1(name), mayBeEmpty, e);
+            },
+        [field](const AppSettings &s) { return s.*field; } };
+}
+
+// Text the engine or the URL around it takes only when it matches `pattern`.
+Type pattern(QString AppSettings::*field, const char *pattern, const char *problem)
+{
+    return { [field, valid = QRegularExpression(QString::fromLatin1(pattern)), problem](
+                 AppSettings &s, const QString &v, QString *e) {
+                if (!valid.match(v.trimmed()).hasMatch()) {
+                    *e = QString::fromLatin1(problem).arg(v);
+                    return false;
+                }
+                s.*field = v.trimmed();
+                return true;
+            },
+        [field](const AppSettings &s) { return s.*field; } };
+}
+
+Type boolean(bool AppSettings::*field, const char *name)
+{
+    return { [field, name](AppSettings &s, const QString &v, QString *e) {
+                return setBool(s.*field, v, QString::fromLatin1(name), e);
+            },
+        [field](
+            const AppSettings &s) { return s.*field ? QStringLiteral("true") : QStringLiteral("false"); } };
+}
+
+Type whole(int AppSettings::*field, int low, int high, const char *name)
+{
+    return { [field, low, high, name](AppSettings &s, const QString &v, QString *e) {
+                return setInt(s.*field, v, low, high, QString::fromLatin1(name), e);
+            },
+        [field](const AppSettings &s) { return QString::number(s.*field); } };
+}
+
+Type oneOf(QString AppSettings::*field, const QStringList &allowed, const char *name)
+{
+    return { [field, allowed, name](AppSettings &s, const QString &v, QString *e) {
+                return setOneOf(s.*field, v, allowed, QString::fromLatin1(name), e);
+            },
+        [field](const AppSettings &s) { return s.*field; } };
+}
+
+// A count above zero (milliseconds, bytes).
+template <typename Number> Type positive(Number AppSettings::*field, const char *problem)
+{
+    return { [field, problem](AppSettings &s, const QString &v, QString *e) {
+                bool ok = false;
+                const qint64 n = v.trimmed().toLongLong(&ok);
+                if (!ok || n <= 0 || n > qint64(std::numeric_limits<Number>::max())) {
+                    *e = QString::fromLatin1(problem).arg(v);
+                    return false;
+                }
+                s.*field = Number(n);
+                return true;
+            },
+        [field](const AppSettings &s) { return QString::number(s.*field); } };
+}
+
+Type layout()
+{
+    return { [](AppSettings &s, const QString &v, QString *e) {
                 const QString layout = v.trimmed().toLower();
                 if (layout != QLatin1String("desktop") && layout != QLatin1String("mobile")) {
                     *e = QStringLiteral("layout: \"%1\" is neither desktop nor mobile").arg(v);
@@ -127,53 +194,15 @@ const QList<Source> &sources()
                 }
                 s.mobileLayout = layout == QLatin1String("mobile");
                 return true;
-            } },
-        { "requestTimeoutMs", "ORLAVO_REQUEST_TIMEOUT", "request-timeout",
-            [](AppSettings &s, const QString &v, QString *e) {
-                bool ok = false;
-                const int ms = v.trimmed().toInt(&ok);
-                if (!ok || ms <= 0) {
-                    *e = QStringLiteral("request time-out: \"%1\" is not a positive number of milliseconds")
-                             .arg(v);
-                    return false;
-                }
-                s.requestTimeoutMs = ms;
-                return true;
-            } },
-        { "maxReplyBytes", "ORLAVO_MAX_REPLY_BYTES", "max-reply-bytes",
-            [](AppSettings &s, const QString &v, QString *e) {
-                bool ok = false;
-                const qint64 bytes = v.trimmed().toLongLong(&ok);
-                if (!ok || bytes <= 0) {
-                    *e = QStringLiteral("largest reply: \"%1\" is not a positive number of bytes").arg(v);
-                    return false;
-                }
-                s.maxReplyBytes = bytes;
-                return true;
-            } },
-        { "hardwareDecoding", "ORLAVO_HARDWARE_DECODING", "hardware-decoding",
-            [](AppSettings &s, const QString &v, QString *e) {
-                // The engine's own names: letters, digits, "-" and "," only.
-                static const QRegularExpression valid(QStringLiteral("^[a-z0-9,-]+$"));
-                if (!valid.match(v.trimmed()).hasMatch()) {
-                    *e = QStringLiteral(
-                        "hardware decoding: \"%1\" is not a decoder name (auto-safe, no, ...)")
-                             .arg(v);
-                    return false;
-                }
-                s.hardwareDecoding = v.trimmed();
-                return true;
-            } },
-        { "autoplayNextEpisode", "ORLAVO_AUTOPLAY_NEXT_EPISODE", "autoplay-next-episode",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setBool(s.autoplayNextEpisode, v, "autoplay next episode", e);
-            } },
-        { "rememberPosition", "ORLAVO_REMEMBER_POSITION", "remember-position",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setBool(s.rememberPosition, v, "remember position", e);
-            } },
-        { "playbackSpeed", "ORLAVO_PLAYBACK_SPEED", "playback-speed",
-            [](AppSettings &s, const QString &v, QString *e) {
+            },
+        [](const AppSettings &s) {
+            return s.mobileLayout ? QStringLiteral("mobile") : QStringLiteral("desktop");
+        } };
+}
+
+Type speed()
+{
+    return { [](AppSettings &s, const QString &v, QString *e) {
                 bool ok = false;
                 const double speed = v.trimmed().toDouble(&ok);
                 if (!ok || !(speed >= 0.25 && speed <= 4.0)) {
@@ -182,14 +211,14 @@ const QList<Source> &sources()
                 }
                 s.playbackSpeed = speed;
                 return true;
-            } },
-        { "subtitlesByDefault", "ORLAVO_SUBTITLES_BY_DEFAULT", "subtitles-by-default",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setBool(s.subtitlesByDefault, v, "subtitles by default", e);
-            } },
-        { "subtitleLanguages", "ORLAVO_SUBTITLE_LANGUAGES", "subtitle-languages",
-            [](AppSettings &s, const QString &v, QString *e) {
-                // Language codes as the engine's "slang" takes them, first preferred.
+            },
+        [](const AppSettings &s) { return QString::number(s.playbackSpeed); } };
+}
+
+// Language codes as the engine's "slang" takes them, first preferred.
+Type languages()
+{
+    return { [](AppSettings &s, const QString &v, QString *e) {
                 static const QRegularExpression code(QStringLiteral("^[a-z]{2,3}$"));
                 QStringList codes;
                 for (const QString &part : v.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -209,26 +238,13 @@ const QList<Source> &sources()
                 }
                 s.subtitleLanguages = codes;
                 return true;
-            } },
-        { "subtitleSize", "ORLAVO_SUBTITLE_SIZE", "subtitle-size",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setInt(s.subtitleSize, v, 0, 2, "subtitle size", e);
-            } },
-        { "subtitleColour", "ORLAVO_SUBTITLE_COLOUR", "subtitle-colour",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setOneOf(s.subtitleColour, v, { QStringLiteral("white"), QStringLiteral("yellow") },
-                    "subtitle colour", e);
-            } },
-        { "subtitleBox", "ORLAVO_SUBTITLE_BOX", "subtitle-box",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setBool(s.subtitleBox, v, "subtitle box", e);
-            } },
-        { "audioOriginalFirst", "ORLAVO_AUDIO_ORIGINAL_FIRST", "audio-original-first",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setBool(s.audioOriginalFirst, v, "audio original first", e);
-            } },
-        { "downloadFolder", "ORLAVO_DOWNLOAD_FOLDER", "download-folder",
-            [](AppSettings &s, const QString &v, QString *e) {
+            },
+        [](const AppSettings &s) { return s.subtitleLanguages.join(QLatin1Char(',')); } };
+}
+
+Type folder()
+{
+    return { [](AppSettings &s, const QString &v, QString *e) {
                 const QString path = v.trimmed();
                 if (!path.isEmpty() && !QDir::isAbsolutePath(path)) {
                     *e = QStringLiteral("download folder: \"%1\" is not an absolute path").arg(v);
@@ -236,41 +252,88 @@ const QList<Source> &sources()
                 }
                 s.downloadFolder = path.isEmpty() ? QString() : QDir::cleanPath(path);
                 return true;
-            } },
-        { "downloadRateLimitKBps", "ORLAVO_DOWNLOAD_RATE_LIMIT", "download-rate-limit",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setInt(s.downloadRateLimitKBps, v, 0, 1000000, "download rate limit (KB/s)", e);
-            } },
-        { "downloadWindowStartHour", "ORLAVO_DOWNLOAD_WINDOW_START", "download-window-start",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setInt(s.downloadWindowStartHour, v, -1, 23, "download window start hour", e);
-            } },
-        { "downloadWindowEndHour", "ORLAVO_DOWNLOAD_WINDOW_END", "download-window-end",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setInt(s.downloadWindowEndHour, v, -1, 23, "download window end hour", e);
-            } },
-        { "proxyMode", "ORLAVO_PROXY_MODE", "proxy-mode",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setOneOf(s.proxyMode, v,
-                    { QStringLiteral("system"), QStringLiteral("none"), QStringLiteral("manual") },
-                    "proxy mode", e);
-            } },
-        { "proxyHost", "ORLAVO_PROXY_HOST", "proxy-host",
-            [](AppSettings &s, const QString &v, QString *e) {
-                const QString host = v.trimmed();
-                // A host name or an address; nothing that would change the URL around it.
-                static const QRegularExpression valid(QStringLiteral("^[A-Za-z0-9.:\\[\\]_-]*$"));
-                if (!valid.match(host).hasMatch()) {
-                    *e = QStringLiteral("proxy host: \"%1\" is not a host name").arg(v);
-                    return false;
-                }
-                s.proxyHost = host;
-                return true;
-            } },
-        { "proxyPort", "ORLAVO_PROXY_PORT", "proxy-port",
-            [](AppSettings &s, const QString &v, QString *e) {
-                return setInt(s.proxyPort, v, 0, 65535, "proxy port", e);
-            } },
+            },
+        [](const AppSettings &s) { return s.downloadFolder; } };
+}
+
+const QList<Entry> &table()
+{
+    using S = AppSettings;
+    constexpr Saved no = Saved::No;
+    constexpr Saved saved = Saved::InStateFile;
+    static const QList<Entry> list {
+        { "serviceUrl", "ORLAVO_SERVICE_URL", "service-url", "url", "Service base URL.",
+            "http://127.0.0.1:8750/", no, url(&S::serviceUrl, "service URL") },
+        { "mediaUrl", "ORLAVO_MEDIA_URL", "media-url", "url", "Media base URL.", "http://127.0.0.1:8750/", no,
+            url(&S::mediaUrl, "media URL") },
+        { "clientKey", "ORLAVO_CLIENT_KEY", "client-key", "key", "Client key sent with every request.",
+            "orlavo2024", no, text(&S::clientKey, "client key", false) },
+        { "crashReporterDsn", "ORLAVO_CRASH_DSN", "crash-dsn", "dsn",
+            "Crash-reporter DSN (empty: reports stay on disk).", "", no,
+            text(&S::crashReporterDsn, "crash-reporter DSN", true) },
+        { "probeHost", "ORLAVO_PROBE_HOST", "probe-host", "host", "Host name looked up to test connectivity.",
+            "localhost", no, text(&S::probeHost, "probe host", false) },
+        { "layout", "ORLAVO_LAYOUT", "layout", "desktop|mobile", "Screen set: desktop or mobile.", "desktop",
+            no, layout() },
+        { "requestTimeoutMs", "ORLAVO_REQUEST_TIMEOUT", "request-timeout", "ms",
+            "Request time-out in milliseconds.", "45000", saved,
+            positive(
+                &S::requestTimeoutMs, "request time-out: \"%1\" is not a positive number of milliseconds") },
+        { "maxReplyBytes", "ORLAVO_MAX_REPLY_BYTES", "max-reply-bytes", "bytes",
+            "Largest service reply in bytes; a larger one is refused.", "33554432", no,
+            positive(&S::maxReplyBytes, "largest reply: \"%1\" is not a positive number of bytes") },
+        // The engine's own names: letters, digits, "-" and "," only.
+        { "hardwareDecoding", "ORLAVO_HARDWARE_DECODING", "hardware-decoding", "mode",
+            "Video decoding: auto-safe (hardware when it works) or no (software).", "auto-safe", saved,
+            pattern(&S::hardwareDecoding, "^[a-z0-9,-]+$",
+                "hardware decoding: \"%1\" is not a decoder name (auto-safe, no, ...)") },
+        { "autoplayNextEpisode", "ORLAVO_AUTOPLAY_NEXT_EPISODE", "autoplay-next-episode", "on",
+            "Play the next episode at the end of one (true or false).", "true", saved,
+            boolean(&S::autoplayNextEpisode, "autoplay next episode") },
+        { "rememberPosition", "ORLAVO_REMEMBER_POSITION", "remember-position", "on",
+            "Start a file where it was left (true or false).", "true", saved,
+            boolean(&S::rememberPosition, "remember position") },
+        { "playbackSpeed", "ORLAVO_PLAYBACK_SPEED", "playback-speed", "speed",
+            "Playback speed a video starts at (1 = normal).", "1", saved, speed() },
+        { "subtitlesByDefault", "ORLAVO_SUBTITLES_BY_DEFAULT", "subtitles-by-default", "on",
+            "Show subtitles unless turned off for a title (true or false).", "true", saved,
+            boolean(&S::subtitlesByDefault, "subtitles by default") },
+        { "subtitleLanguages", "ORLAVO_SUBTITLE_LANGUAGES", "subtitle-languages", "codes",
+            "Subtitle languages in order of preference (e.g. fa,en).", "fa", saved, languages() },
+        { "subtitleSize", "ORLAVO_SUBTITLE_SIZE", "subtitle-size", "size",
+            "Subtitle size: 0 small, 1 normal, 2 large.", "1", saved,
+            whole(&S::subtitleSize, 0, 2, "subtitle size") },
+        { "subtitleColour", "ORLAVO_SUBTITLE_COLOUR", "subtitle-colour", "colour",
+            "Subtitle colour: white or yellow.", "white", saved,
+            oneOf(&S::subtitleColour, { QStringLiteral("white"), QStringLiteral("yellow") },
+                "subtitle colour") },
+        { "subtitleBox", "ORLAVO_SUBTITLE_BOX", "subtitle-box", "on",
+            "A translucent box behind subtitles (true or false).", "true", saved,
+            boolean(&S::subtitleBox, "subtitle box") },
+        { "audioOriginalFirst", "ORLAVO_AUDIO_ORIGINAL_FIRST", "audio-original-first", "on",
+            "Pick a file's original audio before a Persian dub (true or false).", "false", saved,
+            boolean(&S::audioOriginalFirst, "audio original first") },
+        { "downloadFolder", "ORLAVO_DOWNLOAD_FOLDER", "download-folder", "dir",
+            "Folder new downloads go to (empty: the application's data folder).", "", saved, folder() },
+        { "downloadRateLimitKBps", "ORLAVO_DOWNLOAD_RATE_LIMIT", "download-rate-limit", "kbps",
+            "Download speed cap in KB/s (0: none).", "0", saved,
+            whole(&S::downloadRateLimitKBps, 0, 1000000, "download rate limit (KB/s)") },
+        { "downloadWindowStartHour", "ORLAVO_DOWNLOAD_WINDOW_START", "download-window-start", "hour",
+            "Hour downloads may start (0-23; -1: any hour).", "-1", saved,
+            whole(&S::downloadWindowStartHour, -1, 23, "download window start hour") },
+        { "downloadWindowEndHour", "ORLAVO_DOWNLOAD_WINDOW_END", "download-window-end", "hour",
+            "Hour downloads stop (0-23; -1: any hour).", "-1", saved,
+            whole(&S::downloadWindowEndHour, -1, 23, "download window end hour") },
+        { "proxyMode", "ORLAVO_PROXY_MODE", "proxy-mode", "mode", "Proxy: system, none or manual.", "system",
+            saved,
+            oneOf(&S::proxyMode,
+                { QStringLiteral("system"), QStringLiteral("none"), QStringLiteral("manual") },
+                "proxy mode") },
+        // A host name or an address; nothing that would change the URL around it.
+        { "proxyHost", "ORLAVO_PROXY_HOST", "proxy-host", "host", "Host of the manual HTTP proxy.", "", saved,
+            pattern(&S::proxyHost, "^[A-Za-z0-9.:\\[\\]_-]*$", "proxy host: \"%1\" is not a host name") },
+        { "proxyPort", "ORLAVO_PROXY_PORT", "proxy-port", "port", "Port of the manual HTTP proxy.", "0",
+            saved, whole(&S::proxyPort, 0, 65535, "proxy port") },
     };
     return list;
 }
@@ -316,9 +379,9 @@ void readSettingsFile(const QString &path, AppSettings &out, bool isStateFile)
             out.configUnreadable = true;
         out.problems << QStringLiteral("%1: not a readable settings file").arg(path);
     }
-    for (const Source &source : sources()) {
-        const QString key = QString::fromLatin1(source.fileKey);
-        if (!file.contains(key) || (isStateFile && !AppSettings::choiceKeys().contains(key)))
+    for (const Entry &entry : table()) {
+        const QString key = QString::fromLatin1(entry.key);
+        if (!file.contains(key) || (isStateFile && entry.saved != Saved::InStateFile))
             continue;
         const QVariant raw = file.value(key);
         // QSettings splits a value with commas into a list: put it back.
@@ -326,18 +389,18 @@ void readSettingsFile(const QString &path, AppSettings &out, bool isStateFile)
             ? raw.toStringList().join(QLatin1Char(','))
             : raw.toString();
         QString why;
-        if (!source.apply(out, value, &why))
-            noteSetAside(out, source.fileKey, QStringLiteral("%1: %2 (%3)").arg(path, key, why));
+        if (!entry.type.parse(out, value, &why))
+            noteSetAside(out, entry.key, QStringLiteral("%1: %2 (%3)").arg(path, key, why));
     }
     if (!isStateFile)
         out.configFile = path;
 }
 
-const Source *sourceOf(const QString &key)
+const Entry *entryOf(const QString &key)
 {
-    for (const Source &source : sources()) {
-        if (key == QLatin1String(source.fileKey))
-            return &source;
+    for (const Entry &entry : table()) {
+        if (key == QLatin1String(entry.key))
+            return &entry;
     }
     return nullptr;
 }
@@ -355,10 +418,11 @@ void AppSettings::setCurrent(const AppSettings &settings)
 AppSettings AppSettings::defaults()
 {
     AppSettings s;
-    s.serviceUrl = QStringLiteral("http://127.0.0.1:8750/");
-    s.mediaUrl = QStringLiteral("http://127.0.0.1:8750/");
-    s.clientKey = QStringLiteral("orlavo2024");
-    s.probeHost = QStringLiteral("localhost");
+    for (const Entry &entry : table()) {
+        QString why;
+        if (!entry.type.parse(s, QString::fromLatin1(entry.defaultText), &why))
+            qFatal("settings: the default of %s is refused: %s", entry.key, qPrintable(why));
+    }
     s.stateFile = defaultStateFile();
     return s;
 }
@@ -374,40 +438,45 @@ QString AppSettings::overriddenBy(const QString &key) const
 
 const QStringList &AppSettings::choiceKeys()
 {
-    static const QStringList keys {
-        QStringLiteral("hardwareDecoding"),
-        QStringLiteral("autoplayNextEpisode"),
-        QStringLiteral("rememberPosition"),
-        QStringLiteral("playbackSpeed"),
-        QStringLiteral("subtitlesByDefault"),
-        QStringLiteral("subtitleLanguages"),
-        QStringLiteral("subtitleSize"),
-        QStringLiteral("subtitleColour"),
-        QStringLiteral("subtitleBox"),
-        QStringLiteral("audioOriginalFirst"),
-        QStringLiteral("downloadFolder"),
-        QStringLiteral("downloadRateLimitKBps"),
-        QStringLiteral("downloadWindowStartHour"),
-        QStringLiteral("downloadWindowEndHour"),
-        QStringLiteral("proxyMode"),
-        QStringLiteral("proxyHost"),
-        QStringLiteral("proxyPort"),
-        QStringLiteral("requestTimeoutMs"),
-    };
+    static const QStringList keys = [] {
+        QStringList out;
+        for (const Entry &entry : table()) {
+            if (entry.saved == Saved::InStateFile)
+                out << QString::fromLatin1(entry.key);
+        }
+        return out;
+    }();
     return keys;
+}
+
+QList<AppSettings::Key> AppSettings::keys()
+{
+    QList<Key> out;
+    for (const Entry &entry : table()) {
+        out << Key { QString::fromLatin1(entry.key), QString::fromLatin1(entry.envName),
+            QString::fromLatin1(entry.option), QString::fromLatin1(entry.defaultText),
+            entry.saved == Saved::InStateFile };
+    }
+    return out;
+}
+
+QString AppSettings::text(const QString &key) const
+{
+    const Entry *entry = entryOf(key);
+    return entry ? entry->type.format(*this) : QString();
 }
 
 bool AppSettings::saveChoice(const QString &key, const QString &value, QString *error)
 {
     QString ignored;
     QString &why = error ? *error : ignored;
-    const Source *source = choiceKeys().contains(key) ? sourceOf(key) : nullptr;
-    if (!source) {
+    const Entry *entry = entryOf(key);
+    if (!entry || entry->saved != Saved::InStateFile) {
         why = QStringLiteral("%1 is not a choice the viewer makes").arg(key);
         return false;
     }
     AppSettings next = current();
-    if (!source->apply(next, value, &why))
+    if (!entry->type.parse(next, value, &why))
         return false;
     const QString path = next.stateFile;
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -467,64 +536,12 @@ QVariant AppSettings::savedValue(const QString &key, const QVariant &fallback)
 
 void AppSettings::addOptions(QCommandLineParser &parser)
 {
-    parser.addOptions({
-        { QStringLiteral("service-url"), QStringLiteral("Service base URL."), QStringLiteral("url") },
-        { QStringLiteral("media-url"), QStringLiteral("Media base URL."), QStringLiteral("url") },
-        { QStringLiteral("client-key"), QStringLiteral("Client key sent with every request."),
-            QStringLiteral("key") },
-        { QStringLiteral("crash-dsn"), QStringLiteral("Crash-reporter DSN (empty: reports stay on disk)."),
-            QStringLiteral("dsn") },
-        { QStringLiteral("probe-host"), QStringLiteral("Host name looked up to test connectivity."),
-            QStringLiteral("host") },
-        { QStringLiteral("layout"), QStringLiteral("Screen set: desktop or mobile."),
-            QStringLiteral("desktop|mobile") },
-        { QStringLiteral("request-timeout"), QStringLiteral("Request time-out in milliseconds."),
-            QStringLiteral("ms") },
-        { QStringLiteral("max-reply-bytes"),
-            QStringLiteral("Largest service reply in bytes; a larger one is refused."),
-            QStringLiteral("bytes") },
-        { QStringLiteral("hardware-decoding"),
-            QStringLiteral("Video decoding: auto-safe (hardware when it works) or no (software)."),
-            QStringLiteral("mode") },
-        { QStringLiteral("autoplay-next-episode"),
-            QStringLiteral("Play the next episode at the end of one (true or false)."),
-            QStringLiteral("on") },
-        { QStringLiteral("remember-position"),
-            QStringLiteral("Start a file where it was left (true or false)."), QStringLiteral("on") },
-        { QStringLiteral("playback-speed"), QStringLiteral("Playback speed a video starts at (1 = normal)."),
-            QStringLiteral("speed") },
-        { QStringLiteral("subtitles-by-default"),
-            QStringLiteral("Show subtitles unless turned off for a title (true or false)."),
-            QStringLiteral("on") },
-        { QStringLiteral("subtitle-languages"),
-            QStringLiteral("Subtitle languages in order of preference (e.g. fa,en)."),
-            QStringLiteral("codes") },
-        { QStringLiteral("subtitle-size"), QStringLiteral("Subtitle size: 0 small, 1 normal, 2 large."),
-            QStringLiteral("size") },
-        { QStringLiteral("subtitle-colour"), QStringLiteral("Subtitle colour: white or yellow."),
-            QStringLiteral("colour") },
-        { QStringLiteral("subtitle-box"),
-            QStringLiteral("A translucent box behind subtitles (true or false)."), QStringLiteral("on") },
-        { QStringLiteral("audio-original-first"),
-            QStringLiteral("Pick a file's original audio before a Persian dub (true or false)."),
-            QStringLiteral("on") },
-        { QStringLiteral("download-folder"),
-            QStringLiteral("Folder new downloads go to (empty: the application's data folder)."),
-            QStringLiteral("dir") },
-        { QStringLiteral("download-rate-limit"), QStringLiteral("Download speed cap in KB/s (0: none)."),
-            QStringLiteral("kbps") },
-        { QStringLiteral("download-window-start"),
-            QStringLiteral("Hour downloads may start (0-23; -1: any hour)."), QStringLiteral("hour") },
-        { QStringLiteral("download-window-end"), QStringLiteral("Hour downloads stop (0-23; -1: any hour)."),
-            QStringLiteral("hour") },
-        { QStringLiteral("proxy-mode"), QStringLiteral("Proxy: system, none or manual."),
-            QStringLiteral("mode") },
-        { QStringLiteral("proxy-host"), QStringLiteral("Host of the manual HTTP proxy."),
-            QStringLiteral("host") },
-        { QStringLiteral("proxy-port"), QStringLiteral("Port of the manual HTTP proxy."),
-            QStringLiteral("port") },
-        { QStringLiteral("config"), QStringLiteral("Settings file to read."), QStringLiteral("file") },
-    });
+    for (const Entry &entry : table()) {
+        parser.addOption({ QString::fromLatin1(entry.option), QString::fromLatin1(entry.help),
+            QString::fromLatin1(entry.valueName) });
+    }
+    parser.addOption(
+        { QStringLiteral("config"), QStringLiteral("Settings file to read."), QStringLiteral("file") });
 }
 
 bool AppSettings::load(const QCommandLineParser &parser, AppSettings &out, QString *error)
@@ -560,26 +577,26 @@ bool AppSettings::load(const QCommandLineParser &parser, const QProcessEnvironme
     if (QFileInfo::exists(result.stateFile))
         readSettingsFile(result.stateFile, result, true);
 
-    for (const Source &source : sources()) {
-        const QString value = fromEnvironment(source.envName);
+    for (const Entry &entry : table()) {
+        const QString value = fromEnvironment(entry.envName);
         if (value.isEmpty())
             continue;
         QString problem;
-        if (source.apply(result, value, &problem))
-            result.fromEnvironment << QString::fromLatin1(source.fileKey);
+        if (entry.type.parse(result, value, &problem))
+            result.fromEnvironment << QString::fromLatin1(entry.key);
         else
-            noteSetAside(result, source.fileKey,
-                QStringLiteral("%1: %2").arg(QString::fromLatin1(source.envName), problem));
+            noteSetAside(
+                result, entry.key, QStringLiteral("%1: %2").arg(QString::fromLatin1(entry.envName), problem));
     }
-    for (const Source &source : sources()) {
-        if (!optionSet(source.option))
+    for (const Entry &entry : table()) {
+        if (!optionSet(entry.option))
             continue;
         QString problem;
-        if (!source.apply(result, parser.value(QString::fromLatin1(source.option)), &problem)) {
-            why = QStringLiteral("--%1: %2").arg(QString::fromLatin1(source.option), problem);
+        if (!entry.type.parse(result, parser.value(QString::fromLatin1(entry.option)), &problem)) {
+            why = QStringLiteral("--%1: %2").arg(QString::fromLatin1(entry.option), problem);
             return false;
         }
-        result.fromCommandLine << QString::fromLatin1(source.fileKey);
+        result.fromCommandLine << QString::fromLatin1(entry.key);
     }
     out = result;
     return true;

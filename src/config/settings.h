@@ -1,7 +1,9 @@
 #pragma once
 // The program's settings. Defaults point at the bundled stand-in service on
-// loopback; the user's config file overrides them, then the environment, then
-// the command line (see README).
+// loopback; the user's config file overrides them, then the state file, then
+// the environment, then the command line (see README). Every setting is one
+// row of the table in settings.cpp: its names, type, default and whether the
+// program saves it; the loader, the saver and the options all read that row.
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,8 @@ class QCommandLineParser;
 class QSettings;
 
 struct AppSettings {
+    // The field initialisers are a bare AppSettings (tests fill in what they
+    // need); defaults() holds the table's defaults, service address included.
     QString serviceUrl; // ends with "/"
     QString mediaUrl; // ends with "/"
     QString clientKey;
@@ -73,10 +77,19 @@ struct AppSettings {
     // "environment", "commandLine" or "" (a file or the default).
     QString overriddenBy(const QString &key) const;
 
-    // Adds --service-url, --media-url, --client-key, --crash-dsn, --probe-host,
-    // --layout, --request-timeout, --max-reply-bytes, --hardware-decoding,
-    // --autoplay-next-episode, one option per choice of choiceKeys() and
-    // --config to a parser.
+    // One setting's names, as the table holds them.
+    struct Key {
+        QString key; // in the config file and the state file
+        QString environment; // ORLAVO_...
+        QString option; // the command-line option without "--"
+        QString defaultText; // the default in the config file's text form
+        bool savedByApp = false; // a choice of choiceKeys()
+    };
+    static QList<Key> keys();
+    // The setting `key` in the config file's text form; empty for an unknown key.
+    QString text(const QString &key) const;
+
+    // Adds one option per setting of keys() and --config to a parser.
     static void addOptions(QCommandLineParser &parser);
     // Defaults < config file < state file < environment < parsed options. A bad value of
     // the file or the environment, or a file that cannot be read, is set

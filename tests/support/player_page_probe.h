@@ -3,13 +3,21 @@
 // that drive it as a viewer does, and what the engine itself says (not what
 // the page last heard). Include from exactly one file of a test program: it
 // also sets the leak checker's suppressions.
+#include "config/settings.h"
 #include "core/player/mpv_player.h"
+#include "core/player/resume_store.h"
 #include "features/main/presentation/video_player/video_player_state.h"
 #include "qml_probe.h"
 #include "ui_qml_loader.h"
 
+#include <QFile>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
+#include <memory>
 
 // Under the sanitizer build: the software scene graph of Qt Quick 6.4 keeps
 // the painted icons' images past the window's end (freed only at exit). Only
@@ -41,6 +49,25 @@ struct OpenPage {
     MpvPlayer *player = nullptr;
 
     QQuickWindow *window() { return loader.window(); }
+
+    // Loads the page on `arguments` in a window of `size`, the sound going
+    // nowhere, and waits until the file plays; check
+    // QTest::currentTestFailed() after.
+    void open(const QVariant &arguments, QSize size)
+    {
+        page = loader.load(
+            QStringLiteral("VideoPlayerPage.qml"), { { QStringLiteral("extra"), arguments } }, size);
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        state = page->findChild<VideoPlayerState *>();
+        QVERIFY(state);
+        player = state->player();
+        player->setAudioOutput(QStringLiteral("null")); // before the page opens the file
+        QSignalSpy loaded(player, &MpvPlayer::fileLoaded);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
+        QTRY_VERIFY(player->duration() > 1);
+    }
+
     QQuickItem *item(const char *name) { return page->findChild<QQuickItem *>(QLatin1String(name)); }
     bool shown(const char *name)
     {
@@ -55,6 +82,39 @@ struct OpenPage {
         QTest::mouseClick(
             window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     }
+};
+
+// The common ground of the tests that open the page: numbers read the C way
+// (the engine needs it), the app's files in Qt's test folders, a folder for
+// generated files, and no QML warning in any case; each case starts with no
+// remembered place and the default settings.
+class PlayerPageCase {
+public:
+    // From initTestCase().
+    void start()
+    {
+        m_warnings = std::make_unique<qmlprobe::QmlWarnings>();
+        std::setlocale(LC_NUMERIC, "C");
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(m_dir.isValid());
+    }
+    QString dir() const { return m_dir.path(); }
+
+    // From init() and cleanup().
+    static void beginTest()
+    {
+        qmlprobe::QmlWarnings::clear();
+        QFile::remove(ResumeStore::defaultPath());
+        AppSettings::setCurrent(AppSettings::defaults());
+    }
+    static void endTest()
+    {
+        QVERIFY2(qmlprobe::QmlWarnings::isEmpty(), qPrintable(qmlprobe::QmlWarnings::text()));
+    }
+
+private:
+    std::unique_ptr<qmlprobe::QmlWarnings> m_warnings; // QML warnings fail the case that printed them
+    QTemporaryDir m_dir;
 };
 
 // The rows of the player's open choice menu (subtitles, audio, speed), as drawn.

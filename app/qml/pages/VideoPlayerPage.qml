@@ -68,50 +68,7 @@ Item {
 
     Keys.onPressed: event => {
         page.showControls();
-        switch (event.key) {
-        case Qt.Key_Space:
-            playerState.player.togglePause();
-            break;
-        case Qt.Key_Left:
-            playerState.skipBack();
-            break;
-        case Qt.Key_Right:
-            playerState.skipForward();
-            break;
-        case Qt.Key_Up:
-            playerState.changeVolume(5);
-            break;
-        case Qt.Key_Down:
-            playerState.changeVolume(-5);
-            break;
-        case Qt.Key_M:
-            playerState.player.muted = !playerState.player.muted;
-            break;
-        case Qt.Key_F:
-        case Qt.Key_F11:
-            playerState.toggleFullScreen();
-            break;
-        case Qt.Key_Escape:
-            if (!playerState.fullScreen)
-                return;
-            playerState.setFullScreen(false);
-            break;
-        case Qt.Key_BracketLeft:
-            playerState.slower();
-            break;
-        case Qt.Key_BracketRight:
-            playerState.faster();
-            break;
-        case Qt.Key_C:
-            playerState.cycleSubtitle();
-            break;
-        case Qt.Key_A:
-            playerState.cycleAudio();
-            break;
-        default:
-            return;
-        }
-        event.accepted = true;
+        event.accepted = playerState.pressKey(event.key, event.nativeScanCode, event.modifiers);
     }
 
     Rectangle {

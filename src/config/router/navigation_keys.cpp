@@ -2,6 +2,7 @@
 
 #include "config/app_providers.h"
 #include "config/router/router.h"
+#include "core/utils/key_mapper.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,9 +52,10 @@ bool NavigationKeys::isHelpKey(const QKeyEvent &event, bool inTextField)
 {
     if (event.key() == Qt::Key_F1 && event.modifiers() == Qt::NoModifier)
         return true;
-    // "?" comes with Shift on most layouts; typed into a field it is a letter.
-    return event.key() == Qt::Key_Question && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        && !inTextField;
+    // "?" comes with Shift on most layouts ("؟" on a Persian one); typed into
+    // a field it is a letter.
+    return KeyMapper::latinKey(event) == Qt::Key_Question
+        && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !inTextField;
 }
 
 const QList<NavigationKeys::HelpSection> &NavigationKeys::help()

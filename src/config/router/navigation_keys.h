@@ -7,8 +7,9 @@
 // accepted go back.
 // F11 (left to the page as well: the player has its own full screen) toggles
 // the desktop pages' full screen as the title bar's button does.
-// ? (outside a text field) and F1 show or hide the keys overlay over every
-// page, the player included; Esc hides it before it means "back".
+// ? (outside a text field; "؟" under a Persian layout) and F1 show or hide
+// the keys overlay over every page, the player included; Esc hides it before
+// it means "back".
 // Ctrl+F opens or focuses the search field (Router::focusSearch) and Ctrl+Q
 // closes the window as its close button does; these two are shortcuts, so
 // they also work with a non-Latin keyboard layout active.

@@ -17,7 +17,7 @@ StampedIdStore::StampedIdStore(QString path)
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-    for (const QJsonValue &value : doc.object().value(QLatin1String("ids")).toArray()) {
+    for (const QJsonValue value : doc.object().value(QLatin1String("ids")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString id = o.value(QLatin1String("id")).toString();
         if (!id.isEmpty())

@@ -83,7 +83,7 @@ public:
     bool buffering() const { return m_buffering; }
     int subtitleTrackCount() const { return int(m_subtitleTracks.size()); }
     QVariantList subtitleTracks() const { return m_subtitleTracks; }
-    int audioTrackCount() const { return m_audioTracks.size(); }
+    int audioTrackCount() const { return static_cast<int>(m_audioTracks.size()); }
     // The engine's track maps ("id", "lang", "title", "default", "selected",
     // "external", "external-filename"...), in its order.
     QVariantList audioTracks() const { return m_audioTracks; }

@@ -80,24 +80,42 @@ namespace {
         return t.value(QString::fromLatin1(key)).toBool();
     }
 
-    // The remembered track in this file: the same language and title, else the
-    // same language (another episode may name its tracks differently).
+    // The remembered track in this file: the same separate file (by its
+    // address), else the same language and title, else the same language
+    // (another episode may name its tracks differently), each time a track
+    // of the same kind (separate file or the media's own) first.
     int findRemembered(const QVariantList &tracks, const ResumeStore::TrackPick &pick)
     {
         const QString lang = normalLanguage(pick.language);
-        for (const QVariant &v : tracks) {
-            const QVariantMap t = mapAt(v);
-            if (langOf(t) == lang && titleOf(t) == pick.title)
-                return idOf(t);
+        const auto first = [&tracks](const auto &matches) {
+            for (const QVariant &v : tracks) {
+                const QVariantMap t = mapAt(v);
+                if (matches(t))
+                    return idOf(t);
+            }
+            return 0;
+        };
+        const auto sameKind
+            = [&pick](const QVariantMap &t) { return flagged(t, "external") == pick.external; };
+        const auto sameNames
+            = [&](const QVariantMap &t) { return langOf(t) == lang && titleOf(t) == pick.title; };
+        const auto sameLanguage = [&](const QVariantMap &t) { return langOf(t) == lang; };
+        if (pick.external && !pick.address.isEmpty()) {
+            if (const int id = first([&pick](const QVariantMap &t) {
+                    return flagged(t, "external")
+                        && t.value(QStringLiteral("address")).toString() == pick.address;
+                }))
+                return id;
         }
+        if (const int id = first([&](const QVariantMap &t) { return sameKind(t) && sameNames(t); }))
+            return id;
+        if (const int id = first(sameNames))
+            return id;
         if (lang.isEmpty())
             return 0;
-        for (const QVariant &v : tracks) {
-            const QVariantMap t = mapAt(v);
-            if (langOf(t) == lang)
-                return idOf(t);
-        }
-        return 0;
+        if (const int id = first([&](const QVariantMap &t) { return sameKind(t) && sameLanguage(t); }))
+            return id;
+        return first(sameLanguage);
     }
 
     int firstFlaggedDefault(const QVariantList &tracks)
@@ -164,7 +182,7 @@ QString languageFromAddress(const QString &address)
     if (parts.size() < 3)
         return QString();
     static const QRegularExpression code(QStringLiteral("^[A-Za-z]{2,3}([-_][A-Za-z]{2})?$"));
-    const QString candidate = parts.at(parts.size() - 2);
+    const QString &candidate = parts.at(parts.size() - 2);
     return code.match(candidate).hasMatch() ? normalLanguage(candidate) : QString();
 }
 
@@ -239,7 +257,8 @@ ResumeStore::TrackPick pickOf(const QVariantList &tracks, int id)
     for (const QVariant &v : tracks) {
         const QVariantMap t = mapAt(v);
         if (idOf(t) == id)
-            return { langOf(t), titleOf(t) };
+            return { langOf(t), titleOf(t), flagged(t, "external"),
+                t.value(QStringLiteral("address")).toString() };
     }
     return {};
 }

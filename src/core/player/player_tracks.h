@@ -33,7 +33,8 @@ int pickSubtitle(const QVariantList &tracks, std::optional<bool> rememberedOn,
 // original as the viewer prefers, then the default-flagged one.
 int pickAudio(
     const QVariantList &tracks, const std::optional<ResumeStore::TrackPick> &remembered, bool originalFirst);
-// The track with engine id `id`, as it is remembered.
+// The track with engine id `id`, as it is remembered. A separate file's
+// track map may carry its service address under "address".
 ResumeStore::TrackPick pickOf(const QVariantList &tracks, int id);
 
 // Menu entries: maps with "id" (0: off), "label" and "selected". The

@@ -70,7 +70,7 @@ void ResumeStore::load()
         m_positions.insert(key, p);
         touch(m_positionOrder, m_positions, key);
     }
-    for (const QJsonValue &value : root.value(QLatin1String("titles")).toArray()) {
+    for (const QJsonValue value : root.value(QLatin1String("titles")).toArray()) {
         const QJsonObject o = value.toObject();
         LastPlayed t;
         t.titleId = o.value(QLatin1String("title")).toString();
@@ -87,7 +87,7 @@ void ResumeStore::load()
         m_titles.insert(t.titleId, t);
         touch(m_titleOrder, m_titles, t.titleId);
     }
-    for (const QJsonValue &value : root.value(QLatin1String("subtitles")).toArray()) {
+    for (const QJsonValue value : root.value(QLatin1String("subtitles")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString key = o.value(QLatin1String("key")).toString();
         if (key.isEmpty() || !o.value(QLatin1String("on")).isBool())
@@ -104,10 +104,12 @@ void ResumeStore::loadTracks(const QJsonArray &entries)
         const QJsonValue pick = o.value(kind);
         if (!pick.isObject())
             return std::nullopt;
+        // Files written before separate files were told apart have neither key.
         return TrackPick { pick[QLatin1String("language")].toString(),
-            pick[QLatin1String("title")].toString() };
+            pick[QLatin1String("title")].toString(), pick[QLatin1String("external")].toBool(),
+            pick[QLatin1String("address")].toString() };
     };
-    for (const QJsonValue &value : entries) {
+    for (const QJsonValue value : entries) {
         const QJsonObject o = value.toObject();
         const QString key = o.value(QLatin1String("key")).toString();
         TrackChoice choice { pickOf(o, QLatin1String("subtitle")), pickOf(o, QLatin1String("audio")) };
@@ -148,8 +150,12 @@ bool ResumeStore::write() const
             QJsonObject { { QStringLiteral("key"), key }, { QStringLiteral("on"), m_subtitles[key] } });
     QJsonArray tracks;
     const auto pickJson = [](const TrackPick &p) {
-        return QJsonObject { { QStringLiteral("language"), p.language },
-            { QStringLiteral("title"), p.title } };
+        QJsonObject o { { QStringLiteral("language"), p.language }, { QStringLiteral("title"), p.title } };
+        if (p.external) {
+            o.insert(QStringLiteral("external"), true);
+            o.insert(QStringLiteral("address"), p.address);
+        }
+        return o;
     };
     for (const QString &key : m_trackOrder) {
         const TrackChoice &c = m_tracks[key];

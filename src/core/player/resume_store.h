@@ -13,6 +13,7 @@
 class QJsonArray;
 
 #include <optional>
+#include <utility>
 
 class ResumeStore {
 public:
@@ -84,10 +85,22 @@ public:
     void saveSubtitleChoice(const QString &key, bool on);
 
     // A track the viewer picked, as it can be found again in another file of
-    // the same title: its language and title (either may be empty).
+    // the same title: its language and title (either may be empty), and
+    // whether it was one of the service's separate subtitle files (with that
+    // file's address) rather than a track of the media itself.
     struct TrackPick {
+        TrackPick() = default;
+        TrackPick(QString language, QString title, bool external = false, QString address = {})
+            : language(std::move(language))
+            , title(std::move(title))
+            , external(external)
+            , address(std::move(address))
+        {
+        }
         QString language;
         QString title;
+        bool external = false;
+        QString address;
         bool operator==(const TrackPick &) const = default;
     };
     struct TrackChoice {

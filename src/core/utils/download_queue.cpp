@@ -127,7 +127,7 @@ QList<SavedQueueEntry> DownloadQueueFile::load(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // The queue is a few dozen entries; anything far larger is not ours.
-    const QByteArray bytes = file.read(4 * 1024 * 1024);
+    const QByteArray bytes = file.read(qint64(4) * 1024 * 1024);
     file.close();
     QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -138,7 +138,7 @@ QList<SavedQueueEntry> DownloadQueueFile::load(const QString &path)
         QFile::rename(path, path + QStringLiteral(".damaged"));
         return entries;
     }
-    for (const QJsonValue &value : doc.object().value(QLatin1String("queue")).toArray()) {
+    for (const QJsonValue value : doc.object().value(QLatin1String("queue")).toArray()) {
         const QJsonObject o = value.toObject();
         SavedQueueEntry entry;
         entry.id = o.value(QLatin1String("id")).toString();
@@ -208,7 +208,7 @@ QString DownloadText::timeLeft(qint64 seconds)
 QString DownloadText::size(qint64 bytes)
 {
     bytes = std::max<qint64>(0, bytes);
-    if (bytes < 1024 * 1024)
+    if (bytes < qint64(1024) * 1024)
         return PersianDate::persianNumber((bytes + 1023) / 1024) + QStringLiteral(" کیلوبایت");
     return decimal(double(bytes) / (1024.0 * 1024.0)) + QStringLiteral(" مگابایت");
 }

@@ -26,7 +26,7 @@ public:
     // Bytes that may be read at `nowMs` (a steady clock in milliseconds); the
     // caller reports what it read with consume().
     qint64 available(qint64 nowMs);
-    void consume(qint64 bytes) { m_budget -= bytes; }
+    void consume(qint64 bytes) { m_budget -= static_cast<double>(bytes); }
 
 Q_SIGNALS:
     void changed();

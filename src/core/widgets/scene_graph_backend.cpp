@@ -49,7 +49,7 @@ namespace {
         if (!f.open(QIODevice::ReadOnly))
             return {};
         // A few displays at most; anything longer is not ours.
-        return QString::fromUtf8(f.read(64 * 1024)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return QString::fromUtf8(f.read(qint64(64) * 1024)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     void keepAnswer(const Probe &probe, const QString &driverHash, const QString &answer)

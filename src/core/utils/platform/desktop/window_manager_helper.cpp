@@ -15,13 +15,21 @@ QSize WindowManagerHelper::startSize(const QSize &firstBounds)
     return { int(std::lround(firstBounds.width() * 0.82)), int(std::lround(firstBounds.height() * 0.88)) };
 }
 
-void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstBounds)
+void WindowManagerHelper::applyStartOptions(
+    QWindow &window, const QSize &firstBounds, const std::optional<WindowPlace::Place> &savedPlace)
 {
     const QSize size = startSize(firstBounds);
     if (window.windowStates() & (Qt::WindowFullScreen | Qt::WindowMaximized | Qt::WindowMinimized))
         window.setWindowStates(Qt::WindowNoState);
     window.setFlag(Qt::FramelessWindowHint, true);
     window.setFlag(Qt::WindowStaysOnTopHint, false);
+    window.setTitle(QStringLiteral("Orlavo"));
+    if (savedPlace) {
+        window.setMinimumSize(size);
+        WindowPlace::restore(window, *savedPlace);
+        window.requestActivate();
+        return;
+    }
     window.resize(size);
     if (const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -29,7 +37,6 @@ void WindowManagerHelper::applyStartOptions(QWindow &window, const QSize &firstB
             area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
     }
     window.setMinimumSize(size);
-    window.setTitle(QStringLiteral("Orlavo"));
     window.show();
     window.requestActivate();
 }
@@ -60,7 +67,7 @@ QCoro::Task<> WindowManagerHelper::init()
     co_await WindowAwaiter { this };
     if (!self || !m_window)
         co_return;
-    applyStartOptions(*m_window, m_window->size());
+    applyStartOptions(*m_window, m_window->size(), m_savedPlace);
     m_done = true;
     emit initialised();
 }

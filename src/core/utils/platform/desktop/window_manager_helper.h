@@ -1,5 +1,8 @@
 #pragma once
-// Sizes, centres and shows the borderless main window at start-up.
+// Sizes, centres and shows the borderless main window at start-up, or puts
+// it back where it was last time.
+#include "core/utils/platform/desktop/window_place.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -20,6 +23,10 @@ public:
     // the start options and shows it. Started once without waiting.
     QCoro::Task<> init();
 
+    // Where the window was last time: init() puts it there instead of the
+    // centre, no smaller than the start size.
+    void setSavedPlace(const std::optional<WindowPlace::Place> &place) { m_savedPlace = place; }
+
     // Hands over the main window once the root view has created it.
     void attachWindow(QWindow *window);
     QWindow *window() const { return m_window; }
@@ -31,7 +38,8 @@ public:
     static QSize firstBounds(const QSize &available);
     // 82 % of the width and 88 % of the height of the first bounds.
     static QSize startSize(const QSize &firstBounds);
-    static void applyStartOptions(QWindow &window, const QSize &firstBounds);
+    static void applyStartOptions(
+        QWindow &window, const QSize &firstBounds, const std::optional<WindowPlace::Place> &savedPlace = {});
 
 signals:
     void windowAttached();
@@ -48,5 +56,6 @@ private:
 
     std::coroutine_handle<> m_waiter;
     QPointer<QWindow> m_window;
+    std::optional<WindowPlace::Place> m_savedPlace;
     bool m_done = false;
 };

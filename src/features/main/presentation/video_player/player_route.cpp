@@ -50,7 +50,7 @@ Arguments parse(const QVariant &arguments)
     }
     args.isOffline = list.at(0).toBool();
     if (args.isOffline) {
-        const QVariant path = list.at(1);
+        const QVariant &path = list.at(1);
         if (path.metaType().id() == QMetaType::QString)
             args.filePath = path.toString();
         DownloadList local;

@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "core/player/player_skip.h"
 #include "core/player/player_tracks.h"
+#include "core/utils/key_mapper.h"
 #include "core/utils/orientation.h"
 #include "core/utils/persian_date.h"
 #include "core/widgets/photo_widget/image_cache.h"
@@ -437,7 +438,7 @@ void VideoPlayerState::applyTrackChoice()
 {
     if (!m_player || m_closed)
         return;
-    const QVariantList subs = m_player->subtitleTracks();
+    const QVariantList subs = subtitleTracksWithAddresses();
     setHasSubtitleTrack(!subs.isEmpty());
     const QString key = subtitleKey();
     std::optional<bool> rememberedOn;
@@ -487,8 +488,8 @@ void VideoPlayerState::toggleSubtitle()
     // Back on: the track shown before, else the one a new title would get.
     if (m_chosenSubtitle <= 0) {
         const auto remembered = m_store ? m_store->trackChoice(subtitleKey()).subtitle : std::nullopt;
-        m_chosenSubtitle
-            = PlayerTracks::pickSubtitle(p->subtitleTracks(), true, remembered, m_subtitleLanguages, true);
+        m_chosenSubtitle = PlayerTracks::pickSubtitle(
+            subtitleTracksWithAddresses(), true, remembered, m_subtitleLanguages, true);
     }
     p->selectSubtitleTrack(m_chosenSubtitle);
 }
@@ -507,7 +508,7 @@ void VideoPlayerState::chooseSubtitle(int id)
     const QString key = subtitleKey();
     m_store->saveSubtitleChoice(key, id > 0);
     if (id > 0)
-        m_store->saveSubtitlePick(key, PlayerTracks::pickOf(m_player->subtitleTracks(), id));
+        m_store->saveSubtitlePick(key, PlayerTracks::pickOf(subtitleTracksWithAddresses(), id));
 }
 
 void VideoPlayerState::chooseAudio(int id)
@@ -614,6 +615,22 @@ void VideoPlayerState::onExternalFetched(int index, QNetworkReply *reply)
                              << reply->url().toString(QUrl::RemoveQuery) << reply->errorString();
     }
     addExternalSubtitles();
+}
+
+QVariantList VideoPlayerState::subtitleTracksWithAddresses() const
+{
+    QVariantList tracks = m_player ? m_player->subtitleTracks() : QVariantList();
+    const QStringList addresses = m_args.videoFile ? m_args.videoFile->subtitleUrlList : QStringList();
+    for (QVariant &track : tracks) {
+        QVariantMap t = track.toMap();
+        const QString file = t.value(QStringLiteral("external-filename")).toString();
+        const qsizetype i = file.isEmpty() ? -1 : m_externalFiles.indexOf(file);
+        if (i < 0 || i >= addresses.size())
+            continue;
+        t.insert(QStringLiteral("address"), addresses.at(i));
+        track = t;
+    }
+    return tracks;
 }
 
 void VideoPlayerState::addExternalSubtitles()
@@ -744,6 +761,54 @@ void VideoPlayerState::changeVolume(int delta)
     p->setVolume(p->volume() + delta);
     if (delta > 0 && p->muted())
         p->setMuted(false);
+}
+
+bool VideoPlayerState::pressKey(int key, quint32 nativeScanCode, int modifiers)
+{
+    switch (KeyMapper::latinKey(key, nativeScanCode, Qt::KeyboardModifiers(modifiers))) {
+    case Qt::Key_Space:
+        player()->togglePause();
+        return true;
+    case Qt::Key_Left:
+        skipBack();
+        return true;
+    case Qt::Key_Right:
+        skipForward();
+        return true;
+    case Qt::Key_Up:
+        changeVolume(5);
+        return true;
+    case Qt::Key_Down:
+        changeVolume(-5);
+        return true;
+    case Qt::Key_M:
+        player()->setMuted(!player()->muted());
+        return true;
+    case Qt::Key_F:
+    case Qt::Key_F11:
+        toggleFullScreen();
+        return true;
+    case Qt::Key_Escape:
+        // Out of full screen Esc goes back.
+        if (!m_fullScreen)
+            return false;
+        setFullScreen(false);
+        return true;
+    case Qt::Key_BracketLeft:
+        slower();
+        return true;
+    case Qt::Key_BracketRight:
+        faster();
+        return true;
+    case Qt::Key_C:
+        cycleSubtitle();
+        return true;
+    case Qt::Key_A:
+        cycleAudio();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void VideoPlayerState::setWindow(QWindow *window)

@@ -97,6 +97,11 @@ public:
     Q_INVOKABLE void setFullScreen(bool on);
     Q_INVOKABLE void toggleFullScreen() { setFullScreen(!m_fullScreen); }
     Q_INVOKABLE void changeVolume(int delta);
+    // A key press the page's children let pass (QML's key, native scan code
+    // and modifiers): Space, the arrows, M, F, F11, Esc in full screen, [ ],
+    // C and A, by physical key under a non-Latin layout. False when the key
+    // is not the player's, so that it goes on to the window.
+    Q_INVOKABLE bool pressKey(int key, quint32 nativeScanCode, int modifiers);
     // Pauses when the window is minimised or hidden; never resumes by itself.
     Q_INVOKABLE void windowVisibilityChanged(int visibility);
     // The teardown every way of leaving runs; safe to call again.
@@ -164,7 +169,7 @@ public:
     void setSubtitlesByDefault(bool on) { m_subtitlesByDefault = on; }
     void setAudioOriginalFirst(bool original) { m_audioOriginalFirst = original; }
     // A separate subtitle file larger than this is not fetched.
-    static constexpr qint64 kMaxSubtitleBytes = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxSubtitleBytes = qint64(8) * 1024 * 1024;
 
     // The five engine settings, in the order they are applied.
     static const QList<QPair<QString, QString>> &engineProperties();
@@ -200,6 +205,9 @@ private:
     void fetchExternalSubtitles();
     void onExternalFetched(int index, QNetworkReply *reply);
     void addExternalSubtitles();
+    // The engine's subtitle tracks, each separate file's with the address it
+    // was fetched from ("address"), so that a pick of it is remembered as such.
+    QVariantList subtitleTracksWithAddresses() const;
     void setHasSubtitleTrack(bool any);
     QNetworkAccessManager *pictureNetwork();
 
