@@ -122,7 +122,7 @@ double playerFirstFrameMs(const QString &file, bool pageSettings = false)
     QEventLoop loop;
     QObject::connect(view, &MpvSoftwareView::frameRendered, &loop, [&] {
         if (ms < 0 && player.loaded() && lit(view->lastFrame())) {
-            ms = timer.nsecsElapsed() / 1e6;
+            ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             loop.quit();
         }
     });
@@ -153,7 +153,7 @@ double engineOneFrameMs(const QString &file)
     for (;;) {
         const mpv_event *event = mpv_wait_event(mpv, 20);
         if (event->event_id == MPV_EVENT_END_FILE) {
-            ms = timer.nsecsElapsed() / 1e6;
+            ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             break;
         }
         if (event->event_id == MPV_EVENT_NONE || event->event_id == MPV_EVENT_SHUTDOWN)
@@ -214,7 +214,7 @@ double libmpvWindowFirstFrameMs(const QString &file)
     QEventLoop loop;
     window.painted = [&] {
         if (ms < 0 && lit(window.frame)) {
-            ms = timer.nsecsElapsed() / 1e6;
+            ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
             loop.quit();
         }
     };
@@ -272,7 +272,7 @@ double mpvProgramMs(const QString &program, const QString &file)
             QStringLiteral("--frames=1"), QStringLiteral("--really-quiet"), file });
     if (!mpv.waitForFinished(60000) || mpv.exitCode() != 0)
         return -1;
-    return timer.nsecsElapsed() / 1e6;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 // ---- Playback cost: the player in a window of its own under Xvfb beside the
 // mpv program drawing the same file into an X window of the same size.
@@ -632,6 +632,7 @@ int main(int argc, char **argv)
         return 0;
     }
     std::vector<double> streamed;
+    streamed.reserve(kRuns);
     for (int i = 0; i < kRuns; ++i)
         streamed.push_back(playerFirstFrameMs(stream, true));
     std::printf("open to first picture of a stream over loopback (%s), median of %d runs\n",
