@@ -28,7 +28,7 @@
 #include <unistd.h>
 
 namespace {
-const std::string kClientKey = "orlavo2024";
+using bench::kClientKey;
 constexpr int kSettleMs = 10000;
 
 struct ThreadSample {
@@ -110,22 +110,6 @@ IdleRun measureIdle(
     return run;
 }
 
-struct Tokens {
-    std::string access, refresh;
-};
-
-Tokens signIn(httplib::Client &http)
-{
-    const nlohmann::json body { { "phone", "09120000000" }, { "otp", "1234" } };
-    const auto r
-        = http.Post(("/auth/validate-otp?key=" + kClientKey).c_str(), body.dump(), "application/json");
-    if (!r || r->status != 200)
-        return {};
-    const auto j = nlohmann::json::parse(r->body, nullptr, false);
-    if (!j.is_object() || !j.contains("at") || !j.contains("rt"))
-        return {};
-    return { j["at"].get<std::string>(), j["rt"].get<std::string>() };
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,7 +143,7 @@ int main(int argc, char **argv)
         return 1;
     }
     httplib::Client http("127.0.0.1", QUrl(service.baseUrl()).port());
-    const Tokens tokens = signIn(http);
+    const bench::Tokens tokens = bench::signIn(http);
     if (tokens.access.empty()) {
         std::fprintf(stderr, "bench_home_idle: the service refused the sign-in\n");
         return 1;

@@ -277,34 +277,6 @@ double mpvProgramMs(const QString &program, const QString &file)
 // ---- Playback cost: the player in a window of its own under Xvfb beside the
 // mpv program drawing the same file into an X window of the same size.
 
-// Clock ticks of user+system time and the resident set of a running process.
-struct ProcessSample {
-    double cpuSeconds = -1;
-    double residentMb = -1;
-};
-
-ProcessSample sampleProcess(qint64 pid)
-{
-    ProcessSample sample;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray text = stat.readAll();
-        // Fields after the command's closing parenthesis: state is field 3.
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 13)
-            sample.cpuSeconds
-                = double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-    }
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                sample.residentMb = line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return sample;
-}
-
 struct PlaybackRun {
     double cpuSeconds = -1; // over the measured window
     double residentMb = -1;
@@ -324,9 +296,9 @@ PlaybackRun measurePlayback(const QString &program, const QStringList &args, con
     if (!process.waitForStarted(10000))
         return run;
     QThread::msleep(warmMs);
-    const ProcessSample before = sampleProcess(process.processId());
+    const bench::ProcessSample before = bench::sampleProcess(QString::number(process.processId()));
     QThread::msleep(measureMs);
-    const ProcessSample after = sampleProcess(process.processId());
+    const bench::ProcessSample after = bench::sampleProcess(QString::number(process.processId()));
     if (before.cpuSeconds >= 0 && after.cpuSeconds >= 0 && process.state() == QProcess::Running) {
         run.cpuSeconds = after.cpuSeconds - before.cpuSeconds;
         run.residentMb = after.residentMb;
