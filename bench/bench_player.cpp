@@ -23,7 +23,6 @@
 #include <QRasterWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -38,12 +37,6 @@
 
 namespace {
 constexpr int kRuns = 7;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool makeClip(const QString &out)
 {
@@ -279,58 +272,6 @@ double mpvProgramMs(const QString &program, const QString &file)
 // ---- Playback cost: the player in a window of its own under Xvfb beside the
 // mpv program drawing the same file into an X window of the same size.
 
-struct PlaybackRun {
-    double cpuSeconds = -1; // over the measured window
-    double residentMb = -1;
-    QByteArray output;
-};
-
-// Starts `program`, lets it play `warmMs`, measures `measureMs`, then ends it
-// (or, with `waitExit`, waits for it to finish by itself).
-PlaybackRun measurePlayback(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-    int warmMs, int measureMs, bool waitExit)
-{
-    PlaybackRun run;
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, args);
-    if (!process.waitForStarted(10000))
-        return run;
-    QThread::msleep(warmMs);
-    const bench::ProcessSample before = bench::sampleProcess(QString::number(process.processId()));
-    QThread::msleep(measureMs);
-    const bench::ProcessSample after = bench::sampleProcess(QString::number(process.processId()));
-    if (before.cpuSeconds >= 0 && after.cpuSeconds >= 0 && process.state() == QProcess::Running) {
-        run.cpuSeconds = after.cpuSeconds - before.cpuSeconds;
-        run.residentMb = after.residentMb;
-    }
-    if (!waitExit || !process.waitForFinished(60000)) {
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-    run.output = process.readAllStandardOutput();
-    return run;
-}
-
-QList<double> numbersAfter(const QByteArray &output, const QByteArray &marker)
-{
-    QList<double> values;
-    for (const QByteArray &line : output.split('\n')) {
-        if (!line.startsWith(marker + ' '))
-            continue;
-        for (const QByteArray &word : line.mid(marker.size() + 1).split(' ')) {
-            bool ok = false;
-            const double v = word.toDouble(&ok);
-            if (ok)
-                values << v;
-        }
-    }
-    return values;
-}
-
 // testsrc2 with the frame's number along the top edge (twelve stripes, lowest
 // bit on the left, white for 1), so a picture tells where in the clip it is.
 bool makeSizedClip(const QString &out, const QString &size, int seconds)
@@ -521,7 +462,7 @@ void playbackCost(const QString &dir, int rounds)
         int dropped = 0, unshown = 0, frames = 0;
         for (int r = 0; r < rounds; ++r) {
             const auto runOurs = [&] {
-                const PlaybackRun run = measurePlayback(QCoreApplication::applicationFilePath(),
+                const bench::MeasuredRun run = bench::runMeasured(QCoreApplication::applicationFilePath(),
                     { QStringLiteral("--child-play"), file, window, QString::number(kChildSeconds) }, env,
                     kWarmMs, kMeasureMs, true);
                 if (run.cpuSeconds < 0)
@@ -538,15 +479,15 @@ void playbackCost(const QString &dir, int rounds)
                         dropped += w[5].toInt();
                     }
                 }
-                for (double v : numbersAfter(run.output, "space-ms"))
+                for (double v : bench::numbersAfter(run.output, "space-ms"))
                     spaceMs.push_back(v);
-                for (double v : numbersAfter(run.output, "right-first-ms"))
+                for (double v : bench::numbersAfter(run.output, "right-first-ms"))
                     rightFirstMs.push_back(v);
-                for (double v : numbersAfter(run.output, "right-exact-ms"))
+                for (double v : bench::numbersAfter(run.output, "right-exact-ms"))
                     rightExactMs.push_back(v);
             };
             const auto runMpv = [&] {
-                const PlaybackRun run = measurePlayback(mpv,
+                const bench::MeasuredRun run = bench::runMeasured(mpv,
                     { QStringLiteral("--no-config"), QStringLiteral("--vo=x11"), QStringLiteral("--hwdec=no"),
                         QStringLiteral("--ao=null"), QStringLiteral("--geometry=") + window,
                         QStringLiteral("--loop-file=inf"), QStringLiteral("--really-quiet"), file },
@@ -638,15 +579,17 @@ int main(int argc, char **argv)
             program.push_back(mpvProgramMs(mpvProgram, clip));
     }
     std::printf("open to first picture, 1280x720 H.264 + AAC, ao=null, median of %d runs\n", kRuns);
-    std::printf("  player (software view, offscreen)      %8.1f ms\n", median(player));
+    std::printf("  player (software view, offscreen)      %8.1f ms\n", bench::median(player));
     std::printf(
         "  libmpv drawing into a raster window    %8.1f ms (anchor: picture on screen; ratio %.2fx)\n",
-        median(window), median(window) > 0 ? median(player) / median(window) : -1);
-    std::printf("  libmpv vo=null ao=null frames=1        %8.1f ms (decode only)\n", median(engine));
+        bench::median(window),
+        bench::median(window) > 0 ? bench::median(player) / bench::median(window) : -1);
+    std::printf("  libmpv vo=null ao=null frames=1        %8.1f ms (decode only)\n", bench::median(engine));
     if (mpvProgram.isEmpty())
         std::printf("  mpv --vo=null --ao=null --frames=1     (mpv not installed)\n");
     else
-        std::printf("  mpv --vo=null --ao=null --frames=1     %8.1f ms (whole process)\n", median(program));
+        std::printf(
+            "  mpv --vo=null --ao=null --frames=1     %8.1f ms (whole process)\n", bench::median(program));
 
     bench::Service service;
     const QString stream = service.baseUrl().isEmpty() ? QString() : sampleVideoUrl(service.baseUrl());
@@ -660,7 +603,7 @@ int main(int argc, char **argv)
         streamed.push_back(playerFirstFrameMs(stream, true));
     std::printf("open to first picture of a stream over loopback (%s), median of %d runs\n",
         qPrintable(QUrl(stream).path()), kRuns);
-    std::printf("  player (software view, offscreen)      %8.1f ms\n", median(streamed));
+    std::printf("  player (software view, offscreen)      %8.1f ms\n", bench::median(streamed));
 
     playbackCost(dir.path(), rounds);
     return 0;
