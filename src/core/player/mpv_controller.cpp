@@ -187,13 +187,20 @@ void MpvController::onPlaybackRestart()
     }
     if (!m_exactSent)
         return;
+    const double target = *m_exactSent;
+    // Asked of the core without the lock, so a press meanwhile never waits
+    // for it (only this thread lets go of the handle).
+    lock.unlock();
     // A restart may still be an older step's: landed only when the engine
     // stands at the target (on its frame, or a little past it when playing).
     double at = 0;
     if (mpv_get_property(m_handle->get(), MpvProp::kTimePos, MPV_FORMAT_DOUBLE, &at) < 0)
         return;
-    const double target = *m_exactSent;
     if (at < target - 0.1 || at > target + 1.0)
+        return;
+    lock.relock();
+    // A newer seek since then is reported by its own restart.
+    if (m_exactNext || m_exactSent != target)
         return;
     m_exactSent.reset();
     lock.unlock();
