@@ -389,12 +389,14 @@ int childPlay(const QString &file, QSize size, int seconds)
     });
     const int keysInOrder[] = { Qt::Key_Space, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space,
         Qt::Key_Right, Qt::Key_Space, Qt::Key_Space, Qt::Key_Right };
+    // After Right the landing and the way back to the start take a while.
+    int at = 1500;
     for (int i = 0; i < int(std::size(keysInOrder)); ++i) {
         // Spread over the frame interval: a key lands at any moment of it.
-        QTimer::singleShot(1500 + i * 500 + i * 7, &window, [&, key = keysInOrder[i]] {
-            // One trial at a time: a key while the last one's effect is
-            // still to come is left out.
-            if (!player.loaded() || sentNs >= 0)
+        QTimer::singleShot(at, &window, [&, key = keysInOrder[i]] {
+            // One trial at a time: a key while the last one's effect is still
+            // to come is left out, unless that one is lost (over 1.5 s).
+            if (!player.loaded() || (sentNs >= 0 && msSinceKey() < 1500))
                 return;
             if (key == Qt::Key_Right) {
                 // Past the end the engine loops back instead of seeking.
@@ -412,7 +414,13 @@ int childPlay(const QString &file, QSize size, int seconds)
             sentNs = clock.nsecsElapsed();
             QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
         });
+        at += (keysInOrder[i] == Qt::Key_Right ? 1000 : 300) + 7;
     }
+    // A Space left out must not leave the measured stretch paused.
+    QTimer::singleShot(at + 300, &window, [&player] {
+        if (player.paused())
+            player.setPaused(false);
+    });
     QTimer::singleShot(seconds * 1000, &window, [&] {
         const auto count
             = [&](const char *name) { return player.engineProperty(QString::fromLatin1(name)).toInt(); };
