@@ -170,8 +170,9 @@ int main(int argc, char **argv)
         kSettleMs / 1000, rounds);
     for (const Runs &who : runs) {
         const double a = bench::median(who.cpu);
-        std::printf(
-            "  %-14s %6.2f CPU-s  %6.1f wake-ups/s", qPrintable(who.label), a, bench::median(who.wake));
+        const auto [low, high] = std::minmax_element(who.cpu.cbegin(), who.cpu.cend());
+        std::printf("  %-14s %6.2f CPU-s (%.2f-%.2f)  %6.1f wake-ups/s", qPrintable(who.label), a,
+            who.cpu.empty() ? 0.0 : *low, who.cpu.empty() ? 0.0 : *high, bench::median(who.wake));
         if (&who == &runs[1])
             std::printf(" (software scene graph, the home page's slide)\n");
         else
