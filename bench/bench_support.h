@@ -3,7 +3,8 @@
 // the stand-in service on a free loopback port, a signed-in viewer's token
 // file, the app's environment with home folders of its own, the app (or
 // any program) run to a marker line or for a measured stretch, and a
-// process's resident set and CPU time.
+// process's resident set and CPU time (and each of its threads' CPU time and
+// wake-ups).
 #include "core/local_storage/app_data.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -312,6 +314,38 @@ inline void resetPeakResident()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// One thread of a process, from /proc: its name, its wake-ups (voluntary
+// context switches) and its user+system time so far.
+struct ThreadSample {
+    QString name;
+    qint64 wakeUps = 0;
+    double cpuSeconds = 0;
+};
+
+// Every thread of `pid`, by its thread id; empty once the process is gone.
+inline QMap<QString, ThreadSample> sampleThreads(qint64 pid)
+{
+    QMap<QString, ThreadSample> threads;
+    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ThreadSample t;
+        QFile comm(base + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            t.name = QString::fromUtf8(comm.readAll().trimmed());
+        QFile status(base + QLatin1Char('/') + tid + QStringLiteral("/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    t.wakeUps = line.mid(24).trimmed().toLongLong();
+            }
+        }
+        const ProcessSample cpu = sampleProcess(QString::number(pid) + QStringLiteral("/task/") + tid);
+        t.cpuSeconds = std::max(0.0, cpu.cpuSeconds);
+        threads.insert(tid, t);
+    }
+    return threads;
 }
 
 inline const std::string kClientKey = "orlavo2024";
