@@ -50,8 +50,8 @@ Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, cons
     appEnv.insert(QStringLiteral("ORLAVO_EXIT_AFTER_POSTERS"), QStringLiteral("1"));
     const QProcessEnvironment &bareEnv = env;
 
-    const QString app = QStringLiteral(ORLAVO_APP_BIN);
-    const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
+    const QString app = QString::fromUtf8(bench::kAppBin);
+    const QString bare = QString::fromUtf8(bench::kBareWindowBin);
     const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
     Figures f;
     // The answer of the app's OpenGL probe, kept once per display: a cold

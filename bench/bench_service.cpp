@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const fs::path work = fs::temp_directory_path() / ("orlavo-bench-" + std::to_string(getpid()));
     fs::create_directories(work / "media");
-    const fs::path binMedia = fs::path(ORLAVO_SERVICE_BIN).parent_path() / "media";
+    const fs::path binMedia = fs::path(bench::kServiceBin).parent_path() / "media";
 
     // A larger file than the samples, so the transfer figure is not lost in start-up noise.
     const size_t bigSize = 256u << 20;

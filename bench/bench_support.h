@@ -5,6 +5,7 @@
 // any program) run to a marker line, and a process's resident set and CPU
 // time.
 #include "core/local_storage/app_data.h"
+#include "program_paths.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -170,7 +171,7 @@ public:
                 sched_setaffinity(0, sizeof one, &one);
             });
         }
-        m_process.start(QStringLiteral(ORLAVO_SERVICE_BIN),
+        m_process.start(QString::fromUtf8(kServiceBin),
             QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
                 m_dir.filePath(QStringLiteral("data")) }
                 + extra);
