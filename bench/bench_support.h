@@ -2,8 +2,8 @@
 // Shared by the benchmarks: medians and percentiles, a private Xvfb server,
 // the stand-in service on a free loopback port, a signed-in viewer's token
 // file, the app's environment with home folders of its own, the app (or
-// any program) run to a marker line, and a process's resident set and CPU
-// time.
+// any program) run to a marker line or for a measured stretch, and a
+// process's resident set and CPU time.
 #include "core/local_storage/app_data.h"
 #include "program_paths.h"
 
@@ -249,6 +249,62 @@ inline ProcessSample sampleProcess(const QString &pid)
 inline ProcessSample sampleProcess(qint64 pid)
 {
     return sampleProcess(QString::number(pid));
+}
+
+// A program run for a measured stretch: its CPU time over `measureMs` after
+// `warmMs` from its start, its resident set at the end of that stretch, and
+// what it printed. With `waitExit` it is left to finish by itself (up to a
+// minute), otherwise ended right after the stretch; -1 where it was not
+// running throughout.
+struct MeasuredRun {
+    double cpuSeconds = -1;
+    double residentMb = -1;
+    QByteArray output;
+};
+
+inline MeasuredRun runMeasured(const QString &program, const QStringList &args,
+    const QProcessEnvironment &env, int warmMs, int measureMs, bool waitExit = false)
+{
+    MeasuredRun run;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForStarted(10000))
+        return run;
+    usleep(useconds_t(warmMs) * 1000);
+    const ProcessSample before = sampleProcess(process.processId());
+    usleep(useconds_t(measureMs) * 1000);
+    const ProcessSample after = sampleProcess(process.processId());
+    if (before.cpuSeconds >= 0 && after.cpuSeconds >= 0 && process.state() == QProcess::Running) {
+        run.cpuSeconds = after.cpuSeconds - before.cpuSeconds;
+        run.residentMb = after.residentMb;
+    }
+    if (!waitExit || !process.waitForFinished(60000)) {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+    run.output = process.readAllStandardOutput();
+    return run;
+}
+
+// The numbers after `marker` on its lines of `output` ("space-ms 1.2 3.4").
+inline std::vector<double> numbersAfter(const QByteArray &output, const QByteArray &marker)
+{
+    std::vector<double> values;
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.startsWith(marker + ' '))
+            continue;
+        for (const QByteArray &word : line.mid(marker.size() + 1).split(' ')) {
+            bool ok = false;
+            const double v = word.toDouble(&ok);
+            if (ok)
+                values.push_back(v);
+        }
+    }
+    return values;
 }
 
 // Writing 5 to clear_refs restarts this process's peak at its current resident size.
