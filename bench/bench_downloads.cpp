@@ -211,7 +211,8 @@ void printPair(const char *label, int round, const Figure &ours, const Figure &t
         label, round, ours.mbs(), ours.cpu, theirs.mbs(), theirs.cpu, 100 * theirs.seconds / ours.seconds);
 }
 
-void printSummary(const char *label, const std::vector<Figure> &ours, const std::vector<Figure> &theirs)
+void printSummary(const char *label, const std::vector<Figure> &ours, const std::vector<Figure> &theirs,
+    const char *goal = "")
 {
     std::vector<double> ratios, oursMbs, theirMbs, oursCpu, theirCpu;
     for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
@@ -221,8 +222,9 @@ void printSummary(const char *label, const std::vector<Figure> &ours, const std:
         oursCpu.push_back(ours[i].cpu);
         theirCpu.push_back(theirs[i].cpu);
     }
-    std::printf("  %-28s median: ours %5.0f MB/s cpu %.2f s | curl %5.0f MB/s cpu %.2f s | ratio %3.0f%%\n",
-        label, median(oursMbs), median(oursCpu), median(theirMbs), median(theirCpu), 100 * median(ratios));
+    std::printf("  %-28s median: ours %5.0f MB/s cpu %.2f s | curl %5.0f MB/s cpu %.2f s | ratio %3.0f%%%s\n",
+        label, median(oursMbs), median(oursCpu), median(theirMbs), median(theirCpu), 100 * median(ratios),
+        goal);
 }
 
 void benchTransfer()
@@ -314,7 +316,7 @@ void benchTransfer()
     if (!reply.empty())
         printSummary("reply only vs curl /dev/null", reply, curlNullReply);
     if (!oursDisk.empty()) {
-        printSummary("disk vs curl -o file; sync", oursDisk, curlDiskSync);
+        printSummary("disk vs curl -o file; sync", oursDisk, curlDiskSync, " (goal >= 90%)");
         printSummary("disk vs curl /dev/null", oursDisk, curlNullDisk);
     }
     if (!oursShm.empty())
@@ -339,7 +341,9 @@ void benchTransfer()
     if (calls > 0)
         std::printf("  progress reports per transfer: up to %d\n", calls);
     std::printf(
-        "  resident memory: %ld MB before, peak during a transfer %ld MB\n", rssBefore / 1024, peak / 1024);
+        "  resident memory: %ld MB before, peak during a transfer %ld MB (goal: flat, a buffer's worth "
+        "above it, not the file's size)\n",
+        rssBefore / 1024, peak / 1024);
     server.kill();
     server.waitForFinished();
     QDir(shmDir).removeRecursively();

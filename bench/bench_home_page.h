@@ -46,7 +46,7 @@ inline int runChildIfAsked(int argc, char **argv, int (*child)(const QString &me
     std::setlocale(LC_NUMERIC, "C");
     // As the app chooses; ORLAVO_SCENEGRAPH=opengl|software compares the two
     // on the same display.
-    scene_graph::choose(QStringLiteral(ORLAVO_GL_PROBE_BIN));
+    scene_graph::choose(QString::fromUtf8(kGlProbeBin));
     AppStyles::useShippedFonts();
     return child(QString::fromLocal8Bit(argv[2]));
 }

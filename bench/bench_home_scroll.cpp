@@ -11,6 +11,7 @@
 // measures the harness, the frame work against the plain cards measures
 // the home page.
 //
+// `bench_home_scroll --offscreen` runs on Qt's offscreen platform instead.
 // `bench_home_scroll --screenshot FILE` saves the fed page as it looks under
 // the same renderer instead, to compare the cards' look between versions.
 #include "bench_home_page.h"
@@ -21,6 +22,7 @@
 #include <QQmlEngine>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 
 namespace {
 constexpr int kRuns = 5;
@@ -134,11 +136,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_home_scroll: the stand-in service did not start\n");
         return 1;
     }
-    bench::Xvfb xvfb;
-    const bool haveXvfb = !xvfb.display().isEmpty();
-    const char *where = haveXvfb ? "xvfb" : "offscreen (Xvfb not installed)";
+    // --offscreen: Qt's offscreen platform, as the view tests draw.
+    const bool offscreen = argc == 2 && QByteArray(argv[1]) == "--offscreen";
+    std::unique_ptr<bench::Xvfb> xvfb;
+    if (!offscreen)
+        xvfb = std::make_unique<bench::Xvfb>();
+    const bool haveXvfb = xvfb && !xvfb->display().isEmpty();
+    const char *where = haveXvfb ? "xvfb" : offscreen ? "offscreen" : "offscreen (Xvfb not installed)";
     QProcessEnvironment env
-        = haveXvfb ? bench::xvfbEnvironment(xvfb.display()) : bench::offscreenEnvironment();
+        = haveXvfb ? bench::xvfbEnvironment(xvfb->display()) : bench::offscreenEnvironment();
     if (argc == 3 && QByteArray(argv[1]) == "--screenshot") {
         env.insert(QStringLiteral("ORLAVO_BENCH_SCREENSHOT"), QFile::decodeName(argv[2]));
         QProcess p;

@@ -40,18 +40,20 @@ struct Figures {
     QByteArray sceneGraph; // as the app said it drew
 };
 
-Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, const QString &dataHome,
-    httplib::Client &http, const std::string &token)
+Figures measure(const QProcessEnvironment &base, const QString &serviceUrl, bench::SignedInData &signedIn)
 {
     QTemporaryDir home;
-    // The data folder holds the sign-in; each start of the app gets a cache folder of its own.
-    const QProcessEnvironment env = bench::appEnvironment(base, home.path(), serviceUrl, dataHome);
+    // Signed in, in this run's own state folder; each start of the app gets a cache folder of its own.
+    signedIn.keepTokensIn(home.path());
+    const QProcessEnvironment env = bench::appEnvironment(base, home.path(), serviceUrl, signedIn.path());
+    httplib::Client &http = signedIn.http();
+    const std::string &token = signedIn.tokens().access;
     QProcessEnvironment appEnv = env;
     appEnv.insert(QStringLiteral("ORLAVO_EXIT_AFTER_POSTERS"), QStringLiteral("1"));
     const QProcessEnvironment &bareEnv = env;
 
-    const QString app = QStringLiteral(ORLAVO_APP_BIN);
-    const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
+    const QString app = QString::fromUtf8(bench::kAppBin);
+    const QString bare = QString::fromUtf8(bench::kBareWindowBin);
     const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
     Figures f;
     // The answer of the app's OpenGL probe, kept once per display: a cold
@@ -148,24 +150,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_launch: the service refused the sign-in\n");
         return 1;
     }
-    httplib::Client &http = dataHome.http();
-    const bench::Tokens &tokens = dataHome.tokens();
 
     std::printf("process start to the first frame with the home grid's first row of posters, median of %d "
                 "rounds\n",
         g_runs);
-    print("offscreen",
-        measure(bench::offscreenEnvironment(), service.baseUrl(), dataHome.path(), http, tokens.access),
-        false);
+    print("offscreen", measure(bench::offscreenEnvironment(), service.baseUrl(), dataHome), false);
 
     bench::Xvfb xvfb;
     if (xvfb.display().isEmpty()) {
         std::printf("  %-10s (Xvfb not installed)\n", "xvfb");
         return 0;
     }
-    print("xvfb",
-        measure(
-            bench::xvfbEnvironment(xvfb.display()), service.baseUrl(), dataHome.path(), http, tokens.access),
-        true);
+    print("xvfb", measure(bench::xvfbEnvironment(xvfb.display()), service.baseUrl(), dataHome), true);
     return 0;
 }

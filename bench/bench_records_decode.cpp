@@ -1,9 +1,13 @@
 // How much building the home feed records adds to parsing the reply.
-// Builds a home page of 2,000 titles with full cast, genre and country lists
-// in memory, then times (a) the JSON parse alone and (b) parse + HomeModel,
-// beside Qt's own JSON parser reading the same bytes (a faster parser than
-// ours, so the figures read against the field and not only against
-// themselves).
+// Builds a home page of as many titles as the app reads from one list
+// (jsonread::kMaxListEntries, 1,000: the rest of a longer list is dropped
+// while it is parsed) with full cast, genre and country lists in memory,
+// then times (a) the JSON library's bare parse, (r) the parse every reply
+// goes through in the app (depth check, NUL check, list caps) and (b) that
+// parse + HomeModel, as the app decodes the home feed; beside them Qt's own
+// JSON parser reading the same bytes (a faster parser than ours, so the
+// figures read against the field and not only against themselves).
+#include "core/json/json_read.h"
 #include "features/main/data/model/main_model/home_model.h"
 
 #include <QByteArray>
@@ -74,7 +78,8 @@ double median(std::vector<double> v)
 int main()
 {
     Json mixed = Json::array();
-    for (int i = 0; i < 2000; ++i)
+    constexpr int kTitles = int(jsonread::kMaxListEntries);
+    for (int i = 0; i < kTitles; ++i)
         mixed.push_back(title(i));
     const std::string body
         = Json { { "homeContent", { { "mixedContent", mixed } } }, { "scrollIndex", 2 } }.dump();
@@ -85,28 +90,43 @@ int main()
     // built page outlives its timing, as it does in the app; dropping it is
     // timed on its own (c).
     const QByteArray bytes = QByteArray::fromStdString(body);
-    std::vector<double> parseTimes, buildTimes, dropTimes, qtTimes;
+    const std::string_view reply(bytes.constData(), size_t(bytes.size()));
+    std::vector<double> parseTimes, replyTimes, buildTimes, dropTimes, qtTimes;
     for (int r = 0; r < 21; ++r) {
         parseTimes.push_back(timeMs([&] { sink += Json::parse(body).size(); }));
         qtTimes.push_back(timeMs([&] { sink += size_t(QJsonDocument::fromJson(bytes).object().size()); }));
+        replyTimes.push_back(timeMs([&] {
+            Json parsed;
+            if (jsonread::parseWhole(reply, parsed) == jsonread::Parsed::Value)
+                sink += parsed.size();
+        }));
         std::optional<HomeModel> home;
-        buildTimes.push_back(timeMs([&] { home = HomeModel::fromJson(Json::parse(body)); }));
+        buildTimes.push_back(timeMs([&] {
+            Json parsed;
+            if (jsonread::parseWhole(reply, parsed) == jsonread::Parsed::Value)
+                home = HomeModel::fromJson(parsed);
+        }));
+        if (!home || home->homeContent.mixedContent.size() != kTitles)
+            return 1; // not the page the app would show
         sink += size_t(home->homeContent.mixedContent.size());
         dropTimes.push_back(timeMs([&] { home.reset(); }));
     }
     const double parseMs = median(parseTimes);
+    const double replyMs = median(replyTimes);
     const double buildMs = median(buildTimes);
 
-    std::printf("home page: %d titles, %.2f MB\n", 2000, mb);
-    std::printf("(a) parse only:          median %8.2f ms  %7.1f MB/s\n", parseMs, mb / (parseMs / 1000.0));
-    std::printf("(b) parse + HomeModel:   median %8.2f ms  %7.1f MB/s\n", buildMs, mb / (buildMs / 1000.0));
-    std::printf("(c) dropping the page:   median %8.2f ms\n", median(dropTimes));
+    std::printf("home page: %d titles, %.2f MB, median of %zu\n", kTitles, mb, parseTimes.size());
+    std::printf("(a) JSON library, bare parse:     %8.2f ms  %7.1f MB/s\n", parseMs, mb / (parseMs / 1000.0));
+    std::printf("(r) the app's reply parse:        %8.2f ms  %7.1f MB/s  (guards add %.0f %% to (a))\n",
+        replyMs, mb / (replyMs / 1000.0), (replyMs / parseMs - 1.0) * 100.0);
+    std::printf("(b) reply parse + HomeModel:      %8.2f ms  %7.1f MB/s\n", buildMs, mb / (buildMs / 1000.0));
+    std::printf("(c) dropping the page:            %8.2f ms\n", median(dropTimes));
     const double qtMs = median(qtTimes);
     std::printf(
-        "anchor: QJsonDocument::fromJson, same bytes: median %8.2f ms  %7.1f MB/s (parse only is %.2fx it; "
-        "parse + HomeModel %.2fx)\n",
-        qtMs, mb / (qtMs / 1000.0), parseMs / qtMs, buildMs / qtMs);
-    std::printf("record building adds %.0f %% to the parse (b/a = %.2f)\n", (buildMs / parseMs - 1.0) * 100.0,
-        buildMs / parseMs);
+        "anchor: QJsonDocument::fromJson, same bytes: %8.2f ms  %7.1f MB/s (a is %.2fx it; b %.2fx)\n", qtMs,
+        mb / (qtMs / 1000.0), parseMs / qtMs, buildMs / qtMs);
+    std::printf(
+        "decoding adds %.0f %% to the bare parse (b/a = %.2f; goal <= 50 %%); records alone %.0f %% (b/r)\n",
+        (buildMs / parseMs - 1.0) * 100.0, buildMs / parseMs, (buildMs / replyMs - 1.0) * 100.0);
     return sink == 0 ? 1 : 0;
 }

@@ -115,7 +115,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const fs::path work = fs::temp_directory_path() / ("orlavo-bench-" + std::to_string(getpid()));
     fs::create_directories(work / "media");
-    const fs::path binMedia = fs::path(ORLAVO_SERVICE_BIN).parent_path() / "media";
+    const fs::path binMedia = fs::path(bench::kServiceBin).parent_path() / "media";
 
     // A larger file than the samples, so the transfer figure is not lost in start-up noise.
     const size_t bigSize = 256u << 20;
@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     std::printf("orlavo-service on port %d, held to one core\n", port);
 
     const std::string key = "key=orlavo2024";
-    std::printf("small JSON (init), 1 client:   %8.0f requests/s\n",
+    std::printf("small JSON (init), 1 client:   %8.0f requests/s (goal >= 2000)\n",
         requestsPerSecond(port, "/init?api=true&" + key, 1, 4000));
     std::printf("small JSON (init), 4 clients:  %8.0f requests/s\n",
         requestsPerSecond(port, "/init?api=true&" + key, 4, 2000));
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
     std::printf("file transfer, %zu MB, curl, median of 5:\n", bigSize >> 20);
     std::printf("  orlavo-service (streamed, one core): %8.0f MB/s\n", a);
     std::printf("  plain static server:                 %8.0f MB/s\n", b);
-    std::printf("  ratio: %.2f\n", b > 0 ? a / b : 0.0);
+    std::printf("  ratio: %.2f (goal >= 0.90: within 10 %% of the static server)\n", b > 0 ? a / b : 0.0);
 
     plain.stop();
     plainThread.join();

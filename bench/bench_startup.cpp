@@ -58,8 +58,8 @@ Figures measure(const QProcessEnvironment &base, bool withBothForms)
     env.insert(QStringLiteral("ORLAVO_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
     QProcessEnvironment softwareEnv = env;
     softwareEnv.insert(QStringLiteral("ORLAVO_SCENEGRAPH"), QStringLiteral("software"));
-    const QString app = QStringLiteral(ORLAVO_APP_BIN);
-    const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
+    const QString app = QString::fromUtf8(bench::kAppBin);
+    const QString bare = QString::fromUtf8(bench::kBareWindowBin);
     const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
     const QStringList bareSoftwareArgs { QStringLiteral("--software") };
 

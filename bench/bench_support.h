@@ -6,6 +6,7 @@
 // process's resident set and CPU time (and each of its threads' CPU time and
 // wake-ups).
 #include "core/local_storage/app_data.h"
+#include "program_paths.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -172,7 +173,7 @@ public:
                 sched_setaffinity(0, sizeof one, &one);
             });
         }
-        m_process.start(QStringLiteral(ORLAVO_SERVICE_BIN),
+        m_process.start(QString::fromUtf8(kServiceBin),
             QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data-dir"),
                 m_dir.filePath(QStringLiteral("data")) }
                 + extra);
@@ -389,6 +390,18 @@ public:
 
     // False when the service refused the sign-in.
     bool isValid() const { return !m_tokens.access.empty(); }
+    // Also stores the tokens where the app started with XDG_STATE_HOME
+    // `stateHome` keeps them. The app moves a token file it finds in the
+    // data folder into its state folder on its first start, so a second
+    // state folder beside the same data folder would start signed out.
+    void keepTokensIn(const QString &stateHome) const
+    {
+        if (!isValid())
+            return;
+        AppData::useFileStoreIn(QDir(stateHome).filePath(QStringLiteral("orlavo")));
+        QCoro::waitFor(AppData::saveAccessToken(QString::fromStdString(m_tokens.access)));
+        QCoro::waitFor(AppData::saveRefreshToken(QString::fromStdString(m_tokens.refresh)));
+    }
     QString path() const { return m_dir.path(); }
     const Tokens &tokens() const { return m_tokens; }
     // A client of the service, as the sign-in used.

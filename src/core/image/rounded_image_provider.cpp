@@ -97,9 +97,15 @@ QImage decodeCoverRounded(const QByteArray &data, QSize size, qreal radius)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize picture = reader.size();
-    if (picture.isValid() && !picture.isEmpty()
+    // A JPEG scales down cheaply while decoding. Qt's PNG reader scales row by
+    // row with a division per byte, ten times slower than decoding the whole
+    // picture and scaling it after (20 ms against 2 ms for a 960x400 slide):
+    // it is asked to only where the whole picture would take a lot of memory.
+    constexpr qint64 kWholeDecodeMaxPixels = 4'000'000;
+    const bool scalesCheaply = reader.format() == "jpeg"
+        || qint64(picture.width()) * qint64(picture.height()) > kWholeDecodeMaxPixels;
+    if (scalesCheaply && picture.isValid() && !picture.isEmpty()
         && reader.transformation() == QImageIOHandler::TransformationNone) {
-        // Decode no larger than needed: a JPEG scales down while decoding.
         const QSize box = completed(size, picture);
         const qreal scale
             = qMax(qreal(box.width()) / picture.width(), qreal(box.height()) / picture.height());
