@@ -7,11 +7,7 @@
 //
 //   bench_home_idle [--seconds N] [--rounds N] [--app OTHER_APP]
 #include "bench_support.h"
-#include "core/local_storage/app_data.h"
 
-#include <QCoro/QCoroTask>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -20,51 +16,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QUrl>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <httplib.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace {
-using bench::kClientKey;
 constexpr int kSettleMs = 10000;
-
-struct ThreadSample {
-    QString name;
-    qint64 wakeUps = 0;
-    double cpuSeconds = 0;
-};
-
-// Every thread of `pid` by its id.
-QMap<QString, ThreadSample> sampleThreads(qint64 pid)
-{
-    QMap<QString, ThreadSample> threads;
-    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
-    for (const QString &tid : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        ThreadSample t;
-        QFile comm(base + QLatin1Char('/') + tid + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly))
-            t.name = QString::fromUtf8(comm.readAll().trimmed());
-        QFile status(base + QLatin1Char('/') + tid + QStringLiteral("/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("voluntary_ctxt_switches:"))
-                    t.wakeUps = line.mid(24).trimmed().toLongLong();
-            }
-        }
-        QFile stat(base + QLatin1Char('/') + tid + QStringLiteral("/stat"));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
-            if (f.size() > 13)
-                t.cpuSeconds = double(f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-        }
-        threads.insert(tid, t);
-    }
-    return threads;
-}
+// Where the home page has its slides in the window the app shows on a
+// 1600x1000 screen (1312x880: the side menu takes a fifth, the title bar
+// 36 px, the page's margins 24): the strip's start and width, as the
+// software renderer's repainted region during a turn reads.
+constexpr int kStripX = 24, kStripY = 60, kStripWidth = 1001;
 
 struct IdleRun {
     double cpuSeconds = -1;
@@ -84,14 +46,14 @@ IdleRun measureIdle(
     if (!process.waitForStarted(10000))
         return run;
     QThread::msleep(kSettleMs);
-    const auto before = sampleThreads(process.processId());
+    const auto before = bench::sampleThreads(process.processId());
     QThread::msleep(static_cast<unsigned long>(seconds) * 1000);
-    const auto after = sampleThreads(process.processId());
+    const auto after = bench::sampleThreads(process.processId());
     if (process.state() == QProcess::Running && !after.isEmpty()) {
         double cpu = 0;
         qint64 wakeUps = 0;
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            const ThreadSample then = before.value(it.key());
+            const bench::ThreadSample then = before.value(it.key());
             const double c = it->cpuSeconds - then.cpuSeconds;
             const qint64 w = it->wakeUps - then.wakeUps;
             cpu += c;
@@ -118,7 +80,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int seconds = 30, rounds = 3;
-    QString appBin = QStringLiteral(ORLAVO_APP_BIN);
+    QString appBin = QStringLiteral(ORLAVO_APP_BIN), compareBin;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--seconds") && i + 1 < args.size()) {
@@ -127,8 +89,11 @@ int main(int argc, char **argv)
             rounds = std::max(1, args[++i].toInt());
         } else if (args[i] == QLatin1String("--app") && i + 1 < args.size()) {
             appBin = args[++i]; // another build of the app, say one from before a change
+        } else if (args[i] == QLatin1String("--compare") && i + 1 < args.size()) {
+            compareBin = args[++i]; // and another one in the same rounds
         } else {
-            std::fprintf(stderr, "usage: bench_home_idle [--seconds N] [--rounds N] [--app OTHER_APP]\n");
+            std::fprintf(stderr,
+                "usage: bench_home_idle [--seconds N] [--rounds N] [--app OTHER_APP] [--compare OTHER_APP]\n");
             return 64;
         }
     }
@@ -142,33 +107,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_home_idle: the stand-in service did not start\n");
         return 1;
     }
-    httplib::Client http("127.0.0.1", QUrl(service.baseUrl()).port());
-    const bench::Tokens tokens = bench::signIn(http);
-    if (tokens.access.empty()) {
+    bench::SignedInData dataHome(service.baseUrl());
+    if (!dataHome.isValid()) {
         std::fprintf(stderr, "bench_home_idle: the service refused the sign-in\n");
         return 1;
     }
-    QTemporaryDir dataHome, home;
-    QCoreApplication::setApplicationName(QStringLiteral("orlavo"));
-    AppData::useFileStoreIn(QDir(dataHome.path()).filePath(QStringLiteral("orlavo")));
-    QCoro::waitFor(AppData::saveAccessToken(QString::fromStdString(tokens.access)));
-    QCoro::waitFor(AppData::saveRefreshToken(QString::fromStdString(tokens.refresh)));
-
-    QProcessEnvironment env = bench::xvfbEnvironment(xvfb.display());
-    for (const char *name : { "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME" })
-        env.insert(QString::fromLatin1(name), home.path());
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.path());
-    env.insert(QStringLiteral("ORLAVO_TOKEN_STORE"), QStringLiteral("file"));
-    env.insert(QStringLiteral("ORLAVO_SERVICE_URL"), service.baseUrl());
-    env.insert(QStringLiteral("ORLAVO_MEDIA_URL"), service.baseUrl());
-    env.insert(QStringLiteral("ORLAVO_CLIENT_KEY"), QString::fromStdString(kClientKey));
+    QTemporaryDir home;
+    const QProcessEnvironment env = bench::appEnvironment(
+        bench::xvfbEnvironment(xvfb.display()), home.path(), service.baseUrl(), dataHome.path());
     const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
     const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
     // The slides' pictures as the home page draws them: decoded at the
-    // slide's size with the corners cut (transparent), one texture each.
+    // slide's whole-pixel size with the corners cut (transparent), one
+    // texture each.
     const QString picture = home.filePath(QStringLiteral("slide.png"));
     {
-        QImage image(1138, 395, QImage::Format_ARGB32_Premultiplied);
+        QImage image(int(std::ceil(kStripWidth * 0.9 - 12)), int(std::ceil(kStripWidth / 3.2)),
+            QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -181,56 +136,53 @@ int main(int argc, char **argv)
         painter.end();
         image.save(picture);
     }
-    const QStringList slideArgs { QStringLiteral("--software"), QStringLiteral("--slide"), picture };
+    const QStringList slideArgs { QStringLiteral("--software"), QStringLiteral("--slide"), picture,
+        QStringLiteral("--strip"), QStringLiteral("%1,%2,%3").arg(kStripX).arg(kStripY).arg(kStripWidth) };
 
-    std::vector<double> appCpu, appWake, bareCpu, bareWake;
-    QMap<QString, std::vector<double>> appThreadsWake, appThreadsCpu, bareThreadsWake, bareThreadsCpu;
+    // Each program's runs: CPU-s, wake-ups/s, and both by thread name.
+    struct Runs {
+        QString label, program;
+        QStringList args;
+        std::vector<double> cpu, wake;
+        QMap<QString, std::vector<double>> threadWake, threadCpu;
+    };
+    std::vector<Runs> runs { { QStringLiteral("app"), appBin, appArgs, {}, {}, {}, {} },
+        { QStringLiteral("bare slide"), bare, slideArgs, {}, {}, {}, {} } };
+    if (!compareBin.isEmpty())
+        runs.push_back({ QStringLiteral("compared app"), compareBin, appArgs, {}, {}, {}, {} });
     for (int r = 0; r < rounds; ++r) {
-        const auto runApp = [&] {
-            const IdleRun run = measureIdle(appBin, appArgs, env, seconds);
+        // Each round in another order, so no program always follows the same one.
+        for (size_t k = 0; k < runs.size(); ++k) {
+            Runs &who = runs[(k + size_t(r)) % runs.size()];
+            const IdleRun run = measureIdle(who.program, who.args, env, seconds);
             if (run.cpuSeconds < 0)
-                return;
-            appCpu.push_back(run.cpuSeconds);
-            appWake.push_back(run.wakeUpsPerSecond);
+                continue;
+            who.cpu.push_back(run.cpuSeconds);
+            who.wake.push_back(run.wakeUpsPerSecond);
             for (auto it = run.byName.cbegin(); it != run.byName.cend(); ++it) {
-                appThreadsWake[it.key()].push_back(it->first);
-                appThreadsCpu[it.key()].push_back(it->second);
+                who.threadWake[it.key()].push_back(it->first);
+                who.threadCpu[it.key()].push_back(it->second);
             }
-        };
-        const auto runBare = [&] {
-            const IdleRun run = measureIdle(bare, slideArgs, env, seconds);
-            if (run.cpuSeconds < 0)
-                return;
-            bareCpu.push_back(run.cpuSeconds);
-            bareWake.push_back(run.wakeUpsPerSecond);
-            for (auto it = run.byName.cbegin(); it != run.byName.cend(); ++it) {
-                bareThreadsWake[it.key()].push_back(it->first);
-                bareThreadsCpu[it.key()].push_back(it->second);
-            }
-        };
-        if (r % 2 == 0) {
-            runApp();
-            runBare();
-        } else {
-            runBare();
-            runApp();
         }
     }
-    const double a = bench::median(appCpu), b = bench::median(bareCpu);
+    const double b = bench::median(runs[1].cpu);
     std::printf("idle on home under Xvfb, %d s after %d s to settle, median of %d rounds\n", seconds,
         kSettleMs / 1000, rounds);
-    std::printf("  app            %6.2f CPU-s  %6.1f wake-ups/s\n", a, bench::median(appWake));
-    std::printf("  bare slide     %6.2f CPU-s  %6.1f wake-ups/s (software scene graph, same slide)\n", b,
-        bench::median(bareWake));
-    std::printf("  ratio %.2fx (goal <= 1.2x)\n", b > 0 ? a / b : -1);
-    const auto threads = [](const char *whose, const QMap<QString, std::vector<double>> &wake,
-                             const QMap<QString, std::vector<double>> &cpu) {
-        std::printf("  %s threads (wake-ups/s, CPU-s):\n", whose);
-        for (auto it = wake.cbegin(); it != wake.cend(); ++it)
+    for (const Runs &who : runs) {
+        const double a = bench::median(who.cpu);
+        const auto [low, high] = std::minmax_element(who.cpu.cbegin(), who.cpu.cend());
+        std::printf("  %-14s %6.2f CPU-s (%.2f-%.2f)  %6.1f wake-ups/s", qPrintable(who.label), a,
+            who.cpu.empty() ? 0.0 : *low, who.cpu.empty() ? 0.0 : *high, bench::median(who.wake));
+        if (&who == &runs[1])
+            std::printf(" (software scene graph, the home page's slide)\n");
+        else
+            std::printf("  ratio %.2fx (goal <= 1.2x)\n", b > 0 ? a / b : -1);
+    }
+    for (const Runs &who : runs) {
+        std::printf("  the %s's threads (wake-ups/s, CPU-s):\n", qPrintable(who.label));
+        for (auto it = who.threadWake.cbegin(); it != who.threadWake.cend(); ++it)
             std::printf("    %-20s %7.1f  %6.2f\n", qPrintable(it.key()), bench::median(*it),
-                bench::median(cpu.value(it.key())));
-    };
-    threads("the app's", appThreadsWake, appThreadsCpu);
-    threads("the bare window's", bareThreadsWake, bareThreadsCpu);
+                bench::median(who.threadCpu.value(it.key())));
+    }
     return 0;
 }

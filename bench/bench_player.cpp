@@ -9,6 +9,7 @@
 #include "bench_support.h"
 #include "core/json/json.h"
 #include "core/player/mpv_software_view.h"
+#include "core/player/player_skip.h"
 #include "core/widgets/scene_graph_backend.h"
 #include "features/main/presentation/video_player/video_player_state.h"
 
@@ -22,11 +23,11 @@
 #include <QRasterWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <httplib.h>
@@ -36,12 +37,6 @@
 
 namespace {
 constexpr int kRuns = 7;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 bool makeClip(const QString &out)
 {
@@ -277,77 +272,50 @@ double mpvProgramMs(const QString &program, const QString &file)
 // ---- Playback cost: the player in a window of its own under Xvfb beside the
 // mpv program drawing the same file into an X window of the same size.
 
-struct PlaybackRun {
-    double cpuSeconds = -1; // over the measured window
-    double residentMb = -1;
-    QByteArray output;
-};
-
-// Starts `program`, lets it play `warmMs`, measures `measureMs`, then ends it
-// (or, with `waitExit`, waits for it to finish by itself).
-PlaybackRun measurePlayback(const QString &program, const QStringList &args, const QProcessEnvironment &env,
-    int warmMs, int measureMs, bool waitExit)
-{
-    PlaybackRun run;
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, args);
-    if (!process.waitForStarted(10000))
-        return run;
-    QThread::msleep(warmMs);
-    const bench::ProcessSample before = bench::sampleProcess(QString::number(process.processId()));
-    QThread::msleep(measureMs);
-    const bench::ProcessSample after = bench::sampleProcess(QString::number(process.processId()));
-    if (before.cpuSeconds >= 0 && after.cpuSeconds >= 0 && process.state() == QProcess::Running) {
-        run.cpuSeconds = after.cpuSeconds - before.cpuSeconds;
-        run.residentMb = after.residentMb;
-    }
-    if (!waitExit || !process.waitForFinished(60000)) {
-        process.terminate();
-        if (!process.waitForFinished(3000))
-            process.kill();
-        process.waitForFinished(2000);
-    }
-    run.output = process.readAllStandardOutput();
-    return run;
-}
-
-QList<double> numbersAfter(const QByteArray &output, const QByteArray &marker)
-{
-    QList<double> values;
-    for (const QByteArray &line : output.split('\n')) {
-        if (!line.startsWith(marker + ' '))
-            continue;
-        for (const QByteArray &word : line.mid(marker.size() + 1).split(' ')) {
-            bool ok = false;
-            const double v = word.toDouble(&ok);
-            if (ok)
-                values << v;
-        }
-    }
-    return values;
-}
-
+// testsrc2 with the frame's number along the top edge (twelve stripes, lowest
+// bit on the left, white for 1), so a picture tells where in the clip it is.
 bool makeSizedClip(const QString &out, const QString &size, int seconds)
 {
+    const QString width = size.section(QLatin1Char('x'), 0, 0);
+    const QString graph = QStringLiteral("testsrc2=size=%1:rate=30:duration=%2[picture];"
+                                         "color=c=black:size=12x1:rate=30:duration=%2,format=gray,"
+                                         "geq=lum='255*mod(floor(N/pow(2,X)),2)',"
+                                         "scale=%3:40:flags=neighbor,format=yuv420p[number];"
+                                         "[picture][number]overlay=0:0")
+                              .arg(size)
+                              .arg(seconds)
+                              .arg(width);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-            QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(size).arg(seconds),
-            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-            QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-            QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"),
-            QStringLiteral("aac"), out });
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+            QStringLiteral("-filter_complex"), graph, QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+            QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+            QStringLiteral("-c:a"), QStringLiteral("aac"), out });
     return ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0;
+}
+
+// The frame number shown along the top of a picture of that clip, or -1.
+int frameNumber(const QImage &image)
+{
+    if (image.height() < 40)
+        return -1;
+    int number = 0;
+    for (int bit = 0; bit < 12; ++bit) {
+        const int grey = qGray(image.pixel(int((bit + 0.5) * image.width() / 12), 10));
+        if (grey > 160)
+            number |= 1 << bit;
+        else if (grey >= 96)
+            return -1;
+    }
+    return number;
 }
 
 // The measured player: a window of `size` filled by the software view,
 // playing `file` (looped) for `seconds`. Early on it times key presses the
-// way the player page handles them: Space pauses or resumes, Right skips
-// ten seconds. Prints frames, drops and the key timings, then exits.
+// way the player page handles them: Space pauses or resumes, Right skips 15
+// seconds. Prints frames, drops and the key timings, then exits.
 int childPlay(const QString &file, QSize size, int seconds)
 {
     scene_graph::choose(QStringLiteral(ORLAVO_GL_PROBE_BIN));
@@ -366,10 +334,12 @@ int childPlay(const QString &file, QSize size, int seconds)
             if (event->type() != QEvent::KeyPress)
                 return false;
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Space)
+            if (key == Qt::Key_Space) {
                 player->togglePause();
-            else if (key == Qt::Key_Right)
-                player->seek(player->position() + 10);
+            } else if (key == Qt::Key_Right) {
+                if (const auto target = PlayerSkip::forwardTarget(player->position(), player->duration()))
+                    player->seek(*target, player->atEnd());
+            }
             return true;
         }
     } keys;
@@ -380,67 +350,91 @@ int childPlay(const QString &file, QSize size, int seconds)
     player.setEngineProperty(QStringLiteral("loop-file"), QStringLiteral("inf"));
 
     // One trial at a time: the key, when it went in, what ends it.
-    std::vector<double> spaceMs, rightMs;
+    std::vector<double> spaceMs, rightFirstMs, rightExactMs;
     QElapsedTimer clock;
     clock.start();
     qint64 sentNs = -1;
     int trialKey = 0;
-    double seekTarget = 0;
-    qint64 frameNs = -1; // the last picture drawn since the key
-    const auto finishTrial = [&](qint64 endNs) {
-        const double ms = double(endNs - sentNs) / 1e6;
-        (trialKey == Qt::Key_Space ? spaceMs : rightMs).push_back(ms);
-        sentNs = -1;
-    };
+    int numberBefore = -1; // the frame on screen when Right went in
+    int exactNumber = -1; // the frame of the target
+    bool firstSeen = false;
+    const auto msSinceKey = [&] { return double(clock.nsecsElapsed() - sentNs) / 1e6; };
     QObject::connect(&player, &MpvPlayer::pausedChanged, &window, [&] {
-        if (sentNs >= 0 && trialKey == Qt::Key_Space)
-            finishTrial(clock.nsecsElapsed());
+        if (sentNs >= 0 && trialKey == Qt::Key_Space) {
+            spaceMs.push_back(msSinceKey());
+            sentNs = -1;
+        }
     });
-    // While it seeks the engine already reports the target as its position,
-    // and the pictures it draws meanwhile are the old one again: the effect
-    // is the last picture drawn before the engine says the seek is over.
-    const auto seekDone = [&] {
-        if (sentNs < 0 || trialKey != Qt::Key_Right || frameNs < 0 || player.position() < seekTarget - 1)
-            return;
-        if (player.engineProperty(QStringLiteral("seeking")).toString() != QLatin1String("no"))
-            return;
-        finishTrial(frameNs);
-    };
+    // Each picture names its frame: the first one that is not playback going
+    // on from where it was is the skip's effect; the target's own frame is
+    // the landing.
     QObject::connect(view, &MpvSoftwareView::frameRendered, &window, [&] {
-        seekDone(); // this frame may be the second after the seek
-        if (sentNs >= 0)
-            frameNs = clock.nsecsElapsed();
+        if (sentNs < 0 || trialKey != Qt::Key_Right)
+            return;
+        const int n = frameNumber(view->lastFrame());
+        if (n < 0)
+            return;
+        if (!firstSeen && (n < numberBefore || n > numberBefore + 10)) {
+            firstSeen = true;
+            rightFirstMs.push_back(msSinceKey());
+        }
+        if (n == exactNumber) {
+            if (!firstSeen)
+                rightFirstMs.push_back(msSinceKey());
+            rightExactMs.push_back(msSinceKey());
+            sentNs = -1;
+            // Back near the start, unmeasured, so the next Right has room.
+            QTimer::singleShot(100, &window, [&player] { player.seek(1); });
+        }
     });
-    QObject::connect(&player, &MpvPlayer::positionChanged, &window, seekDone);
     const int keysInOrder[] = { Qt::Key_Space, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space,
         Qt::Key_Right, Qt::Key_Space, Qt::Key_Space, Qt::Key_Right };
+    // After Right the landing and the way back to the start take a while.
+    int at = 1500;
     for (int i = 0; i < int(std::size(keysInOrder)); ++i) {
         // Spread over the frame interval: a key lands at any moment of it.
-        QTimer::singleShot(1500 + i * 500 + i * 7, &window, [&, key = keysInOrder[i]] {
-            if (!player.loaded())
+        QTimer::singleShot(at, &window, [&, key = keysInOrder[i]] {
+            // One trial at a time: a key while the last one's effect is still
+            // to come is left out, unless that one is lost (over 1.5 s).
+            if (!player.loaded() || (sentNs >= 0 && msSinceKey() < 1500))
                 return;
-            // Past the end the engine loops back instead of seeking.
-            if (key == Qt::Key_Right && player.position() + 11 > player.duration())
-                return;
+            if (key == Qt::Key_Right) {
+                // Past the end the engine loops back instead of seeking.
+                const auto target = PlayerSkip::forwardTarget(player.position(), player.duration());
+                if (!target || *target + 2 > player.duration())
+                    return;
+                numberBefore = frameNumber(view->lastFrame());
+                if (numberBefore < 0)
+                    return;
+                exactNumber = int(std::lround(
+                    *target * player.engineProperty(QStringLiteral("container-fps")).toString().toDouble()));
+                firstSeen = false;
+            }
             trialKey = key;
-            seekTarget = player.position() + 10;
-            frameNs = -1;
             sentNs = clock.nsecsElapsed();
             QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
         });
+        at += (keysInOrder[i] == Qt::Key_Right ? 1000 : 300) + 7;
     }
+    // A Space left out must not leave the measured stretch paused.
+    QTimer::singleShot(at + 300, &window, [&player] {
+        if (player.paused())
+            player.setPaused(false);
+    });
     QTimer::singleShot(seconds * 1000, &window, [&] {
         const auto count
             = [&](const char *name) { return player.engineProperty(QString::fromLatin1(name)).toInt(); };
         std::printf("frames %d unshown %d dropped %d\n", view->framesRendered(), view->framesUnshown(),
             count("frame-drop-count") + count("decoder-frame-drop-count"));
-        std::printf("space-ms");
-        for (double ms : spaceMs)
-            std::printf(" %.1f", ms);
-        std::printf("\nright-ms");
-        for (double ms : rightMs)
-            std::printf(" %.1f", ms);
-        std::printf("\n");
+        const auto print = [](const char *name, const std::vector<double> &values) {
+            std::printf("%s", name);
+            for (double ms : values)
+                std::printf(" %.1f", ms);
+            std::printf("\n");
+        };
+        print("space-ms", spaceMs);
+        print("right-first-ms", rightFirstMs);
+        print("right-exact-ms", rightExactMs);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
@@ -472,11 +466,11 @@ void playbackCost(const QString &dir, int rounds)
             std::printf("playback cost %s: ffmpeg could not make the clip\n", clip.name);
             continue;
         }
-        std::vector<double> oursCpu, oursRss, mpvCpu, mpvRss, spaceMs, rightMs;
+        std::vector<double> oursCpu, oursRss, mpvCpu, mpvRss, spaceMs, rightFirstMs, rightExactMs;
         int dropped = 0, unshown = 0, frames = 0;
         for (int r = 0; r < rounds; ++r) {
             const auto runOurs = [&] {
-                const PlaybackRun run = measurePlayback(QCoreApplication::applicationFilePath(),
+                const bench::MeasuredRun run = bench::runMeasured(QCoreApplication::applicationFilePath(),
                     { QStringLiteral("--child-play"), file, window, QString::number(kChildSeconds) }, env,
                     kWarmMs, kMeasureMs, true);
                 if (run.cpuSeconds < 0)
@@ -493,13 +487,15 @@ void playbackCost(const QString &dir, int rounds)
                         dropped += w[5].toInt();
                     }
                 }
-                for (double v : numbersAfter(run.output, "space-ms"))
+                for (double v : bench::numbersAfter(run.output, "space-ms"))
                     spaceMs.push_back(v);
-                for (double v : numbersAfter(run.output, "right-ms"))
-                    rightMs.push_back(v);
+                for (double v : bench::numbersAfter(run.output, "right-first-ms"))
+                    rightFirstMs.push_back(v);
+                for (double v : bench::numbersAfter(run.output, "right-exact-ms"))
+                    rightExactMs.push_back(v);
             };
             const auto runMpv = [&] {
-                const PlaybackRun run = measurePlayback(mpv,
+                const bench::MeasuredRun run = bench::runMeasured(mpv,
                     { QStringLiteral("--no-config"), QStringLiteral("--vo=x11"), QStringLiteral("--hwdec=no"),
                         QStringLiteral("--ao=null"), QStringLiteral("--geometry=") + window,
                         QStringLiteral("--loop-file=inf"), QStringLiteral("--really-quiet"), file },
@@ -528,11 +524,15 @@ void playbackCost(const QString &dir, int rounds)
             theirs > 0 ? ours / theirs : -1, bench::median(oursRss) - bench::median(mpvRss));
         std::printf("  frames drawn %d, dropped by the engine %d, replaced unshown %d (goal 0, 0)\n", frames,
             dropped, unshown);
-        std::printf("  key to effect: Space median %.1f ms max %.1f ms, Right median %.1f ms max %.1f ms "
-                    "(goal <= 50 ms; %zu + %zu presses)\n",
-            bench::median(spaceMs), spaceMs.empty() ? 0 : *std::max_element(spaceMs.begin(), spaceMs.end()),
-            bench::median(rightMs), rightMs.empty() ? 0 : *std::max_element(rightMs.begin(), rightMs.end()),
-            spaceMs.size(), rightMs.size());
+        const auto most = [](const std::vector<double> &v) {
+            return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+        };
+        std::printf("  key to effect (goal <= 50 ms): Space median %.1f ms max %.1f ms (%zu presses)\n",
+            bench::median(spaceMs), most(spaceMs), spaceMs.size());
+        std::printf("  Right, first new picture median %.1f ms max %.1f ms (goal <= 50 ms); exact picture "
+                    "median %.1f ms max %.1f ms (%zu + %zu presses)\n",
+            bench::median(rightFirstMs), most(rightFirstMs), bench::median(rightExactMs), most(rightExactMs),
+            rightFirstMs.size(), rightExactMs.size());
         std::fflush(stdout);
     }
 }
@@ -587,15 +587,17 @@ int main(int argc, char **argv)
             program.push_back(mpvProgramMs(mpvProgram, clip));
     }
     std::printf("open to first picture, 1280x720 H.264 + AAC, ao=null, median of %d runs\n", kRuns);
-    std::printf("  player (software view, offscreen)      %8.1f ms\n", median(player));
+    std::printf("  player (software view, offscreen)      %8.1f ms\n", bench::median(player));
     std::printf(
         "  libmpv drawing into a raster window    %8.1f ms (anchor: picture on screen; ratio %.2fx)\n",
-        median(window), median(window) > 0 ? median(player) / median(window) : -1);
-    std::printf("  libmpv vo=null ao=null frames=1        %8.1f ms (decode only)\n", median(engine));
+        bench::median(window),
+        bench::median(window) > 0 ? bench::median(player) / bench::median(window) : -1);
+    std::printf("  libmpv vo=null ao=null frames=1        %8.1f ms (decode only)\n", bench::median(engine));
     if (mpvProgram.isEmpty())
         std::printf("  mpv --vo=null --ao=null --frames=1     (mpv not installed)\n");
     else
-        std::printf("  mpv --vo=null --ao=null --frames=1     %8.1f ms (whole process)\n", median(program));
+        std::printf(
+            "  mpv --vo=null --ao=null --frames=1     %8.1f ms (whole process)\n", bench::median(program));
 
     bench::Service service;
     const QString stream = service.baseUrl().isEmpty() ? QString() : sampleVideoUrl(service.baseUrl());
@@ -609,7 +611,7 @@ int main(int argc, char **argv)
         streamed.push_back(playerFirstFrameMs(stream, true));
     std::printf("open to first picture of a stream over loopback (%s), median of %d runs\n",
         qPrintable(QUrl(stream).path()), kRuns);
-    std::printf("  player (software view, offscreen)      %8.1f ms\n", median(streamed));
+    std::printf("  player (software view, offscreen)      %8.1f ms\n", bench::median(streamed));
 
     playbackCost(dir.path(), rounds);
     return 0;

@@ -2,8 +2,9 @@
 // Shared by the benchmarks: medians and percentiles, a private Xvfb server,
 // the stand-in service on a free loopback port, a signed-in viewer's token
 // file, the app's environment with home folders of its own, the app (or
-// any program) run to a marker line, and a process's resident set and CPU
-// time.
+// any program) run to a marker line or for a measured stretch, and a
+// process's resident set and CPU time (and each of its threads' CPU time and
+// wake-ups).
 #include "core/local_storage/app_data.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -250,12 +252,100 @@ inline ProcessSample sampleProcess(qint64 pid)
     return sampleProcess(QString::number(pid));
 }
 
+// A program run for a measured stretch: its CPU time over `measureMs` after
+// `warmMs` from its start, its resident set at the end of that stretch, and
+// what it printed. With `waitExit` it is left to finish by itself (up to a
+// minute), otherwise ended right after the stretch; -1 where it was not
+// running throughout.
+struct MeasuredRun {
+    double cpuSeconds = -1;
+    double residentMb = -1;
+    QByteArray output;
+};
+
+inline MeasuredRun runMeasured(const QString &program, const QStringList &args,
+    const QProcessEnvironment &env, int warmMs, int measureMs, bool waitExit = false)
+{
+    MeasuredRun run;
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, args);
+    if (!process.waitForStarted(10000))
+        return run;
+    usleep(useconds_t(warmMs) * 1000);
+    const ProcessSample before = sampleProcess(process.processId());
+    usleep(useconds_t(measureMs) * 1000);
+    const ProcessSample after = sampleProcess(process.processId());
+    if (before.cpuSeconds >= 0 && after.cpuSeconds >= 0 && process.state() == QProcess::Running) {
+        run.cpuSeconds = after.cpuSeconds - before.cpuSeconds;
+        run.residentMb = after.residentMb;
+    }
+    if (!waitExit || !process.waitForFinished(60000)) {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+    run.output = process.readAllStandardOutput();
+    return run;
+}
+
+// The numbers after `marker` on its lines of `output` ("space-ms 1.2 3.4").
+inline std::vector<double> numbersAfter(const QByteArray &output, const QByteArray &marker)
+{
+    std::vector<double> values;
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.startsWith(marker + ' '))
+            continue;
+        for (const QByteArray &word : line.mid(marker.size() + 1).split(' ')) {
+            bool ok = false;
+            const double v = word.toDouble(&ok);
+            if (ok)
+                values.push_back(v);
+        }
+    }
+    return values;
+}
+
 // Writing 5 to clear_refs restarts this process's peak at its current resident size.
 inline void resetPeakResident()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// One thread of a process, from /proc: its name, its wake-ups (voluntary
+// context switches) and its user+system time so far.
+struct ThreadSample {
+    QString name;
+    qint64 wakeUps = 0;
+    double cpuSeconds = 0;
+};
+
+// Every thread of `pid`, by its thread id; empty once the process is gone.
+inline QMap<QString, ThreadSample> sampleThreads(qint64 pid)
+{
+    QMap<QString, ThreadSample> threads;
+    const QString base = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ThreadSample t;
+        QFile comm(base + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly))
+            t.name = QString::fromUtf8(comm.readAll().trimmed());
+        QFile status(base + QLatin1Char('/') + tid + QStringLiteral("/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:"))
+                    t.wakeUps = line.mid(24).trimmed().toLongLong();
+            }
+        }
+        const ProcessSample cpu = sampleProcess(QString::number(pid) + QStringLiteral("/task/") + tid);
+        t.cpuSeconds = std::max(0.0, cpu.cpuSeconds);
+        threads.insert(tid, t);
+    }
+    return threads;
 }
 
 inline const std::string kClientKey = "orlavo2024";

@@ -441,6 +441,47 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(router.paths(), QStringList { "/mobile-main" }, 1500);
     }
 
+    // The slides turn round the ring with the slides made once: no slide
+    // (and no picture) is made again on a turn, those off the path are
+    // hidden, and the one turned in is drawn.
+    void slidesTurnRoundTheRingMadeOnce()
+    {
+        Router &router = Router::instance();
+        QCOMPARE(router.paths(), QStringList { "/mobile-main" });
+        QTRY_VERIFY_WITH_TIMEOUT(shownNamed(m_window, "mobileSlides"), 10000);
+        QQuickItem *slides = shownNamed(m_window, "mobileSlides");
+        QVERIFY(slides->property("count").toInt() > 3);
+        const auto pictures = [slides] {
+            QSet<QQuickItem *> found;
+            for (QQuickItem *item : qmlprobe::allNamed(slides, u"networkPicture"))
+                found.insert(item);
+            return found;
+        };
+        const auto shown = [&] {
+            int count = 0;
+            for (QQuickItem *picture : pictures())
+                count += picture->isVisible() ? 1 : 0;
+            return count;
+        };
+        const int slideCount = slides->property("count").toInt();
+        QTRY_COMPARE_WITH_TIMEOUT(int(pictures().size()), slideCount, 5000);
+        const QSet<QQuickItem *> made = pictures();
+        QList<QPointer<QQuickItem>> kept;
+        for (QQuickItem *item : made)
+            kept << item;
+        for (int turn = 0; turn < 2; ++turn) {
+            const int before = slides->property("currentIndex").toInt();
+            QTRY_VERIFY_WITH_TIMEOUT(slides->property("currentIndex").toInt() != before, 6000);
+            QTRY_VERIFY(!slides->property("moving").toBool());
+            QCOMPARE(shown(), 3);
+            for (const QPointer<QQuickItem> &item : std::as_const(kept))
+                QVERIFY(item && pictures().contains(item.data()));
+            const QRectF box = windowRect(slides).intersected(QRectF(0, 0, m_window->width(), 200));
+            const QColor middle = m_window->grabWindow().pixelColor(box.center().toPoint());
+            QVERIFY(middle != QColor(AppColors::black06));
+        }
+    }
+
     // On the home slides a tap opens the title; a drag down the page does not.
     void slideOpensOnATapNotOnADrag()
     {

@@ -16,6 +16,7 @@
 #include "ui_fakes.h"
 #include "ui_qml_loader.h"
 
+#include <QAccessible>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -98,6 +99,41 @@ QStringList feedIds(HomePageState *state)
     for (int i = 0; i < feed->rowCount(); ++i)
         ids << feed->index(i).data(HomeFeedModel::ImdbIdRole).toString();
     return ids;
+}
+
+// The box of `item` in its window.
+QRectF sceneBox(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// Every card of the grid that exists is shown exactly when some of it is in
+// the viewport; those in sight are drawn (not the page's colour at their
+// middle, where the poster or its placeholder is). Returns the cards in sight.
+QList<QQuickItem *> checkCardsShownInSight(QQuickItem *page, QQuickItem *scroll)
+{
+    const QRectF viewport = sceneBox(scroll);
+    const QImage frame = page->window()->grabWindow();
+    const QColor background = page->property("color").value<QColor>();
+    QList<QQuickItem *> inSight;
+    for (QQuickItem *card : qmlprobe::allNamed(page, u"homeCard")) {
+        const QRectF box = sceneBox(card);
+        const bool seen = box.intersects(viewport) && box.bottom() > viewport.top() + 1
+            && box.top() < viewport.bottom() - 1;
+        if (card->isVisible() != seen) {
+            qWarning() << "card at" << box << "in a viewport" << viewport << "shown:" << card->isVisible();
+            return {};
+        }
+        if (!seen)
+            continue;
+        const QPoint middle = box.intersected(viewport).center().toPoint();
+        if (frame.pixelColor(middle) == background) {
+            qWarning() << "card at" << box << "not drawn at" << middle;
+            return {};
+        }
+        inSight << card;
+    }
+    return inSight;
 }
 
 } // namespace
@@ -254,6 +290,88 @@ private slots:
         // Starting over (a pull, or the page opened again) asks from the top.
         state->start();
         QTRY_COMPARE(homeCursors(server).value(QStringLiteral("1")), 2);
+    }
+
+    // Cards kept ready out of sight are hidden (out of what each frame of
+    // the slides draws); scrolled to, they come back drawn, down the feed
+    // and back at the top.
+    void cardsOutOfSightAreHiddenAndComeBackDrawn()
+    {
+        ServiceProcess service(QStringList { QStringLiteral("--client-key"), QStringLiteral("testkey123") });
+        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+        pointAt(service.baseUrl());
+        QTemporaryDir cacheDir;
+        ImageCacheFactory imageCache(cacheDir.path());
+        rounded_image::clearDecodedPictures();
+
+        UiQmlLoader loader;
+        loader.engine()->setNetworkAccessManagerFactory(&imageCache);
+        QQuickItem *page = loader.load(QStringLiteral("DesktopMainPage.qml"), {}, QSize(1200, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        auto *state = page->findChild<HomePageState *>();
+        auto *scroll = byName(page, "homeScroll");
+        QVERIFY(state && scroll);
+        QTRY_VERIFY_WITH_TIMEOUT(state->feed()->count() > 12 && !state->isLoading(), 10000);
+        const auto cardsMade = [page] { return qmlprobe::allNamed(page, u"homeCard").size(); };
+
+        // At the top the viewport shows the first row in part; the view keeps
+        // more rows ready below the fold.
+        QTRY_VERIFY(!checkCardsShownInSight(page, scroll).isEmpty());
+        QVERIFY(cardsMade() > checkCardsShownInSight(page, scroll).size());
+
+        for (const double step : { 500.0, 700.0, 1300.0, -900.0, -5000.0 }) {
+            scrollBy(scroll, step);
+            QTRY_VERIFY2(!checkCardsShownInSight(page, scroll).isEmpty(),
+                qPrintable(QStringLiteral("after %1 px to %2")
+                               .arg(step)
+                               .arg(scroll->property("contentY").toReal())));
+        }
+        QCOMPARE(scroll->property("contentY").toReal(), 0.0);
+    }
+
+    // The slides kept off the path are hidden; a turn brings the next one
+    // in drawn, with its name.
+    void slidesOffThePathAreHiddenAndTurnInDrawn()
+    {
+        ServiceProcess service(QStringList { QStringLiteral("--client-key"), QStringLiteral("testkey123") });
+        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
+        pointAt(service.baseUrl());
+        QTemporaryDir cacheDir;
+        ImageCacheFactory imageCache(cacheDir.path());
+        rounded_image::clearDecodedPictures();
+
+        UiQmlLoader loader;
+        loader.engine()->setNetworkAccessManagerFactory(&imageCache);
+        QQuickItem *page = loader.load(QStringLiteral("DesktopMainPage.qml"), {}, QSize(1200, 800));
+        QVERIFY2(page, qPrintable(loader.errorString()));
+        QQuickItem *slideshow = byName(page, "homeSlideshow");
+        QVERIFY(slideshow);
+        QTRY_VERIFY_WITH_TIMEOUT(slideshow->property("slides").toList().size() > 3, 10000);
+        const QColor background = page->property("color").value<QColor>();
+        const auto pictures = [slideshow] { return qmlprobe::allNamed(slideshow, u"networkPicture"); };
+        // The slides on show: the one in the middle and a part of each neighbour.
+        const auto shown = [&] {
+            int count = 0;
+            for (QQuickItem *picture : pictures())
+                count += picture->isVisible() ? 1 : 0;
+            return count;
+        };
+        const auto middleDrawn = [&] {
+            const QPoint middle = sceneBox(slideshow).center().toPoint();
+            return page->window()->grabWindow().pixelColor(middle) != background;
+        };
+        slideshow->forceActiveFocus(); // the arrows turn it; the timer waits
+        const auto name = [slideshow] {
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(slideshow);
+            return face ? face->text(QAccessible::Name) : QString();
+        };
+        for (int turn = 0; turn < 4; ++turn) {
+            const QString before = name();
+            QTest::keyClick(page->window(), Qt::Key_Left);
+            QTRY_VERIFY(name() != before);
+            QTRY_VERIFY(pictures().size() > 3 && shown() == 3);
+            QTRY_VERIFY(middleDrawn());
+        }
     }
 
     // The whole feed scrolled down and back up: every poster reaches the

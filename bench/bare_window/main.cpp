@@ -26,13 +26,26 @@ int main(int argc, char **argv)
     if (const qsizetype at = args.indexOf(QStringLiteral("--slide")); at >= 0) {
         // The idle yardstick: the home page's slide and nothing else, one
         // 800 ms turn every 4 s, until it is ended; with a picture after
-        // --slide, each slide draws it (as the home page's slides draw theirs).
+        // --slide, each slide draws it at its own size (as the home page's
+        // slides draw theirs, cut to the slide's whole pixels). --strip
+        // X,Y,WIDTH puts the slides where the app's home page has them.
         engine.rootContext()->setContextProperty(QStringLiteral("slidePicture"),
-            at + 1 < args.size() ? QUrl::fromLocalFile(args[at + 1]) : QUrl());
+            at + 1 < args.size() && !args[at + 1].startsWith(QLatin1String("--"))
+                ? QUrl::fromLocalFile(args[at + 1])
+                : QUrl());
+        QList<int> strip { 24, 24, 1312 - 48 };
+        if (const qsizetype s = args.indexOf(QStringLiteral("--strip")); s >= 0 && s + 1 < args.size()) {
+            const QStringList parts = args[s + 1].split(QLatin1Char(','));
+            for (qsizetype i = 0; i < parts.size() && i < strip.size(); ++i)
+                strip[i] = parts[i].toInt();
+        }
+        engine.rootContext()->setContextProperty(QStringLiteral("stripX"), strip[0]);
+        engine.rootContext()->setContextProperty(QStringLiteral("stripY"), strip[1]);
+        engine.rootContext()->setContextProperty(QStringLiteral("stripWidth"), strip[2]);
         engine.loadData(QByteArrayLiteral(
             "import QtQuick\n"
             "Window { id: w; width: 1312; height: 880; visible: true; color: \"#060606\"\n"
-            "  Item { id: strip; x: 24; y: 24; width: w.width - 48; height: width / 3.2; clip: true\n"
+            "  Item { id: strip; x: stripX; y: stripY; width: stripWidth; height: width / 3.2; clip: true\n"
             "    property real offset: 0\n"
             "    Repeater { model: 3\n"
             "      Item { id: slide; required property int index\n"
@@ -40,7 +53,8 @@ int main(int argc, char **argv)
             "        x: strip.width * 0.05 + 6 + (index - 1 + strip.offset % 3) * strip.width * 0.9\n"
             "        Rectangle { anchors.fill: parent; radius: 12; visible: slidePicture == \"\"\n"
             "          color: Qt.hsla(slide.index / 3, 0.5, 0.4, 1) }\n"
-            "        Image { anchors.fill: parent; source: slidePicture; smooth: false } } }\n"
+            "        Image { width: Math.ceil(parent.width); height: Math.ceil(parent.height)\n"
+            "          source: slidePicture; smooth: false } } }\n"
             "    NumberAnimation { id: turn; target: strip; property: \"offset\"; duration: 800\n"
             "      easing.type: Easing.BezierSpline; easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0] }\n"
             "    Timer { interval: 4000; repeat: true; running: true\n"

@@ -1,5 +1,6 @@
 #pragma once
 // Tiny video files made with ffmpeg for the player tests.
+#include <QImage>
 #include <QString>
 
 namespace PlayerMedia {
@@ -10,4 +11,12 @@ QString makeClip(const QString &dir, const QString &name, bool withSubtitles, in
 // A black picture (the subtitles are its only light pixels) with a
 // subtitle track of the given SRT text.
 QString makeClipWithCues(const QString &dir, const QString &name, const QByteArray &srt, int seconds = 3);
+// A clip whose every picture shows its own frame number (25 a second) as
+// twelve stripes from left to right, lowest bit first, white for 1; a
+// keyframe every `keyframeSeconds`, and a silent audio track.
+QString makeNumberedClip(const QString &dir, const QString &name, int seconds, int keyframeSeconds);
+// The frame number a picture of that clip shows, or -1 when a stripe is
+// neither clearly white nor clearly black (a picture being replaced, scaled
+// letterboxing aside: the picture must fill `image`).
+int numberShown(const QImage &image);
 } // namespace PlayerMedia

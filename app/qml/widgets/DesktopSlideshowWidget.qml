@@ -88,6 +88,9 @@ Item {
             required property int index
             width: widget.slideWidth
             height: widget.height
+            // A slide kept off the path is hidden, out of the scene graph
+            // that each frame of a turn walks.
+            visible: PathView.onPath
 
             NetworkImage {
                 anchors.fill: parent

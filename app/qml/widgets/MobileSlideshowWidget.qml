@@ -27,6 +27,9 @@ Item {
         anchors.fill: parent
         model: widget.slides
         pathItemCount: Math.min(widget.slides.length, 3)
+        // Every slide kept once made: a slide made again on each turn would
+        // decode and fade in its picture anew every 4 seconds.
+        cacheItemCount: Math.max(0, widget.slides.length - pathItemCount)
         preferredHighlightBegin: 0.5
         preferredHighlightEnd: 0.5
         highlightRangeMode: PathView.StrictlyEnforceRange
@@ -48,6 +51,9 @@ Item {
             required property var modelData
             width: widget.width
             height: widget.height
+            // A slide kept off the path is hidden, out of the scene graph
+            // that each frame of a turn walks.
+            visible: PathView.onPath
 
             NetworkImage {
                 anchors.fill: parent

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QVariantList>
 #include <QVariantMap>
+#include <cmath>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -134,7 +135,76 @@ void MpvController::shutdown()
     if (!m_handle)
         return;
     mpv_set_wakeup_callback(m_handle->get(), nullptr, nullptr);
+    QMutexLocker lock(&m_seekLock);
+    m_exactNext.reset();
+    m_exactSent.reset();
     m_handle.reset();
+}
+
+void MpvController::sendSeek(double seconds, const char *flags)
+{
+    const QByteArray target = QByteArray::number(seconds, 'f', 3);
+    const char *cmd[] = { "seek", target.constData(), flags, nullptr };
+    mpv_command_async(m_handle->get(), 0, cmd);
+}
+
+void MpvController::seek(double seconds, bool quick)
+{
+    QMutexLocker lock(&m_seekLock);
+    if (!m_handle)
+        return;
+    if (quick) {
+        // The engine runs commands in order, so the exact step sent later
+        // always follows this one; a newer target replaces an older one here
+        // before its exact step is sent.
+        m_exactNext = seconds;
+        sendSeek(seconds, "absolute+keyframes");
+    } else {
+        m_exactNext.reset();
+        m_exactSent = seconds;
+        sendSeek(seconds, "absolute+exact");
+    }
+}
+
+void MpvController::cancelSeek()
+{
+    QMutexLocker lock(&m_seekLock);
+    m_exactNext.reset();
+    m_exactSent.reset();
+}
+
+void MpvController::onPlaybackRestart()
+{
+    QMutexLocker lock(&m_seekLock);
+    if (!m_handle)
+        return;
+    if (m_exactNext) {
+        // The keyframe's picture is on screen: now the frame asked for.
+        m_exactSent = m_exactNext;
+        m_exactNext.reset();
+        sendSeek(*m_exactSent, "absolute+exact");
+        return;
+    }
+    if (!m_exactSent)
+        return;
+    const double target = *m_exactSent;
+    // Asked of the core without the lock, so a press meanwhile never waits
+    // for it (only this thread lets go of the handle).
+    lock.unlock();
+    // A restart may still be an older step's: landed only when the engine
+    // stands at the target (on its frame, or a little past it when playing).
+    double at = 0;
+    if (mpv_get_property(m_handle->get(), MpvProp::kTimePos, MPV_FORMAT_DOUBLE, &at) < 0)
+        return;
+    if (at < target - 0.1 || at > target + 1.0)
+        return;
+    lock.relock();
+    // A newer seek since then is reported by its own restart.
+    if (m_exactNext || m_exactSent != target)
+        return;
+    m_exactSent.reset();
+    lock.unlock();
+    emit seekLanded(target);
 }
 
 void MpvController::onWakeup(void *ctx)
@@ -180,6 +250,9 @@ void MpvController::handleEvent(const mpv_event &event)
     }
     case MPV_EVENT_FILE_LOADED:
         emit fileLoaded();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        onPlaybackRestart();
         break;
     case MPV_EVENT_END_FILE: {
         const auto *end = static_cast<const mpv_event_end_file *>(event.data);

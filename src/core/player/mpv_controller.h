@@ -4,9 +4,11 @@
 // writes go straight to the core, whose client API is thread-safe.
 #include "core/player/mpv_handle.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class MpvController : public QObject {
     Q_OBJECT
@@ -35,6 +37,15 @@ public:
     // or VDPAU_DRIVER names a driver.
     static QStringList vdpauDriverDirs();
 
+    // From any thread; the latest call wins. `quick`: the engine first goes to
+    // the keyframe at or before `seconds`, which shows a picture at once, and
+    // once it has shown that, seeks exactly (an exact seek alone decodes from
+    // that keyframe before anything changes on screen). Either way
+    // seekLanded() says when the exact frame is there.
+    void seek(double seconds, bool quick);
+    // Calls off a second step still to come (a new file, a reopen).
+    void cancelSeek();
+
     // On the controller's thread: stops event delivery and lets go of the core.
     Q_INVOKABLE void shutdown();
 
@@ -43,13 +54,22 @@ signals:
     void fileLoaded();
     // `atEof`: played to the end and closed (keep-open did not hold it).
     void fileEnded(bool failed, bool atEof, const QString &error);
+    // The engine stands on the exact frame of the last seek to `seconds`.
+    void seekLanded(double seconds);
 
 private:
     Q_INVOKABLE void drainEvents();
     static void onWakeup(void *ctx);
     void handleEvent(const mpv_event &event);
+    void onPlaybackRestart();
+    void sendSeek(double seconds, const char *flags);
 
     MpvHandlePtr m_handle;
+    // Guards the two below and keeps the order of the seeks sent: the GUI
+    // thread sends the first step, this thread the second.
+    QMutex m_seekLock;
+    std::optional<double> m_exactNext; // sent when the keyframe's picture is shown
+    std::optional<double> m_exactSent; // reported when the engine is there
 };
 
 // Turns an mpv node (maps, lists, scalars) into the matching QVariant.

@@ -12,6 +12,9 @@ MpvPlayer::MpvPlayer(QObject *parent)
     : QObject(parent)
 {
     m_thread.setObjectName(QStringLiteral("mpv-events"));
+    m_holdTimer.setSingleShot(true);
+    m_holdTimer.setInterval(3000);
+    connect(&m_holdTimer, &QTimer::timeout, this, &MpvPlayer::releaseHeldPosition);
     // Quitting while playing runs the same teardown as the back control.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &MpvPlayer::dispose);
 }
@@ -49,6 +52,7 @@ void MpvPlayer::ensureCreated()
         return;
     }
     connect(m_controller, &MpvController::propertyChanged, this, &MpvPlayer::onPropertyChanged);
+    connect(m_controller, &MpvController::seekLanded, this, &MpvPlayer::onSeekLanded);
     connect(m_controller, &MpvController::fileLoaded, this, [this] {
         if (m_disposed)
             return;
@@ -68,6 +72,7 @@ void MpvPlayer::ensureCreated()
                 return;
             if (failed)
                 emit openFailed(error);
+            releaseHeldPosition();
             if (atEof) {
                 // The engine let go of the file; playing or seeking opens it again.
                 if (m_loaded) {
@@ -147,6 +152,8 @@ void MpvPlayer::startLoad(const QString &address, double startAt)
     }
     m_address = address;
     setEndState(false, false);
+    m_controller->cancelSeek();
+    releaseHeldPosition();
     if (address.isEmpty()) {
         const char *cmd[] = { "stop", nullptr };
         mpv_command_async(m_handle->get(), 0, cmd);
@@ -317,14 +324,56 @@ void MpvPlayer::seek(double seconds, bool play)
 
 void MpvPlayer::seekCommand(double seconds)
 {
-    const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 3);
-    const char *cmd[] = { "seek", target.constData(), "absolute+exact", nullptr };
-    mpv_command_async(m_handle->get(), 0, cmd);
+    seconds = std::max(0.0, seconds);
+    // A redraw where the picture stands, or a step within the same few
+    // frames, needs no keyframe picture first (it would only flash an older one).
+    const bool quick = m_loaded && std::abs(seconds - m_position) >= 1.0;
+    m_controller->seek(seconds, quick);
+    if (quick) {
+        m_heldPosition = seconds;
+        m_holdTimer.start();
+        if (m_position != seconds) {
+            m_position = seconds;
+            emit positionChanged();
+        }
+    } else if (m_heldPosition && *m_heldPosition != seconds) {
+        // The engine reports an exact seek's target as its position itself.
+        m_heldPosition.reset();
+        m_holdTimer.stop();
+    }
+}
+
+void MpvPlayer::onSeekLanded(double seconds)
+{
+    if (m_disposed || !m_heldPosition || *m_heldPosition != seconds)
+        return;
+    m_heldPosition.reset();
+    m_holdTimer.stop();
+    // The engine's figure from here on; the frame's own time when already known.
+    if (m_enginePosition >= seconds - 0.1 && m_enginePosition < seconds + 1.0
+        && m_enginePosition != m_position) {
+        m_position = m_enginePosition;
+        emit positionChanged();
+    }
+}
+
+void MpvPlayer::releaseHeldPosition()
+{
+    m_holdTimer.stop();
+    if (!m_heldPosition)
+        return;
+    m_heldPosition.reset();
+    if (!m_disposed && m_enginePosition != m_position) {
+        m_position = m_enginePosition;
+        emit positionChanged();
+    }
 }
 
 void MpvPlayer::reopenAt(double seconds)
 {
     setEndState(false, false);
+    m_controller->cancelSeek();
+    releaseHeldPosition();
     const QByteArray file = m_address.toUtf8();
     const QByteArray start = "start=" + QByteArray::number(std::max(0.0, seconds), 'f', 3);
     const char *cmd[] = { "loadfile", file.constData(), "replace", start.constData(), nullptr };
@@ -392,6 +441,9 @@ void MpvPlayer::onPropertyChanged(const QString &name, const QVariant &value)
     const QByteArray key = name.toLatin1();
     if (key == MpvProp::kTimePos) {
         const double v = value.isValid() ? value.toDouble() : 0;
+        m_enginePosition = v;
+        if (m_heldPosition)
+            return;
         if (v != m_position) {
             m_position = v;
             emit positionChanged();
@@ -457,6 +509,8 @@ void MpvPlayer::dispose()
         return;
     m_disposed = true;
     m_pendingOpen.reset();
+    m_heldPosition.reset();
+    m_holdTimer.stop();
     // Silence at once, before the slower teardown.
     if (m_handle) {
         const char *cmd[] = { "stop", nullptr };

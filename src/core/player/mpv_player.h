@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -63,6 +64,9 @@ public:
     // the title and language it is listed under; empty ones are left out.
     void addSubtitleFile(const QString &path, const QString &title, const QString &language);
     // With `play`, playback also resumes (the engine pauses at the end).
+    // A jump of a second or more shows the nearest earlier keyframe at once
+    // and lands on the exact frame right after; position() says the target
+    // all along.
     Q_INVOKABLE void seek(double seconds, bool play = false);
     Q_INVOKABLE void togglePause() { setPaused(!m_paused); }
     Q_INVOKABLE void dispose();
@@ -123,6 +127,9 @@ private:
     void reopenAt(double seconds);
     void setEndState(bool eofReached, bool closedAtEnd);
     void seekCommand(double seconds);
+    void onSeekLanded(double seconds);
+    // Stops showing the target of a two-step seek as the position.
+    void releaseHeldPosition();
     void selectTrack(const char *property, int id);
     static int selectedIn(const QVariantList &tracks);
 
@@ -138,6 +145,12 @@ private:
     QString m_address;
 
     double m_position = 0;
+    // While a two-step seek is on its way, the target; the engine's own
+    // position meanwhile (the keyframe's time) is kept in m_enginePosition.
+    std::optional<double> m_heldPosition;
+    double m_enginePosition = 0;
+    // A landing the engine never reports must not freeze the position.
+    QTimer m_holdTimer;
     double m_duration = 0;
     bool m_paused = false;
     bool m_eofReached = false;

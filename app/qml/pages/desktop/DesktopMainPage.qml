@@ -101,6 +101,13 @@ Rectangle {
                 // Where the viewport starts, in the grid's own coordinates.
                 readonly property real visibleTop: Math.max(0, Math.min(height - cards.height,
                                                                          scroll.contentY - column.y - y))
+                // The rows the viewport shows. Cards kept ready beyond them
+                // are hidden: a hidden item leaves the scene graph, which the
+                // software renderer otherwise walks on every frame of the
+                // slides (a card merely scrolled out stays in it).
+                readonly property real pitch: cellHeight + spacing
+                readonly property int firstRowInSight: Math.floor(Math.max(0, scroll.contentY - column.y - y) / pitch)
+                readonly property int lastRowInSight: Math.floor((scroll.contentY + scroll.height - column.y - y) / pitch)
                 width: parent.width
                 height: rows > 0 ? rows * (cellHeight + spacing) - spacing : 0
                 visible: home.feed.count > 0
@@ -125,6 +132,9 @@ Rectangle {
                         objectName: "homeCard"
                         width: grid.cellWidth
                         height: grid.cellHeight
+                        readonly property int row: Math.floor(index / 3)
+                        // The card with the keyboard's focus stays, whatever the scroll.
+                        visible: activeFocus || (row >= grid.firstRowInSight && row <= grid.lastRowInSight)
                         onTapped: home.openTitle(type, imdbId)
                         onActiveFocusChanged: if (activeFocus) page.revealRow(Math.floor(index / 3))
 

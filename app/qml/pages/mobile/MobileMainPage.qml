@@ -122,6 +122,13 @@ Rectangle {
                 readonly property real cardHeight: cardWidth / 0.75
                 readonly property real gap: 16
                 readonly property real visibleTop: Math.max(0, Math.min(height - list.height, scroll.contentY - y))
+                // The cards the viewport shows. Those kept ready beyond them
+                // are hidden: a hidden item leaves the scene graph, which the
+                // software renderer otherwise walks on every frame of the
+                // slides (a card merely scrolled out stays in it).
+                readonly property real pitch: cardHeight + gap
+                readonly property int firstInSight: Math.floor(Math.max(0, scroll.contentY - y) / pitch)
+                readonly property int lastInSight: Math.floor((scroll.contentY + scroll.height - y) / pitch)
                 width: parent.width
                 height: home.feed.count > 0 ? home.feed.count * (cardHeight + gap) - gap : 0
                 visible: home.feed.count > 0
@@ -138,9 +145,11 @@ Rectangle {
                     contentY: cards.visibleTop
                     model: home.feed
                     delegate: DesktopMovieCard {
+                        required property int index
                         required property var type
                         required property var imdbId
                         objectName: "homeCard"
+                        visible: activeFocus || (index >= cards.firstInSight && index <= cards.lastInSight)
                         x: Common.padding().left
                         width: cards.cardWidth
                         height: cards.cardHeight
