@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -179,6 +180,77 @@ private slots:
             QCOMPARE(before.size(), size);
             QVERIFY(litPixels(before) > 100);
         }
+    }
+
+    // The picture lands in the window where the view stands, cut where its
+    // parent clips and at the window's edge, pixel for pixel as the engine
+    // drew it; around it the window keeps its own colour.
+    void pictureLandsWhereTheViewStands_data()
+    {
+        QTest::addColumn<QPoint>("viewAt"); // in the clipping parent
+        QTest::addColumn<QRect>("parent"); // in the window
+        QTest::newRow("in the window's corner") << QPoint(0, 0) << QRect(0, 0, 320, 180);
+        QTest::newRow("offset, clipped by its parent") << QPoint(-23, 11) << QRect(41, 17, 150, 80);
+        QTest::newRow("partly outside the window") << QPoint(200, 130) << QRect(0, 0, 320, 180);
+    }
+    void pictureLandsWhereTheViewStands()
+    {
+        QFETCH(QPoint, viewAt);
+        QFETCH(QRect, parent);
+        const QColor background(0, 200, 0);
+        QQuickWindow window;
+        window.resize(320, 180);
+        window.setColor(background);
+        auto *clipper = new QQuickItem(window.contentItem());
+        clipper->setClip(true);
+        clipper->setPosition(parent.topLeft());
+        clipper->setSize(parent.size());
+        MpvPlayer player;
+        player.setAudioOutput(QStringLiteral("null"));
+        auto *view = new MpvSoftwareView(clipper);
+        view->setPosition(viewAt);
+        view->setSize(QSizeF(160, 90));
+        view->setPlayer(&player);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy loaded(&player, &MpvPlayer::fileLoaded);
+        player.open(m_plain);
+        QVERIFY(loaded.wait(20000) || !loaded.isEmpty());
+        player.setPaused(true);
+        QTRY_VERIFY_WITH_TIMEOUT(litPixels(view->lastFrame()) > 100, 20000);
+        // The window as it shows the paused picture, once that stops changing.
+        QImage shown = window.grabWindow();
+        for (int i = 0, same = 0; i < 100 && same < 3; ++i) {
+            QTest::qWait(50);
+            const QImage now = window.grabWindow();
+            same = now == shown ? same + 1 : 0;
+            shown = now;
+        }
+        shown = shown.convertToFormat(QImage::Format_RGB32);
+        const QImage frame = view->lastFrame();
+        QCOMPARE(frame.size(), QSize(160, 90));
+        const QPoint origin = parent.topLeft() + viewAt;
+
+        const QRect visible = QRect(origin, frame.size()) & parent & shown.rect();
+        int wrong = 0;
+        QString first;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb want
+                    = visible.contains(x, y) ? frame.pixel(QPoint(x, y) - origin) : background.rgb();
+                if ((shown.pixel(x, y) & 0xffffff) == (want & 0xffffff))
+                    continue;
+                if (wrong++ == 0)
+                    first = QStringLiteral("(%1, %2): %3 instead of %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(shown.pixel(x, y) & 0xffffff, 6, 16)
+                                .arg(want & 0xffffff, 6, 16);
+            }
+        }
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels wrong, first %2").arg(wrong).arg(first)));
+        player.dispose();
+        delete view;
     }
 
     void subtitleSwitch_data()

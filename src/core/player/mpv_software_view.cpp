@@ -6,11 +6,16 @@
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mpv/render.h>
 #include <mutex>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // mpv wants the rows 64-byte aligned.
@@ -153,6 +158,76 @@ struct MpvSoftwareFrames {
 };
 
 namespace {
+// Copies `rows` rows of `bytes` into the window's buffer. The stores bypass
+// the cache: these pixels are next read by the window system, not by us, and
+// a cached store first fetches every line it overwrites.
+void copyRows(
+    uchar *dst, qsizetype dstStride, const uchar *src, qsizetype srcStride, qsizetype bytes, int rows)
+{
+#if defined(__SSE2__)
+    for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride) {
+        uchar *d = dst;
+        const uchar *s = src;
+        qsizetype n = bytes;
+        const qsizetype head = std::min<qsizetype>(n, qsizetype((16 - (quintptr(d) & 15)) & 15));
+        std::memcpy(d, s, size_t(head));
+        d += head;
+        s += head;
+        n -= head;
+        for (; n >= 64; n -= 64, d += 64, s += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 32));
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d), a);
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i *>(d + 48), e);
+        }
+        std::memcpy(d, s, size_t(n));
+    }
+    _mm_sfence();
+#else
+    for (int y = 0; y < rows; ++y, dst += dstStride, src += srcStride)
+        std::memcpy(dst, src, size_t(bytes));
+#endif
+}
+
+// Puts the frame into the painter's image as it is where painting it would
+// only copy rows: same size, no opacity, a whole-pixel offset and a target of
+// 32-bit pixels. False when it must be painted the ordinary way.
+bool copyStraight(QPainter *painter, const QImage &frame, const QRectF &rect, const QTransform &transform)
+{
+    QPaintDevice *device = painter->device();
+    if (!device || device->devType() != QInternal::Image || painter->opacity() < 1.0
+        || !painter->worldTransform().isIdentity() || transform.type() > QTransform::TxTranslate)
+        return false;
+    auto *target = static_cast<QImage *>(device);
+    const QImage::Format format = target->format();
+    // The frame's pixels are opaque (alpha 0xff): valid premultiplied too.
+    if (target->devicePixelRatio() != 1.0
+        || (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+            && format != QImage::Format_ARGB32_Premultiplied))
+        return false;
+    const QRectF placed = transform.mapRect(rect);
+    const QPoint at(qRound(placed.x()), qRound(placed.y()));
+    if (placed.size() != QSizeF(frame.size()) || std::abs(placed.x() - at.x()) > 1e-6
+        || std::abs(placed.y() - at.y()) > 1e-6)
+        return false;
+    QRegion region(QRect(at, frame.size()));
+    region &= target->rect();
+    if (painter->hasClipping())
+        region &= painter->clipRegion();
+    uchar *bits = target->bits();
+    const qsizetype stride = target->bytesPerLine();
+    for (const QRect &r : region) {
+        copyRows(bits + r.y() * stride + qsizetype(r.x()) * 4, stride,
+            frame.constBits() + (r.y() - at.y()) * frame.bytesPerLine() + qsizetype(r.x() - at.x()) * 4,
+            frame.bytesPerLine(), qsizetype(r.width()) * 4, r.height());
+    }
+    return true;
+}
+
 // Paints the shown buffer into the software scene graph's target.
 class FrameNode : public QSGRenderNode {
 public:
@@ -171,13 +246,17 @@ public:
         const QRegion *clip = state->clipRegion();
         if (clip && !clip->isEmpty())
             painter->setClipRegion(*clip, Qt::ReplaceClip); // before the transform
-        painter->setTransform(matrix()->toTransform());
-        painter->setOpacity(inheritedOpacity());
         std::lock_guard lock(m_frames->mutex);
         QImage image = m_frames->front.image();
         if (image.isNull())
             return;
         m_frames->markShown();
+        // Most frames: straight into the window's buffer, one pass.
+        const QTransform transform = matrix()->toTransform();
+        if (inheritedOpacity() >= 1.0 && copyStraight(painter, image, m_rect, transform))
+            return;
+        painter->setTransform(transform);
+        painter->setOpacity(inheritedOpacity());
         const qreal dpr = m_window->effectiveDevicePixelRatio();
         if ((m_rect.size() * dpr).toSize() == image.size()) {
             // Same size: a row copy, no scaling.
