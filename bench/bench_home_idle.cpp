@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int seconds = 30, rounds = 3;
-    QString appBin = QStringLiteral(ORLAVO_APP_BIN), compareBin;
+    QString appBin = QString::fromUtf8(bench::kAppBin), compareBin;
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--seconds") && i + 1 < args.size()) {
@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     const QProcessEnvironment env = bench::appEnvironment(
         bench::xvfbEnvironment(xvfb.display()), home.path(), service.baseUrl(), dataHome.path());
     const QStringList appArgs { QStringLiteral("--window-size"), QStringLiteral("1600x1000") };
-    const QString bare = QStringLiteral(ORLAVO_BARE_WINDOW_BIN);
+    const QString bare = QString::fromUtf8(bench::kBareWindowBin);
     // The slides' pictures as the home page draws them: decoded at the
     // slide's whole-pixel size with the corners cut (transparent), one
     // texture each.

@@ -318,7 +318,7 @@ int frameNumber(const QImage &image)
 // seconds. Prints frames, drops and the key timings, then exits.
 int childPlay(const QString &file, QSize size, int seconds)
 {
-    scene_graph::choose(QStringLiteral(ORLAVO_GL_PROBE_BIN));
+    scene_graph::choose(QString::fromUtf8(bench::kGlProbeBin));
     QQuickWindow window;
     window.resize(size);
     MpvPlayer player;
