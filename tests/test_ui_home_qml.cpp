@@ -136,6 +136,37 @@ QList<QQuickItem *> checkCardsShownInSight(QQuickItem *page, QQuickItem *scroll)
     return inSight;
 }
 
+// The client and its pictures at `baseUrl`, signed-in tokens in `tokensDir`.
+void pointClientAt(const QString &baseUrl, const QString &tokensDir)
+{
+    clienttest::setUp(baseUrl, tokensDir, 2000);
+    AppSettings settings = AppSettings::current();
+    settings.mediaUrl = baseUrl;
+    AppSettings::setCurrent(settings);
+}
+
+// The page against the stand-in service, its pictures through the app's
+// image cache in a folder of its own.
+struct ServedHomePage {
+    ServiceProcess service { QStringList { QStringLiteral("--client-key"), QStringLiteral("testkey123") } };
+    QTemporaryDir cacheDir;
+    ImageCacheFactory imageCache { cacheDir.path() };
+    UiQmlLoader loader;
+    QQuickItem *page = nullptr;
+
+    // Empty when the page is up, else why not.
+    QString open(const QString &tokensDir)
+    {
+        if (!service.isRunning())
+            return service.errorString();
+        pointClientAt(service.baseUrl(), tokensDir);
+        rounded_image::clearDecodedPictures();
+        loader.engine()->setNetworkAccessManagerFactory(&imageCache);
+        page = loader.load(QStringLiteral("DesktopMainPage.qml"), {}, QSize(1200, 800));
+        return page ? QString() : loader.errorString();
+    }
+};
+
 } // namespace
 
 class TestUiHomeQml : public QObject {
@@ -144,13 +175,7 @@ class TestUiHomeQml : public QObject {
     uifakes::CrashReportsInTempDir m_reports;
     QTemporaryDir m_tokens;
 
-    void pointAt(const QString &baseUrl)
-    {
-        clienttest::setUp(baseUrl, m_tokens.path(), 2000);
-        AppSettings settings = AppSettings::current();
-        settings.mediaUrl = baseUrl;
-        AppSettings::setCurrent(settings);
-    }
+    void pointAt(const QString &baseUrl) { pointClientAt(baseUrl, m_tokens.path()); }
 
 private slots:
     void initTestCase() { QVERIFY(m_tokens.isValid()); }
@@ -297,17 +322,10 @@ private slots:
     // and back at the top.
     void cardsOutOfSightAreHiddenAndComeBackDrawn()
     {
-        ServiceProcess service(QStringList { QStringLiteral("--client-key"), QStringLiteral("testkey123") });
-        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
-        pointAt(service.baseUrl());
-        QTemporaryDir cacheDir;
-        ImageCacheFactory imageCache(cacheDir.path());
-        rounded_image::clearDecodedPictures();
-
-        UiQmlLoader loader;
-        loader.engine()->setNetworkAccessManagerFactory(&imageCache);
-        QQuickItem *page = loader.load(QStringLiteral("DesktopMainPage.qml"), {}, QSize(1200, 800));
-        QVERIFY2(page, qPrintable(loader.errorString()));
+        ServedHomePage home;
+        const QString failed = home.open(m_tokens.path());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QQuickItem *page = home.page;
         auto *state = page->findChild<HomePageState *>();
         auto *scroll = byName(page, "homeScroll");
         QVERIFY(state && scroll);
@@ -333,17 +351,10 @@ private slots:
     // in drawn, with its name.
     void slidesOffThePathAreHiddenAndTurnInDrawn()
     {
-        ServiceProcess service(QStringList { QStringLiteral("--client-key"), QStringLiteral("testkey123") });
-        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
-        pointAt(service.baseUrl());
-        QTemporaryDir cacheDir;
-        ImageCacheFactory imageCache(cacheDir.path());
-        rounded_image::clearDecodedPictures();
-
-        UiQmlLoader loader;
-        loader.engine()->setNetworkAccessManagerFactory(&imageCache);
-        QQuickItem *page = loader.load(QStringLiteral("DesktopMainPage.qml"), {}, QSize(1200, 800));
-        QVERIFY2(page, qPrintable(loader.errorString()));
+        ServedHomePage home;
+        const QString failed = home.open(m_tokens.path());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QQuickItem *page = home.page;
         QQuickItem *slideshow = byName(page, "homeSlideshow");
         QVERIFY(slideshow);
         QTRY_VERIFY_WITH_TIMEOUT(slideshow->property("slides").toList().size() > 3, 10000);
@@ -378,17 +389,10 @@ private slots:
     // service once; on the way back they come from the app's caches.
     void postersAreFetchedOnceWhileScrollingDownAndBack()
     {
-        ServiceProcess service(QStringList { QStringLiteral("--client-key"), QStringLiteral("testkey123") });
-        QVERIFY2(service.isRunning(), qPrintable(service.errorString()));
-        pointAt(service.baseUrl());
-        QTemporaryDir cacheDir;
-        ImageCacheFactory imageCache(cacheDir.path());
-        rounded_image::clearDecodedPictures();
-
-        UiQmlLoader loader;
-        loader.engine()->setNetworkAccessManagerFactory(&imageCache);
-        QQuickItem *page = loader.load(QStringLiteral("DesktopMainPage.qml"), {}, QSize(1200, 800));
-        QVERIFY2(page, qPrintable(loader.errorString()));
+        ServedHomePage home;
+        const QString failed = home.open(m_tokens.path());
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QQuickItem *page = home.page;
         auto *state = page->findChild<HomePageState *>();
         auto *scroll = byName(page, "homeScroll");
         QVERIFY(state && scroll);
@@ -415,7 +419,7 @@ private slots:
         QCOMPARE(scroll->property("contentY").toReal(), 0.0);
         QTest::qWait(1500);
 
-        const QMap<QString, int> all = posterRequestsInLog(service);
+        const QMap<QString, int> all = posterRequestsInLog(home.service);
         QVERIFY2(all.size() >= titles / 2, qPrintable(QString::number(all.size())));
         for (auto it = all.begin(); it != all.end(); ++it)
             QVERIFY2(it.value() == 1,
