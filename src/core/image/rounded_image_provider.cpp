@@ -98,13 +98,13 @@ QImage decodeCoverRounded(const QByteArray &data, QSize size, qreal radius)
     reader.setAutoTransform(true);
     const QSize picture = reader.size();
     // A JPEG scales down cheaply while decoding. Qt's PNG reader scales row by
-    // row with a division per byte, ten times slower than decoding the whole
-    // picture and scaling it after (20 ms against 2 ms for a 960x400 slide):
-    // it is asked to only where the whole picture would take a lot of memory.
+    // row with a division per byte, slower than decoding the whole picture and
+    // scaling it after (a 960x400 slide: 20 ms against 6-9 ms in all): it is
+    // asked to only where the whole picture would take a lot of memory.
     constexpr qint64 kWholeDecodeMaxPixels = 4'000'000;
-    const bool scalesCheaply = reader.format() == "jpeg"
+    const bool decodeScaled = reader.format() == "jpeg"
         || qint64(picture.width()) * qint64(picture.height()) > kWholeDecodeMaxPixels;
-    if (scalesCheaply && picture.isValid() && !picture.isEmpty()
+    if (decodeScaled && picture.isValid() && !picture.isEmpty()
         && reader.transformation() == QImageIOHandler::TransformationNone) {
         const QSize box = completed(size, picture);
         const qreal scale

@@ -136,7 +136,7 @@ Rectangle {
                         // The card with the keyboard's focus stays, whatever the scroll.
                         visible: activeFocus || (row >= grid.firstRowInSight && row <= grid.lastRowInSight)
                         onTapped: home.openTitle(type, imdbId)
-                        onActiveFocusChanged: if (activeFocus) page.revealRow(Math.floor(index / 3))
+                        onActiveFocusChanged: if (activeFocus) page.revealRow(row)
 
                         // Past the last card (or before the first) the focus
                         // goes on to what follows the grid (or the slides).
