@@ -488,6 +488,20 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Up);
         QTest::keyClick(m_window, Qt::Key_Right);
         QTRY_COMPARE(m_window->activeFocusItem(), first);
+        // Down past the fold, where the rows kept ready are hidden until
+        // scrolled to: each poster reached is drawn in view with its ring.
+        for (int row = 1; row <= 4; ++row) {
+            QTest::keyClick(m_window, Qt::Key_Down);
+            QTRY_COMPARE(m_window->activeFocusItem()->property("index").toInt(), row * 3);
+            QQuickItem *focus = m_window->activeFocusItem();
+            QTRY_VERIFY(isShown(focus) && inside.contains(windowRect(focus).center()));
+            QVERIFY(ringShown());
+        }
+        for (int row = 3; row >= 0; --row) {
+            QTest::keyClick(m_window, Qt::Key_Up);
+            QTRY_COMPARE(m_window->activeFocusItem()->property("index").toInt(), row * 3);
+        }
+        QTRY_COMPARE(m_window->activeFocusItem(), first);
 
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE(router.paths(),
