@@ -4,6 +4,18 @@
 #include <QProcess>
 
 namespace {
+// `out` once ffmpeg has written it from `args`, else empty (and why, logged).
+QString runFfmpeg(const QStringList &args, const QString &out, int timeoutMs)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
+    if (!ffmpeg.waitForFinished(timeoutMs) || ffmpeg.exitCode() != 0) {
+        qWarning("ffmpeg: %s", ffmpeg.readAllStandardError().constData());
+        return {};
+    }
+    return out;
+}
+
 QString makeWith(const QString &dir, const QString &name, const QByteArray &srtText, int seconds, bool dark)
 {
     const bool withSubtitles = !srtText.isEmpty();
@@ -32,13 +44,7 @@ QString makeWith(const QString &dir, const QString &name, const QByteArray &srtT
              << QStringLiteral("-disposition:s:0") << QStringLiteral("0");
     args << QStringLiteral("-c:v") << QStringLiteral("mpeg4") << QStringLiteral("-c:a")
          << QStringLiteral("aac") << out;
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
-        qWarning("ffmpeg: %s", ffmpeg.readAllStandardError().constData());
-        return {};
-    }
-    return out;
+    return runFfmpeg(args, out, 60000);
 }
 } // namespace
 
@@ -66,13 +72,7 @@ QString PlayerMedia::makeNumberedClip(
         QString::number(keyframeSeconds * 25), QStringLiteral("-sc_threshold"), QStringLiteral("1000000000"),
         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
         out };
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), args);
-    if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
-        qWarning("ffmpeg: %s", ffmpeg.readAllStandardError().constData());
-        return {};
-    }
-    return out;
+    return runFfmpeg(args, out, 120000);
 }
 
 int PlayerMedia::numberShown(const QImage &image)
